@@ -1,0 +1,208 @@
+#include "deal/card_creator.h"
+
+#include <charconv>
+
+#include "deal/deal_sets.h"
+#include "persistence/pref_keys.h"
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+CardCreator* CardCreator::instance = nullptr;
+
+namespace {
+
+// A whole decimal number and nothing else.
+std::optional<std::int32_t> decimal(const std::string& text) {
+    std::int32_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> CardCreator::ordered_deck() {
+    std::vector<std::int32_t> deck;
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank = 1; rank <= 13; ++rank) deck.push_back(suit * 100 + rank);
+    return deck;
+}
+
+CardCreator::~CardCreator() {
+    if (instance == this) instance = nullptr;
+}
+
+void CardCreator::awake() {
+    if (instance && instance != this) {
+        remove();
+        return;
+    }
+    instance = this;
+    gameConstructSets = {GCSet1_EASY, GCSet1_HARD, GCSet2_EASY, GCSet2_HARD};
+}
+
+void CardCreator::assign_identities(bool mini) {
+    for (std::size_t n = 0; n < cards.size(); ++n) {
+        Card& card = *cards[n];
+        card.isMini = mini;
+        const std::int32_t code = card_representations.at(n);
+        card.set_cards(code / 100, code % 100);
+    }
+}
+
+bool CardCreator::load_replay_source() {
+    auto& prefs = engine().prefs();
+    const auto draw = decimal(prefs.get_text(keys::try_again_draw_count, keys::try_again_draw_count_default));
+    const auto index = decimal(prefs.get_text(keys::try_again_random_deck, keys::try_again_random_deck_default));
+    const auto diff = prefs.get_text(keys::try_again_diff, keys::try_again_diff_default);
+    // Texts that do not name a deal count as no replay source at all.
+    if (!draw || (*draw != 1 && *draw != 3) || !index || *index < 0) return false;
+    load_from_path(*draw, !diff.empty() && diff[0] == 'E' ? 0 : 1, *index);
+    return true;
+}
+
+void CardCreator::start() {
+    GameManager& gm = *GameManager::instance;
+    auto& prefs = engine().prefs();
+    deck_card_size = {174, gm.prefHeight};
+    const bool mini = prefs.get_int(keys::isMini, keys::isMini_default) == 1;
+    general_solvable_setter();
+    assign_identities(mini);
+
+    const bool saved = prefs.get_int(keys::isSaved, 0) == 1;
+    const bool replay = prefs.get_int(keys::try_again, 0) == 1;
+    if ((saved || replay) && load_replay_source()) {
+        assign_identities(mini);
+        if (saved) {
+            if (gm.load_game()) {
+                gm.save_date();
+                gm.save_game();
+                return;
+            }
+            // A snapshot that does not describe a table is dealt again from
+            // its start, as a replay.
+        }
+        start_sequence(card_distribute(), "deal");
+        return;
+    }
+    if (saved || replay) {
+        // The stored replay source names no deal: deal a new game instead.
+        prefs.set_int(keys::isSaved, 0);
+        prefs.set_int(keys::try_again, 0);
+        general_solvable_setter();
+        assign_identities(mini);
+    }
+    if (auto* analytics = engine().services().analytics) analytics->progression("start", "1");
+    start_sequence(card_distribute(), "deal");
+}
+
+Sequence CardCreator::card_distribute() {
+    GameManager& gm = *GameManager::instance;
+    temp_cards = card_representations;
+    std::size_t slot = 0;
+    for (std::size_t pass = 0; pass < 7; ++pass) {
+        for (std::size_t column = pass; column < 7; ++column) {
+            co_await wait_seconds(0.01);
+            Card& card = *cards[slot];
+            card.node().set_parent(*vertical_layouts[column]);
+            card.isOnTable = true;
+            card.isTablePoint = true;
+            card.disable_card(false);
+            if (column == pass) card.enable_card(true);
+            vertical_layouts[column]->get_component<DropZone>()->set_front_values(
+                card.front_value_color, card.front_value_number, card.front_value_sign);
+            ++slot;
+        }
+    }
+    const Vec3 stock_position = gm.draw_button->node().world_position();
+    for (; slot < cards.size(); ++slot) {
+        Card& card = *cards[slot];
+        card.isOnTable = false;
+        card.disable_card(true);
+        card.node().set_size(deck_card_size);
+        card.node().set_world_position(stock_position);
+        gm.stack.push_back(&card);
+    }
+    gm.save_try_game();
+}
+
+// --- deal sources ------------------------------------------------------------------------
+
+void CardCreator::general_solvable_setter() {
+    auto& prefs = engine().prefs();
+    if (prefs.get_int(keys::isSaved, 0) == 1 || prefs.get_int(keys::try_again, 0) == 1) return;
+    if (prefs.get_int(keys::daily_challenge, 0) != 0) {
+        set_solvable_distrubiton(prefs.get_int(keys::draw_count, keys::draw_count_default), "HARD", true);
+    } else if (prefs.get_int(keys::isSolvable, 0) == 1) {
+        set_solvable_distrubiton(prefs.get_int(keys::draw_count, keys::draw_count_default), "EASY", false);
+    } else {
+        const std::int32_t r = engine().random().range(0, 100);
+        const std::int32_t draw = prefs.get_int(keys::draw_count, keys::draw_count_default);
+        set_solvable_distrubiton(draw, r >= 60 ? "HARD" : "EASY", false);
+    }
+}
+
+void CardCreator::set_solvable_distrubiton(std::int32_t draw_count, const std::string& diff, bool isDaily) {
+    auto& prefs = engine().prefs();
+    std::int64_t seed;
+    if (isDaily) {
+        prefs.set_int(keys::daily_challenge, 0);
+        const DateTime today = engine().clock().now();
+        seed = today.year() * 10000 + today.month() * 100 + today.day();
+    } else {
+        seed = engine().clock().tick_ms();
+    }
+    engine().random().set_seed(seed);
+    const std::int32_t index = engine().random().range(0, 1000);
+    prefs.set_text(keys::try_again_draw_count, std::to_string(draw_count));
+    prefs.set_text(keys::try_again_diff, diff);
+    prefs.set_text(keys::try_again_random_deck, std::to_string(index));
+    load_from_path(draw_count == 1 ? 1 : 3, !diff.empty() && diff[0] == 'E' ? 0 : 1, index);
+}
+
+void CardCreator::load_from_path(std::int32_t draw_type, std::int32_t diff, std::int32_t index) {
+    std::shared_ptr<GameConstructSet> set;
+    if (draw_type == 1 && diff == 0) set = GCSet1_EASY;
+    else if (draw_type == 1 && diff == 1) set = GCSet1_HARD;
+    else if (draw_type == 3 && diff == 0) set = GCSet2_EASY;
+    else if (draw_type == 3 && diff == 1) set = GCSet2_HARD;
+    else {
+        set = GCSet1_EASY;
+        index = 0;
+    }
+    const std::int32_t count = set ? set->LevelCount() : 0;
+    if (count == 0) {
+        engine().log().line("no deals in the chosen deal set; the deal is left as it was");
+        return;
+    }
+    // An index beyond a short set wraps into it.
+    const std::int32_t wrapped = ((index % count) + count) % count;
+    const auto deal = set->GetLevelConstructSet(wrapped);
+    if (deal && deal->cardData && is_complete_deck(*deal->cardData)) card_representations = *deal->cardData;
+}
+
+void CardCreator::load_from_path(const std::string& file_path) {
+    const Assets* assets = engine().services().assets;
+    std::optional<std::string> text = assets ? assets->read_text(file_path) : std::nullopt;
+    std::string used = file_path;
+    if (!text && assets) {
+        used = "GAMES/DRAW1/EASY/1.txt";
+        text = assets->read_text(used);
+    }
+    const auto codes = text ? parse_text_deal(*text) : std::nullopt;
+    if (!codes || !is_complete_deck(*codes)) {
+        engine().log().line("deal file " + used + " does not hold a complete deck; the deal is left as it was");
+        return;
+    }
+    card_representations = *codes;
+}
+
+}  // namespace tallowby

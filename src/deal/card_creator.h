@@ -1,0 +1,67 @@
+#pragma once
+// The deck owner: the 52 card slots, the deal data, the card pictures, the
+// deal sets and the seven columns; it deals every game.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/node.h"
+#include "platform/sequence.h"
+#include "table/card.h"
+
+namespace tallowby {
+
+class GameConstructSet;
+
+class CardCreator : public Component {
+public:
+    static CardCreator* instance;
+
+    std::vector<CardSprites> card_sprites;        // scene data
+    std::vector<std::string> minicard_sprites;    // scene data
+    std::vector<std::string> back_sprite;         // scene data
+    std::string empty_sprite;                     // scene data
+    Node* parent_of_cards = nullptr;              // scene data: the stock-and-waste area
+    Node* myCanvas = nullptr;                     // scene data
+    std::vector<std::int32_t> card_representations = ordered_deck();
+    std::vector<Card*> cards;                     // scene data: the 52 slots
+    std::vector<std::int32_t> temp_cards;
+    std::shared_ptr<GameConstructSet> GCSet1_EASY;  // scene data
+    std::shared_ptr<GameConstructSet> GCSet1_HARD;  // scene data
+    std::shared_ptr<GameConstructSet> GCSet2_EASY;  // scene data
+    std::shared_ptr<GameConstructSet> GCSet2_HARD;  // scene data
+    std::vector<std::shared_ptr<GameConstructSet>> gameConstructSets;
+    std::vector<Node*> vertical_layouts;          // scene data: the play zones' nodes
+    Vec2 deck_card_size{174, 240};
+
+    static std::vector<std::int32_t> ordered_deck();
+
+    ~CardCreator() override;
+    void awake() override;  // creation
+    void start() override;  // scene start
+
+    // deal sources
+    void general_solvable_setter();
+    void set_solvable_distrubiton(std::int32_t draw_count, const std::string& diff, bool isDaily);
+    void load_from_path(std::int32_t draw_type, std::int32_t diff, std::int32_t index);
+    void load_from_path(const std::string& file_path);
+
+    // themes, hint and magic
+    void set_theme();
+    void hint();
+    void do_magic();
+    Sequence do_magic_helper();
+
+private:
+    Sequence card_distribute();
+    void assign_identities(bool mini);
+    // Loads the replay source's deal; false when the stored texts do not
+    // name a deal (then a new game is dealt instead).
+    bool load_replay_source();
+};
+
+}  // namespace tallowby

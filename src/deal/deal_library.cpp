@@ -1,0 +1,21 @@
+#include "deal/deal_library.h"
+
+#include "deal/deal_sets.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+
+namespace tallowby {
+
+DealLibrary DealLibrary::load(const Assets& assets, Log& log) {
+    static constexpr const char* kNames[4] = {"GCSet1_EASY", "GCSet1_HARD", "GCSet2_EASY", "GCSet2_HARD"};
+    DealLibrary library;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string path = std::string("decks/") + kNames[i] + ".txt";
+        const auto text = assets.read_text(path);
+        if (!text) log.line("deal set " + path + " could not be read");
+        library.sets[i] = GameConstructSet::from_text(kNames[i], text.value_or(""), log);
+    }
+    return library;
+}
+
+}  // namespace tallowby

@@ -1,0 +1,23 @@
+#pragma once
+// The four deal sets, read from the data folder once per run of the app and
+// handed to every scene that is built (they are the app's data, not a game's).
+
+#include <array>
+#include <memory>
+
+namespace tallowby {
+
+class Assets;
+class GameConstructSet;
+class Log;
+
+struct DealLibrary {
+    // GCSet1_EASY, GCSet1_HARD, GCSet2_EASY, GCSet2_HARD
+    std::array<std::shared_ptr<GameConstructSet>, 4> sets;
+
+    // Reads assets/decks/GCSet{1,2}_{EASY,HARD}.txt; a missing file gives an
+    // empty set and one log line.
+    static DealLibrary load(const Assets& assets, Log& log);
+};
+
+}  // namespace tallowby

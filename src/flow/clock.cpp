@@ -1,0 +1,61 @@
+// The game clock: started by the first action, ticking once a second until
+// the win; play time goes to the lifetime counters, and a win earns a bonus
+// that falls with the time taken.
+
+#include <cmath>
+
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+void GameManager::save_date() {
+    if (isStart) return;
+    if (undo_button) undo_button->set_interactable(true);
+    isStart = true;
+    if (!isLoaded) start_date = engine().clock().now();
+    start_sequence(timer(), "timer");
+}
+
+Sequence GameManager::timer() {
+    while (!isFinished) {
+        finish_date = engine().clock().now();
+        const TimeSpan span = finish_date - start_date;
+        total_hour = span.total_hours();
+        total_min = span.total_minutes();
+        total_sec = span.total_seconds();
+        if (time_text) time_text->set_text(span.format_hms());
+        co_await wait_seconds(1);
+    }
+}
+
+void GameManager::play_time_to_counters(TimeSpan span) {
+    auto& prefs = engine().prefs();
+    const auto add = [&](std::string_view key, double amount) {
+        prefs.set_int(key, prefs.get_int(key, 0) + static_cast<std::int32_t>(std::trunc(amount)));
+    };
+    add(keys::played_hour, span.total_hours());
+    add(keys::played_min, span.total_minutes() / 60);
+    add(keys::played_sec, span.total_seconds() / 60);
+}
+
+void GameManager::set_time_values() {
+    // A game left before its first action never started its clock.
+    if (!isStart) return;
+    finish_date = engine().clock().now();
+    play_time_to_counters(finish_date - start_date);
+}
+
+void GameManager::calculate_total() {
+    finish_date = engine().clock().now();
+    const TimeSpan span = finish_date - start_date;
+    play_time_to_counters(span);
+    if (span.total_seconds() > 0) {
+        const auto s = static_cast<std::int64_t>(std::trunc(span.total_seconds()));
+        if (s > 0) update_score(static_cast<std::int32_t>(700000 / s));
+    }
+}
+
+}  // namespace tallowby

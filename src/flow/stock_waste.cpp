@@ -1,0 +1,168 @@
+// The stock and the waste fan: draws, turn-overs, and keeping the fan right
+// after a play from it or the undo of one.
+
+#include <algorithm>
+
+#include "deal/card_creator.h"
+#include "platform/engine.h"
+#include "screens/sounds.h"
+#include "table/card.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+namespace {
+Vec3 world_of(const Node* n) { return n->world_position(); }
+}  // namespace
+
+void GameManager::draw_card(bool isShuffle) {
+    if (!isShuffle) {
+        save_date();
+        update_move();
+        if (Sounds::instance) Sounds::instance->draw_sound();
+    }
+    undoProporties.push_back(std::make_unique<UndoProporties>(nullptr, true, false, false, nullptr, nullptr));
+    if (undo_button && isStart) undo_button->set_interactable(true);
+
+    if (stack.size() <= static_cast<std::size_t>(draw_count)) show_stock_empty();
+
+    if (!stack.empty()) {
+        for (Card* c : temp_stack) {
+            c->node().set_sibling_index(0);
+            scale_card(*c, 0);
+        }
+        const std::size_t n = std::min(stack.size(), static_cast<std::size_t>(draw_count));
+        for (std::size_t i = 0; i < n; ++i) {
+            Card* c = stack.front();
+            c->node().set_sibling_index(i + temp_stack.size());
+            c->enable_card(true);
+            if (i == n - 1) {
+                c->isEnable = true;
+                c->node().set_as_last_sibling();
+            } else {
+                c->isEnable = false;
+            }
+            move_card_world(*c, world_of(three_positions.at(i)));
+            if (draw_count == 3) temp_index = static_cast<std::int32_t>(i);
+            temp_stack.push_back(c);
+            stack.erase(stack.begin());
+        }
+        return;
+    }
+
+    // The stock is empty: turn the waste over, in waste order.
+    const Vec3 stock_position = world_of(&draw_button->node());
+    for (Card* c : temp_stack) {
+        scale_card(*c, 1);
+        move_card_world(*c, stock_position);
+    }
+    stack = temp_stack;
+    temp_stack.clear();
+    show_stock_back();
+    if (!isShuffle) {
+        ++deck_restart_counter;
+        if (draw_count == 1)
+            update_score(-80);
+        else if (deck_restart_counter >= 3)
+            update_score(-20);
+    }
+    if (stack.empty() && temp_stack.empty()) show_stock_empty();
+}
+
+void GameManager::move_forward() {
+    if (temp_stack.empty()) return;
+    const auto dc = static_cast<std::size_t>(draw_count);
+    if (temp_stack.size() < dc) {
+        temp_stack.back()->isEnable = true;
+        if (draw_count == 3) temp_index = std::max(0, temp_index - 1);
+        return;
+    }
+    for (std::size_t i = 0; i < dc; ++i) {
+        Card* top = temp_stack.back();
+        stack.insert(stack.begin(), top);
+        scale_card(*top, 1);
+        temp_stack.pop_back();
+    }
+    for (std::size_t i = 0; i < dc; ++i) {
+        Card* c = stack.front();
+        c->node().set_sibling_index(i + 3);
+        c->enable_card(true);
+        // Only the top of the fan can be played; the covered cards show
+        // their faces but stay locked.
+        c->isEnable = i == dc - 1;
+        if (draw_count == 3) temp_index = static_cast<std::int32_t>(i);
+        move_card_world(*c, world_of(three_positions.at(i)));
+        temp_stack.push_back(c);
+        stack.erase(stack.begin());
+    }
+}
+
+void GameManager::move_back() {
+    if (temp_stack.empty()) return;
+    const auto dc = static_cast<std::size_t>(draw_count);
+    if (temp_stack.size() < dc) {
+        if (temp_stack.size() == 2) temp_stack[0]->isEnable = false;
+        if (draw_count == 3) temp_index = std::min(2, temp_index + 1);
+        Card* top = temp_stack.back();
+        move_card_world(*top, world_of(three_positions.at(static_cast<std::size_t>(temp_index))));
+        top->isEnable = true;
+        return;
+    }
+    for (Card* c : temp_stack) {
+        c->node().set_sibling_index(0);
+        scale_card(*c, 0);
+        c->disable_card(false);
+    }
+    const CardCreator* deck = CardCreator::instance;
+    for (std::size_t k = 0; k < dc; ++k) {
+        Card* c = temp_stack[temp_stack.size() - dc + k];
+        c->node().set_sibling_index(k);
+        scale_card(*c, 1);
+        c->enable_card(false);
+        if (deck) engine().tweens().size(c->node(), deck->deck_card_size, speed);
+        c->isEnable = k == dc - 1;
+        if (draw_count == 3) temp_index = static_cast<std::int32_t>(k);
+        move_card_world(*c, world_of(three_positions.at(k)));
+    }
+}
+
+void GameManager::undo_draw_cards() {
+    const bool was_draw = !temp_stack.empty();
+    if (was_draw) {
+        show_stock_back();
+    } else {
+        for (Card* c : stack) scale_card(*c, 0);
+        temp_stack = stack;
+        stack.clear();
+        show_stock_empty();
+    }
+    const std::size_t s = temp_stack.size();
+    for (Card* c : temp_stack) {
+        scale_card(*c, 0);
+        c->disable_card(false);
+    }
+    if (was_draw) {
+        const Vec3 stock_position = world_of(&draw_button->node());
+        const std::size_t r = std::min(s, static_cast<std::size_t>(draw_count));
+        for (std::size_t i = 0; i < r; ++i) {
+            Card* top = temp_stack.back();
+            stack.insert(stack.begin(), top);
+            scale_card(*top, 1);
+            move_card_world(*top, stock_position);
+            temp_stack.pop_back();
+        }
+    }
+    const std::size_t m = std::min(temp_stack.size(), static_cast<std::size_t>(draw_count));
+    for (std::size_t k = 0; k < m; ++k) {
+        Card* c = temp_stack[temp_stack.size() - m + k];
+        c->node().set_sibling_index(k);
+        scale_card(*c, 1);
+        c->enable_card(false);
+        c->isEnable = k == m - 1;
+        if (draw_count == 3) temp_index = static_cast<std::int32_t>(k);
+        move_card_world(*c, world_of(three_positions.at(k)));
+    }
+    if (!stack.empty()) show_stock_back();
+}
+
+}  // namespace tallowby

@@ -1,0 +1,91 @@
+// Undo: each press takes back the newest draw or move, newest first, at 2
+// points a step.
+
+#include <memory>
+
+#include "deal/card_creator.h"
+#include "moves/draggable.h"
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+void GameManager::undo() { start_sequence(undo_routine(), "undo"); }
+
+Sequence GameManager::undo_routine() {
+    if (undoProporties.empty() || isFinished) co_return;
+    auto& prefs = engine().prefs();
+    prefs.set_int(keys::undo_number, prefs.get_int(keys::undo_number, 0) + 1);
+    update_score(-2);
+    std::shared_ptr<UndoProporties> record(std::move(undoProporties.back()));
+    undoProporties.pop_back();
+    if (undoProporties.empty() && undo_button) undo_button->set_interactable(false);
+
+    if (record->isDraw) {
+        update_move();
+        undo_draw_cards();
+        save_game();
+        co_return;
+    }
+
+    Card& card = *record->card;
+    Draggable& drag = *card.node().get_component<Draggable>();
+    if (record->isEnabled)
+        card.enable_card(true);
+    else
+        card.disable_card(true);
+    card.isOnTable = record->isOnTable;
+    DropZone* noted = zone_of(card.node().parent());
+
+    if (!zone_of(record->belong)) {
+        // A play from the waste goes back onto the top of the waste.
+        drag.fly_to_point(
+            three_positions.at(static_cast<std::size_t>(temp_index))->world_position(), 0.1,
+            [this] { save_game(); },
+            [this, &card, noted] {
+                card.node().set_parent(*CardCreator::instance->parent_of_cards);
+                if (noted) noted->set_frontest_values();
+                temp_stack.push_back(&card);
+                move_back();
+                update_move();
+                // The save at take-off could not see the card; this one does.
+                save_game();
+            });
+        co_return;
+    }
+
+    // Back to a zone, with the cards that lie above it. The card's own
+    // destination is the pile it lies in now, whatever moves it made since.
+    if (card.node().parent() && zone_of(card.node().parent())) {
+        drag.parentToReturnTo = card.node().parent();
+        drag.set_all_sub_childs_parent();
+    }
+    drag.fly_to_pile(*record->belong, 0.1, [this] { save_game(); }, [this, record, &card, &drag, noted] {
+        Node& belong = *record->belong;
+        DropZone* home = zone_of(&belong);
+        card.node().set_parent(belong);
+        drag.redo_all_sub_childs_parent();
+        if (noted) noted->set_frontest_values();
+        if (home && !home->isCollector) card.node().set_preferred_height(prefHeight);
+        if (const UndoProporties* inner = record->undo.get()) {
+            Card& uncovered = *inner->card;
+            if (inner->isEnabled)
+                uncovered.enable_card(true);
+            else
+                uncovered.disable_card(true);
+            if (DropZone* z = zone_of(inner->belong)) {
+                if (!z->isCollector) uncovered.node().set_preferred_height(prefHeight);
+                z->set_frontest_values();
+            }
+        } else if (home) {
+            home->set_frontest_values();
+        }
+        save_game();
+    });
+}
+
+}  // namespace tallowby

@@ -1,0 +1,72 @@
+// The win check, the automatic finish and the interstitial after a win.
+
+#include "ads/ad_mob_manager.h"
+#include "deal/card_creator.h"
+#include "moves/draggable.h"
+#include "persistence/pref_keys.h"
+#include "platform/analytics.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+bool GameManager::winlost_check() {
+    if (isFinished) return true;
+    if (check_for_auto_collect() && auto_complete) auto_complete->set_shown(true);
+    int full = 0;
+    for (DropZone* z : collector_zone)
+        if (pile_cards(z->node()).size() == 13) ++full;
+    isFinished = full == 4;
+    auto& prefs = engine().prefs();
+    const std::int32_t best_score = prefs.get_int(keys::best_score, 0);
+    const std::int32_t best_move = prefs.get_int(keys::best_move, keys::best_move_default);
+    if (!isFinished) return false;
+
+    if (auto* analytics = engine().services().analytics) analytics->progression("complete", "1");
+    start_sequence(show_inter(), "show_inter");
+    if (fireworks) fireworks->set_shown(true);
+    if (auto_complete) auto_complete->set_shown(false);
+    calculate_total();
+    prefs.set_int(keys::isSaved, 0);
+    prefs.set_int(keys::try_again, 0);
+    if (best_score < score) prefs.set_int(keys::best_score, score);
+    if (move_number < best_move) prefs.set_int(keys::best_move, move_number);
+    prefs.set_int(keys::win_number, prefs.get_int(keys::win_number, 0) + 1);
+    return true;
+}
+
+bool GameManager::check_for_auto_collect() {
+    if (!stack.empty() || !temp_stack.empty()) return false;
+    const CardCreator* deck = CardCreator::instance;
+    if (!deck) return false;
+    for (const Card* c : deck->cards)
+        if (!c->isEnable) return false;
+    return true;
+}
+
+void GameManager::start_auto_complete() { start_sequence(auto_complete_routine(), "auto_complete"); }
+
+Sequence GameManager::auto_complete_routine() {
+    while (!winlost_check()) {
+        for (DropZone* zone : play_zone) {
+            while (isLocked || engine().tweens().playing() > 0) co_await next_frame();
+            co_await wait_seconds(0.001);
+            Card* front = front_card(zone->node());
+            if (!front) continue;
+            Draggable* d = front->node().get_component<Draggable>();
+            if (check_collector_hint(d, true)) d->OnPointerClick_non_event_no_shake();
+            co_await wait_seconds(0.001);
+        }
+    }
+    co_await wait_seconds(0.001);
+}
+
+Sequence GameManager::show_inter() {
+    co_await wait_seconds(0.4);
+    if (AdMobManager::instance) AdMobManager::instance->ShowInterstitial();
+}
+
+}  // namespace tallowby

@@ -1,0 +1,77 @@
+#pragma once
+// A card's drag and tap behaviour, and the lift, flight, landing and put-back
+// that every card move of the table shares.
+
+#include <functional>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/math.h"
+#include "platform/node.h"
+#include "platform/sequence.h"
+#include "platform/tween.h"
+
+namespace tallowby {
+
+class Card;
+
+class Draggable : public Component,
+                  public BeginDragHandler,
+                  public DragHandler,
+                  public EndDragHandler,
+                  public PointerClickHandler {
+public:
+    Node* oldParent = nullptr;
+    Node* parentToReturnTo = nullptr;
+    Card* card = nullptr;  // scene data
+    Vec3 temp_vector{};
+    Node* rt = nullptr;
+    Node* myCanvas = nullptr;
+    Vec3 new_position{};
+    bool holded = false;
+    Tween tween;
+    std::vector<Card*> temp_card_list;
+    Tween hint_tween;
+
+    void awake() override;
+    void start() override;
+
+    // dragging
+    void on_begin_drag(PointerEvent& ev) override;
+    void on_drag(PointerEvent& ev) override;
+    void on_end_drag(PointerEvent& ev) override;
+    void OnEnableHelper();
+    void EndDragHelp(bool isDifferent);
+    void set_all_sub_childs_parent();
+    void redo_all_sub_childs_parent();
+    bool isProper_Dragging() const;
+    void temp_disable();
+    void temp_enable();
+
+    // tapping
+    void on_pointer_click(PointerEvent& ev) override;
+    void OnPointerClick_non_event();
+    void OnPointerClick_non_event_no_shake();
+    void add_card();
+    void add_card_no_shake();
+    bool isProper() const;
+    void shake();
+
+    // The flight shared by every move that animates a card into a pile: the
+    // placeholder finds the card's place in `pile` (two frames), then the card
+    // flies there under temp_parent over `seconds`. `started` runs as the card
+    // takes off, `landed` when it arrives.
+    void fly_to_pile(Node& pile, double seconds, std::function<void()> started, std::function<void()> landed);
+    // The same towards a fixed table point (the waste slots).
+    void fly_to_point(Vec3 world_target, double seconds, std::function<void()> started,
+                      std::function<void()> landed);
+
+private:
+    Sequence flight(Node* pile, Vec3 world_target, double seconds, std::function<void()> started,
+                    std::function<void()> landed);
+    void land_after_flight();
+    void tap(bool test_finished, bool shake_on_refusal, bool save_after);
+    Vec3 pointer_on_table(const PointerEvent& ev) const;
+};
+
+}  // namespace tallowby

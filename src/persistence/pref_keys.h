@@ -1,0 +1,92 @@
+#pragma once
+// Every key the game keeps in the preference store, by its literal name.
+//
+// A few keys are read with a default that differs between readers; where a
+// reader must use a particular default, it is given here beside the key and
+// readers use it from here, so no reader can pick another by accident.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace tallowby::keys {
+
+// --- settings -------------------------------------------------------------------
+inline constexpr std::string_view draw_count = "draw_count";
+// Every reader plays and deals draw three until the player picks a mode.
+inline constexpr std::int32_t draw_count_default = 3;
+inline constexpr std::string_view isMini = "isMini";
+// Every reader, the settings panel included, shows the mini face until the
+// player picks a style, so the highlight marks the style the cards show.
+inline constexpr std::int32_t isMini_default = 1;
+inline constexpr std::string_view back_theme = "back_theme";
+inline constexpr std::int32_t back_theme_default = 0;
+inline constexpr std::string_view sound = "sound";
+inline constexpr std::int32_t sound_default = 1;
+inline constexpr std::string_view notif = "notif";
+inline constexpr std::int32_t notif_default = 1;
+
+// --- what the next scene start does -------------------------------------------
+inline constexpr std::string_view isSaved = "isSaved";
+inline constexpr std::string_view try_again = "try_again";
+inline constexpr std::string_view daily_challenge = "daily_challenge";
+inline constexpr std::string_view isSolvable = "isSolvable";
+
+// --- the replay source: the deal of the game in progress, as texts -------------
+inline constexpr std::string_view try_again_draw_count = "try_again_draw_count";
+inline constexpr std::string_view try_again_draw_count_default = "1";
+inline constexpr std::string_view try_again_diff = "try_again_diff";
+inline constexpr std::string_view try_again_diff_default = "EASY";
+inline constexpr std::string_view try_again_random_deck = "try_again_random_deck";
+inline constexpr std::string_view try_again_random_deck_default = "0";
+
+// --- the game snapshot's whole-game keys -----------------------------------------
+inline constexpr std::string_view saved_move = "saved_move";
+inline constexpr std::string_view saved_score = "saved_score";
+inline constexpr std::string_view time_hour = "time_hour";
+inline constexpr std::string_view time_min = "time_min";
+inline constexpr std::string_view time_sec = "time_sec";
+
+// --- statistics ---------------------------------------------------------------------
+inline constexpr std::string_view number_of_play = "number_of_play";
+inline constexpr std::string_view win_number = "win_number";
+inline constexpr std::string_view lost_number = "lost_number";
+inline constexpr std::string_view undo_number = "undo_number";
+inline constexpr std::string_view played_hour = "played_hour";
+inline constexpr std::string_view played_min = "played_min";
+inline constexpr std::string_view played_sec = "played_sec";
+inline constexpr std::string_view best_score = "score";
+inline constexpr std::string_view best_move = "move";
+inline constexpr std::int32_t best_move_default = std::numeric_limits<std::int32_t>::max();
+
+// --- rate prompt --------------------------------------------------------------------
+inline constexpr std::string_view rate = "rate";
+inline constexpr std::string_view coins = "coins";
+inline constexpr std::int32_t coins_default = 900;
+
+// --- the pending rewarded-video request ---------------------------------------------
+inline constexpr std::string_view magic_video = "magic_video";
+inline constexpr std::string_view shuffle_video = "shuffle_video";
+
+// --- per-card families: the prefix is followed by the card node's name ----------
+inline constexpr std::string_view fam_collector = "collector:";
+inline constexpr std::string_view fam_not_collector = "!collector:";
+inline constexpr std::string_view fam_collector_index = "collector_index:";
+inline constexpr std::string_view fam_not_collector_index = "!collector_index:";
+inline constexpr std::string_view fam_stack = "stack:";
+inline constexpr std::string_view fam_stack_index = "stack_index:";
+inline constexpr std::string_view fam_temp_stack_index = "temp_stack_index:";
+inline constexpr std::string_view fam_enable = "enable:";
+// The deal snapshot puts this in front of every family prefix.
+inline constexpr std::string_view deal_snapshot_prefix = "try_";
+
+// snapshot prefix ("" or "try_") + family + card node name
+inline std::string card_key(std::string_view snapshot, std::string_view family, std::string_view node_name) {
+    std::string key;
+    key.reserve(snapshot.size() + family.size() + node_name.size());
+    key.append(snapshot).append(family).append(node_name);
+    return key;
+}
+
+}  // namespace tallowby::keys

@@ -1,0 +1,221 @@
+// The two snapshots of the table in the preference store: the game in
+// progress (after every move) and the table as dealt.
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "deal/card_creator.h"
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+namespace {
+
+constexpr std::int32_t kMissing = std::numeric_limits<std::int32_t>::min();
+
+enum Group { collector_group = 0, play_group = 1, stock_group = 2, waste_group = 3 };
+
+struct Family {
+    std::string_view place, height;
+};
+constexpr Family kGroupKeys[4] = {{keys::fam_collector, keys::fam_collector_index},
+                                  {keys::fam_not_collector, keys::fam_not_collector_index},
+                                  {keys::fam_stack, keys::fam_stack_index},
+                                  {keys::fam_stack, keys::fam_temp_stack_index}};
+
+}  // namespace
+
+void GameManager::write_snapshot(const std::string& p) {
+    auto& prefs = engine().prefs();
+    const auto put = [&](std::string_view family, const Card& c, std::int32_t v) {
+        prefs.set_int(keys::card_key(p, family, c.node().name()), v);
+    };
+    for (std::size_t i = 0; i < collector_zone.size(); ++i) {
+        const auto pile = pile_cards(collector_zone[i]->node());
+        for (std::size_t k = 0; k < pile.size(); ++k) {
+            put(keys::fam_not_collector, *pile[k], -1);
+            put(keys::fam_collector, *pile[k], static_cast<std::int32_t>(i));
+            put(keys::fam_collector_index, *pile[k], static_cast<std::int32_t>(k + 1));
+            put(keys::fam_enable, *pile[k], 0);
+        }
+    }
+    for (std::size_t j = 0; j < play_zone.size(); ++j) {
+        const auto pile = pile_cards(play_zone[j]->node());
+        for (std::size_t k = 0; k < pile.size(); ++k) {
+            put(keys::fam_collector, *pile[k], -1);
+            put(keys::fam_not_collector, *pile[k], static_cast<std::int32_t>(j));
+            put(keys::fam_not_collector_index, *pile[k], static_cast<std::int32_t>(k + 1));
+            put(keys::fam_enable, *pile[k], pile[k]->isEnable ? 1 : 0);
+        }
+    }
+    for (std::size_t a = 0; a < stack.size(); ++a) {
+        put(keys::fam_not_collector, *stack[a], -1);
+        put(keys::fam_collector, *stack[a], -1);
+        put(keys::fam_stack, *stack[a], 1);
+        put(keys::fam_stack_index, *stack[a], static_cast<std::int32_t>(a));
+        put(keys::fam_enable, *stack[a], 0);
+    }
+    for (std::size_t a = 0; a < temp_stack.size(); ++a) {
+        put(keys::fam_not_collector, *temp_stack[a], -1);
+        put(keys::fam_collector, *temp_stack[a], -1);
+        put(keys::fam_stack, *temp_stack[a], -1);
+        put(keys::fam_temp_stack_index, *temp_stack[a], static_cast<std::int32_t>(a));
+        put(keys::fam_enable, *temp_stack[a], 0);
+    }
+}
+
+void GameManager::save_game() {
+    if (isFinished) return;
+    set_dropZones();
+    write_snapshot("");
+    auto& prefs = engine().prefs();
+    // All of a frame's writes reach the disk in one transaction, so this
+    // snapshot is stored whole or not at all.
+    prefs.set_int(keys::saved_move, move_number);
+    prefs.set_int(keys::saved_score, score);
+    prefs.set_float(keys::time_hour, static_cast<float>(total_hour));
+    prefs.set_float(keys::time_min, static_cast<float>(total_min));
+    prefs.set_float(keys::time_sec, static_cast<float>(total_sec));
+    prefs.set_int(keys::isSaved, 1);
+}
+
+void GameManager::save_try_game() {
+    write_snapshot(std::string(keys::deal_snapshot_prefix));
+    engine().prefs().set_int(keys::try_again, 1);
+}
+
+bool GameManager::classify(const std::string& p, std::vector<Card*> (&groups)[4]) {
+    const CardCreator* deck = CardCreator::instance;
+    if (!deck) return false;
+    auto& prefs = engine().prefs();
+    for (Card* card : deck->cards) {
+        const std::string& n = card->node().name();
+        if (prefs.get_int(keys::card_key(p, keys::fam_collector, n), 0) != -1)
+            groups[collector_group].push_back(card);
+        else if (prefs.get_int(keys::card_key(p, keys::fam_not_collector, n), 0) != -1)
+            groups[play_group].push_back(card);
+        else if (prefs.get_int(keys::card_key(p, keys::fam_stack, n), 0) != -1)
+            groups[stock_group].push_back(card);
+        else
+            groups[waste_group].push_back(card);
+    }
+    for (int g = 0; g < 4; ++g) {
+        const std::string_view height = kGroupKeys[g].height;
+        std::stable_sort(groups[g].begin(), groups[g].end(), [&](const Card* a, const Card* b) {
+            return prefs.get_int(keys::card_key(p, height, a->node().name()), 0) <
+                   prefs.get_int(keys::card_key(p, height, b->node().name()), 0);
+        });
+    }
+    return true;
+}
+
+// A snapshot describes a table when every card has its place keys, every
+// zone index is in range and the heights of each pile are 1..n (zones) or
+// 0..n-1 (stock, waste) with none claimed twice.
+bool GameManager::snapshot_is_sound(const std::string& p, const std::vector<Card*> (&groups)[4]) {
+    auto& prefs = engine().prefs();
+    const auto read = [&](std::string_view family, const Card* c) {
+        return prefs.get_int(keys::card_key(p, family, c->node().name()), kMissing);
+    };
+    std::size_t placed = 0;
+    for (int g = 0; g < 4; ++g) {
+        placed += groups[g].size();
+        std::map<std::int32_t, std::set<std::int32_t>> heights;  // pile -> heights
+        for (const Card* c : groups[g]) {
+            std::int32_t pile = 0;
+            if (g == collector_group) {
+                pile = read(keys::fam_collector, c);
+                if (pile < 0 || pile >= static_cast<std::int32_t>(collector_zone.size())) return false;
+            } else if (g == play_group) {
+                pile = read(keys::fam_not_collector, c);
+                if (pile < 0 || pile >= static_cast<std::int32_t>(play_zone.size())) return false;
+                const auto enable = read(keys::fam_enable, c);
+                if (enable != 0 && enable != 1) return false;
+            } else {
+                if (read(keys::fam_collector, c) != -1 || read(keys::fam_not_collector, c) != -1) return false;
+                if (read(keys::fam_stack, c) != (g == stock_group ? 1 : -1)) return false;
+            }
+            const auto h = read(kGroupKeys[g].height, c);
+            if (h == kMissing || !heights[pile].insert(h).second) return false;
+        }
+        const std::int32_t first = g <= play_group ? 1 : 0;
+        for (const auto& [pile, hs] : heights)
+            if (*hs.begin() != first || *hs.rbegin() != first + static_cast<std::int32_t>(hs.size()) - 1)
+                return false;
+    }
+    return placed == CardCreator::instance->cards.size();
+}
+
+void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vector<Card*> temp_notCollector_card,
+                              std::vector<Card*> temp_stack_card, std::vector<Card*> temp_tempStack_card,
+                              const std::string& isTry) {
+    auto& prefs = engine().prefs();
+    CardCreator& deck = *CardCreator::instance;
+    for (Card* c : temp_collector_card) {
+        const auto i = prefs.get_int(keys::card_key(isTry, keys::fam_collector, c->node().name()), 0);
+        c->node().set_parent(collector_zone.at(static_cast<std::size_t>(i))->node());
+        c->isOnTable = true;
+        c->isTablePoint = true;
+    }
+    for (Card* c : temp_notCollector_card) {
+        const auto j = prefs.get_int(keys::card_key(isTry, keys::fam_not_collector, c->node().name()), 0);
+        c->node().set_parent(play_zone.at(static_cast<std::size_t>(j))->node());
+        c->isOnTable = true;
+        c->isTablePoint = true;
+        if (prefs.get_int(keys::card_key(isTry, keys::fam_enable, c->node().name()), 0) != 0)
+            c->enable_card(false);
+        else
+            c->disable_card(false);
+    }
+    const Vec3 stock_position = draw_button->node().world_position();
+    for (auto* group : {&temp_tempStack_card, &temp_stack_card})
+        for (Card* c : *group) {
+            c->node().set_parent(*deck.parent_of_cards);
+            c->isOnTable = false;
+            c->disable_card(false);
+            c->node().set_size(deck.deck_card_size);
+            c->node().set_world_position(stock_position);
+            stack.push_back(c);
+        }
+}
+
+bool GameManager::load_game() {
+    std::vector<Card*> groups[4];
+    if (!classify("", groups) || !snapshot_is_sound("", groups)) return false;
+    load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], "");
+
+    auto& prefs = engine().prefs();
+    total_sec = prefs.get_float(keys::time_sec, static_cast<float>(total_sec));
+    const DateTime now = engine().clock().now();
+    start_date = now - TimeSpan{total_sec};
+    finish_date = now;
+    if (time_text) time_text->set_text((finish_date - start_date).format_hms());
+    isLoaded = true;
+
+    move_number = prefs.get_int(keys::saved_move, 0) - 1;
+    update_move();
+    score = prefs.get_int(keys::saved_score, 0);
+    update_score(0);
+
+    for (DropZone* z : play_zone) z->set_frontest_values();
+    for (DropZone* z : collector_zone) z->set_frontest_values();
+    return true;
+}
+
+bool GameManager::try_load_game() {
+    const std::string p(keys::deal_snapshot_prefix);
+    std::vector<Card*> groups[4];
+    if (!classify(p, groups) || !snapshot_is_sound(p, groups)) return false;
+    load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], p);
+    for (DropZone* z : play_zone) z->set_frontest_values();
+    for (DropZone* z : collector_zone) z->set_frontest_values();
+    return true;
+}
+
+}  // namespace tallowby

@@ -1,0 +1,162 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/ads.h"
+#include "platform/clock.h"
+#include "platform/prefs.h"
+
+namespace tallowby {
+
+Engine::Engine(Services services)
+    : services_(services), random_(0), id_source_(0x1D5), kept_root_(std::make_unique<Node>(*this, "kept")) {
+    refresh_event_roots();
+}
+
+Engine::~Engine() {
+    scene_root_.reset();
+    kept_root_.reset();
+}
+
+void Engine::register_scene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+void Engine::load_scene(const std::string& name) { pending_scene_ = name; }
+
+void Engine::keep_across_loads(Node& node) { node.set_parent(*kept_root_, true); }
+
+void Engine::walk(const std::function<void(Node&)>& visit) const {
+    std::function<void(Node&)> rec = [&](Node& n) {
+        visit(n);
+        for (std::size_t i = 0; i < n.child_count(); ++i) rec(*n.child(i));
+    };
+    if (scene_root_) rec(*scene_root_);
+    rec(*kept_root_);
+}
+
+void Engine::refresh_event_roots() { events_.set_roots({scene_root_.get(), kept_root_.get()}); }
+
+// --- components -------------------------------------------------------------------
+
+void Engine::component_created(Component& c) {
+    c.order_ = next_order_++;
+    components_.push_back(&c);
+    if (building_) {
+        awaiting_awake_.push_back(&c);
+    } else {
+        c.awoken_ = true;
+        c.awake();
+    }
+}
+
+void Engine::component_destroyed(Component& c) {
+    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(awaiting_awake_.begin(), awaiting_awake_.end(), &c, static_cast<Component*>(nullptr));
+    cleanup_needed_ = true;
+}
+
+void Engine::node_destroying(Node& n) {
+    tweens_.kill_node(n);
+    events_.forget(n);
+}
+
+void Engine::start_sequence_for(Component&, Sequence& sequence) { scheduler_.add(sequence, time_, frame_); }
+
+// --- the frame ---------------------------------------------------------------------------
+
+void Engine::queue_pointer_down(int id, Vec2 p) { input_.push_back({InputEvent::Kind::down, id, p, false}); }
+void Engine::queue_pointer_move(int id, Vec2 p) { input_.push_back({InputEvent::Kind::move, id, p, false}); }
+void Engine::queue_pointer_up(int id, Vec2 p) { input_.push_back({InputEvent::Kind::up, id, p, false}); }
+void Engine::queue_focus(bool focused) { input_.push_back({InputEvent::Kind::focus, 0, {}, focused}); }
+
+void Engine::deliver_input() {
+    auto events = std::move(input_);
+    input_.clear();
+    for (const auto& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::down: events_.pointer_down(e.id, e.position); break;
+            case InputEvent::Kind::move: events_.pointer_move(e.id, e.position); break;
+            case InputEvent::Kind::up: events_.pointer_up(e.id, e.position); break;
+            case InputEvent::Kind::focus:
+                // A gesture cannot go on without the app; end it where it is.
+                if (!e.focused) events_.cancel_all();
+                for (std::size_t i = 0; i < components_.size(); ++i)
+                    if (Component* c = components_[i]; c && c->awoken_ && c->live()) c->on_focus(e.focused);
+                break;
+        }
+    }
+    if (services_.ads) services_.ads->poll();
+}
+
+void Engine::start_new_components() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->live()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::update_components(float dt) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = components_[i]; c && c->started_ && c->live()) c->update(dt);
+}
+
+void Engine::layout_all() {
+    walk([](Node& n) {
+        if (n.vertical_layout()) n.apply_layout();
+    });
+}
+
+void Engine::carry_out_scene_load() {
+    if (pending_scene_.empty()) return;
+    const std::string name = std::exchange(pending_scene_, {});
+    auto it = builders_.find(name);
+    if (it == builders_.end()) return;
+    scene_root_.reset();
+    cleanup();
+    scene_name_ = name;
+    scene_root_ = std::make_unique<Node>(*this, name);
+    scene_root_->set_size(canvas_size_);
+    scene_root_->set_local_position({canvas_size_.x / 2, canvas_size_.y / 2, 0});
+    refresh_event_roots();
+    building_ = true;
+    it->second(*this, *scene_root_);
+    building_ = false;
+    // Scene data is in place before any component wakes, in creation order.
+    auto waking = std::move(awaiting_awake_);
+    awaiting_awake_.clear();
+    for (std::size_t i = 0; i < waking.size(); ++i) {
+        Component* c = waking[i];
+        if (!c || c->removed_) continue;
+        // An awake may remove a later component (or its node); look again.
+        if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+void Engine::cleanup() {
+    if (!cleanup_needed_) return;
+    cleanup_needed_ = false;
+    if (scene_root_) scene_root_->purge_removed();
+    kept_root_->purge_removed();
+    std::erase(components_, nullptr);
+}
+
+void Engine::step(double dt) {
+    ++frame_;
+    time_ += dt;
+    if (services_.clock) services_.clock->advance(dt);
+    deliver_input();                                   // 1
+    start_new_components();                            // 2
+    update_components(static_cast<float>(dt));         // 3
+    scheduler_.resume_due(time_, frame_);              // 4
+    tweens_.advance(dt, frame_);                       // 5
+    layout_all();                                      // 6
+    carry_out_scene_load();                            // 7
+    cleanup();
+    if (services_.prefs) services_.prefs->commit_frame();  // 8
+}
+
+}  // namespace tallowby

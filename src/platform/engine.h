@@ -1,0 +1,152 @@
+#pragma once
+// The engine: scenes of nodes, the frame, and the services a component reaches.
+//
+// One thread. step(dt) runs one frame, in this order:
+//   1. deliver queued input (pointer down / move / up, focus);
+//   2. call start on components created since the last frame;
+//   3. call update(dt) on every live component, in creation order;
+//   4. resume timed sequences whose wait is over, in the order they started;
+//   5. advance animations by dt, then run their completion steps;
+//   6. lay out nodes that carry a vertical layout;
+//   7. carry out a pending scene load;
+//   8. hand the frame's preference writes to the store as one batch;
+// and the windowed front end draws after it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_system.h"
+#include "platform/math.h"
+#include "platform/node.h"
+#include "platform/random.h"
+#include "platform/sequence.h"
+#include "platform/tween.h"
+
+namespace tallowby {
+
+class PreferenceStore;
+class Clock;
+class Log;
+class Assets;
+class AudioDevice;
+class AdSdk;
+class Analytics;
+class Notifications;
+class AppServices;
+
+// The services hang off the engine so a test can hand in fakes. The engine
+// does not own them.
+struct Services {
+    PreferenceStore* prefs = nullptr;
+    Clock* clock = nullptr;
+    Log* log = nullptr;
+    Assets* assets = nullptr;
+    AudioDevice* audio = nullptr;
+    AdSdk* ads = nullptr;
+    Analytics* analytics = nullptr;
+    Notifications* notifications = nullptr;
+    AppServices* app = nullptr;
+};
+
+class Engine;
+using SceneBuilder = std::function<void(Engine&, Node& root)>;
+
+class Engine {
+public:
+    explicit Engine(Services services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- services -----------------------------------------------------------
+    const Services& services() const { return services_; }
+    PreferenceStore& prefs() const { return *services_.prefs; }
+    Clock& clock() const { return *services_.clock; }
+    Log& log() const { return *services_.log; }
+    Random& random() { return random_; }          // the program's one seedable generator
+    Random& id_source() { return id_source_; }    // fresh random identifiers
+    Tweener& tweens() { return tweens_; }
+    Scheduler& scheduler() { return scheduler_; }
+    EventSystem& events() { return events_; }
+
+    // --- scenes -----------------------------------------------------------------
+    void register_scene(const std::string& name, SceneBuilder builder);
+    // Loads the scene at step 7 of the current (or next) frame.
+    void load_scene(const std::string& name);
+    bool scene_load_pending() const { return !pending_scene_.empty(); }
+    Node* scene_root() const { return scene_root_.get(); }
+    const std::string& scene_name() const { return scene_name_; }
+    // Keeps a node and its subtree alive across scene loads.
+    void keep_across_loads(Node& node);
+    // The size of the table's drawing surface, in layout units.
+    Vec2 canvas_size() const { return canvas_size_; }
+    void set_canvas_size(Vec2 s) { canvas_size_ = s; }
+
+    // --- the frame ------------------------------------------------------------
+    void step(double dt);
+    std::uint64_t frame() const { return frame_; }
+    double time() const { return time_; }
+    // Input is queued and delivered at the start of the next frame.
+    void queue_pointer_down(int id, Vec2 p);
+    void queue_pointer_move(int id, Vec2 p);
+    void queue_pointer_up(int id, Vec2 p);
+    void queue_focus(bool focused);
+
+    // Every node in draw order (parents before children, scene before the
+    // nodes kept across loads), shown or not.
+    void walk(const std::function<void(Node&)>& visit) const;
+
+    // --- used by nodes and components ------------------------------------------
+    void component_created(Component& c);
+    void component_destroyed(Component& c);
+    void node_destroying(Node& n);
+    void request_cleanup() { cleanup_needed_ = true; }
+    void start_sequence_for(Component& host, Sequence& sequence);
+    bool building_scene() const { return building_; }
+
+private:
+    void deliver_input();
+    void start_new_components();
+    void update_components(float dt);
+    void layout_all();
+    void carry_out_scene_load();
+    void cleanup();
+    void refresh_event_roots();
+
+    Services services_;
+    Random random_;
+    Random id_source_;
+    Tweener tweens_;
+    Scheduler scheduler_;
+    EventSystem events_;
+
+    std::map<std::string, SceneBuilder> builders_;
+    std::string pending_scene_;
+    std::string scene_name_;
+    std::unique_ptr<Node> scene_root_;
+    std::unique_ptr<Node> kept_root_;  // parent of the nodes kept across loads
+    Vec2 canvas_size_{1320, 2346};
+
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Component*> awaiting_awake_;
+    std::uint64_t next_order_ = 0;
+    bool building_ = false;
+    bool cleanup_needed_ = false;
+
+    struct InputEvent {
+        enum class Kind { down, move, up, focus } kind;
+        int id;
+        Vec2 position;
+        bool focused;
+    };
+    std::vector<InputEvent> input_;
+
+    std::uint64_t frame_ = 0;
+    double time_ = 0;
+};
+
+}  // namespace tallowby

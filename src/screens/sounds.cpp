@@ -1,0 +1,42 @@
+#include "screens/sounds.h"
+
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+namespace tallowby {
+
+Sounds* Sounds::instance = nullptr;
+
+Sounds::~Sounds() {
+    if (instance == this) instance = nullptr;
+}
+
+void Sounds::awake() {
+    if (instance && instance != this) {
+        remove();
+        return;
+    }
+    audio_core = node().get_component<AudioOutput>();
+    instance = this;
+}
+
+void Sounds::start() {
+    if (engine().prefs().get_int(keys::sound, keys::sound_default) != 0)
+        shuffle_sound();
+    else if (audio_core)
+        audio_core->set_muted(true);
+}
+
+void Sounds::play(const std::string& clip) {
+    if (audio_core) audio_core->play_one_shot(clip);
+}
+
+void Sounds::draw_sound() { play(draw); }
+void Sounds::error_sound() { play(error); }
+void Sounds::playcard_sound() { play(playcard); }
+void Sounds::shuffle_sound() { play(shuffle); }
+void Sounds::fiyu_sound() { play(fiyu); }
+void Sounds::fireCracker_sound() { play(fireCracker); }
+
+}  // namespace tallowby

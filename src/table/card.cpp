@@ -1,0 +1,107 @@
+#include "table/card.h"
+
+#include "deal/card_creator.h"
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace tallowby {
+
+namespace {
+constexpr double kFlipHalf = 0.1;
+constexpr double kFlipUpDelay = 0.1;
+const Color kRed{1, 0, 0, 1};
+const Color kBlack{0, 0, 0, 1};
+}  // namespace
+
+std::string Card::get_number(std::int32_t i) {
+    switch (i) {
+        case 1: return "A";
+        case 11: return "J";
+        case 12: return "Q";
+        case 13: return "K";
+        default: return std::to_string(i);
+    }
+}
+
+void Card::show_label(bool shown) {
+    if (card_number) card_number->set_enabled(shown);
+}
+
+void Card::set_cards(std::int32_t sign, std::int32_t value) {
+    front_value_color = suit_colour(sign);
+    front_value_sign = sign;
+    front_value_number = value;
+    set_images(sign, value);
+    isEnable = true;
+}
+
+void Card::set_images(std::int32_t sign, std::int32_t value) {
+    CardCreator* deck = CardCreator::instance;
+    if (!deck || !image) return;
+    if (isMini) {
+        image->set_sprite(deck->minicard_sprites.at(static_cast<std::size_t>(sign - 1)));
+        if (card_number) {
+            card_number->set_text(get_number(value));
+            card_number->set_color(front_value_color == 1 ? kRed : kBlack);
+        }
+    } else {
+        image->set_sprite(deck->card_sprites.at(static_cast<std::size_t>(sign - 1))
+                              .sprites.at(static_cast<std::size_t>(value - 1)));
+        show_label(false);
+    }
+}
+
+void Card::set_images() {
+    engine().log().line(isMini ? "lol" : "lol2");
+    set_images(front_value_sign, front_value_number);
+}
+
+void Card::draw_back() {
+    CardCreator* deck = CardCreator::instance;
+    if (!deck || !image) return;
+    const auto theme = engine().prefs().get_int(keys::back_theme, keys::back_theme_default);
+    image->set_sprite(deck->back_sprite.at(static_cast<std::size_t>(theme)));
+}
+
+void Card::enable_card(bool anim) {
+    if (anim && !isEnable && isOnTable) {
+        auto& tweens = engine().tweens();
+        tweens.scale_x(node(), 0, kFlipHalf).set_delay(kFlipUpDelay).on_complete([this] {
+            show_label(true);
+            set_images(front_value_sign, front_value_number);
+            engine().tweens().scale_x(node(), 1, kFlipHalf);
+        });
+    } else {
+        show_label(true);
+        set_images(front_value_sign, front_value_number);
+    }
+    isEnable = true;
+}
+
+void Card::disable_card(bool anim) {
+    if (anim && isEnable) {
+        engine().tweens().scale_x(node(), 0, kFlipHalf).on_complete([this] {
+            show_label(false);
+            draw_back();
+            engine().tweens().scale_x(node(), 1, kFlipHalf);
+        });
+    } else {
+        show_label(false);
+        draw_back();
+    }
+    isEnable = false;
+}
+
+void Card::deactivate() {
+    show_label(false);
+    if (image) image->set_enabled(false);
+}
+
+void Card::activate() {
+    show_label(true);
+    if (image) image->set_enabled(true);
+}
+
+}  // namespace tallowby

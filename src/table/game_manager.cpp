@@ -1,0 +1,109 @@
+#include "table/game_manager.h"
+
+#include <algorithm>
+
+#include "deal/card_creator.h"
+#include "persistence/pref_keys.h"
+#include "platform/analytics.h"
+#include "platform/app_services.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+
+namespace tallowby {
+
+std::int32_t GameManager::move_number = 0;
+GameManager* GameManager::instance = nullptr;
+UndoStack GameManager::undoProporties;
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::awake() {
+    if (auto* analytics = engine().services().analytics) analytics->initialize();
+    if (instance && instance != this) {
+        remove();
+        return;
+    }
+    draw_count = engine().prefs().get_int(keys::draw_count, keys::draw_count_default);
+    temp_index = 2;
+    move_number = 0;
+    stack.clear();
+    temp_stack.clear();
+    undoProporties.clear();
+    instance = this;
+}
+
+void GameManager::start() {
+    auto& prefs = engine().prefs();
+    prefs.set_int(keys::number_of_play, prefs.get_int(keys::number_of_play, 0) + 1);
+    show_stock_back();
+    if (auto* app = engine().services().app) app->set_target_frame_rate(60);
+    remove_lights(0);
+}
+
+void GameManager::show_stock_back() {
+    if (!draw_button || !CardCreator::instance) return;
+    const auto theme = engine().prefs().get_int(keys::back_theme, keys::back_theme_default);
+    draw_button->set_sprite(CardCreator::instance->back_sprite.at(static_cast<std::size_t>(theme)));
+}
+
+void GameManager::show_stock_empty() {
+    if (draw_button && CardCreator::instance) draw_button->set_sprite(CardCreator::instance->empty_sprite);
+}
+
+void GameManager::update_score(std::int32_t add_score) {
+    score = std::max(0, score + add_score);
+    if (score_text) score_text->set_text(std::to_string(score));
+}
+
+void GameManager::update_move() {
+    ++move_number;
+    if (move_text) move_text->set_text(std::to_string(move_number));
+}
+
+void GameManager::remove_lights(float timer_limit) {
+    for (Picture* light : dropzone_lights) light->fade_to(0, timer_limit);
+}
+
+void GameManager::set_dropzone_light(std::int32_t i) {
+    remove_lights(0.3f);
+    dropzone_lights.at(static_cast<std::size_t>(i))->fade_to(0.5f, 0.3f);
+}
+
+void GameManager::remove_dropzone_light(std::int32_t i) {
+    remove_lights(0.3f);
+    dropzone_lights.at(static_cast<std::size_t>(i))->fade_to(0, 0.3f);
+}
+
+void GameManager::set_dropZones() {
+    for (DropZone* z : collector_zone) z->set_frontest_values();
+    for (DropZone* z : play_zone) z->set_frontest_values();
+}
+
+void GameManager::initialize_zones() {
+    for (DropZone* z : collector_zone) z->set_frontest_values();
+    for (DropZone* z : play_zone) z->set_frontest_values();
+}
+
+DropZone* GameManager::zone_of(const Node* pile) { return pile ? pile->get_component<DropZone>() : nullptr; }
+
+std::int32_t GameManager::collector_index(const DropZone* z) const {
+    const auto it = std::find(collector_zone.begin(), collector_zone.end(), z);
+    return it == collector_zone.end() ? -1 : static_cast<std::int32_t>(it - collector_zone.begin());
+}
+
+std::int32_t GameManager::play_index(const DropZone* z) const {
+    const auto it = std::find(play_zone.begin(), play_zone.end(), z);
+    return it == play_zone.end() ? -1 : static_cast<std::int32_t>(it - play_zone.begin());
+}
+
+void GameManager::scale_card(Card& card, float to) {
+    engine().tweens().scale(card.node(), {to, to, to}, speed);
+}
+
+void GameManager::move_card_world(Card& card, Vec3 to) { engine().tweens().move_world(card.node(), to, speed); }
+
+}  // namespace tallowby

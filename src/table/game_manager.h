@@ -1,0 +1,137 @@
+#pragma once
+// The table controller: the piles, the counters, the clock, the input lock,
+// the zone lights and the undo history of one game.
+//
+// Its operations are defined by the subsystems that own them: the counters and
+// lights here, the stock and waste, undo, clock, win check and power-ups in
+// flow/, the placement search in moves/, the snapshots in persistence/.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/graphic.h"
+#include "platform/node.h"
+#include "platform/sequence.h"
+#include "table/undo_record.h"
+
+namespace tallowby {
+
+class Card;
+class DropZone;
+class Draggable;
+
+class GameManager : public Component {
+public:
+    // --- shared by the whole program -----------------------------------------
+    static std::int32_t move_number;
+    static GameManager* instance;
+    static UndoStack undoProporties;
+
+    // --- per controller ---------------------------------------------------------
+    std::vector<Card*> stack;                 // the stock; element 0 is drawn first
+    std::vector<Card*> temp_stack;            // the waste, oldest first
+    std::vector<Node*> three_positions;       // scene data: the waste slots
+    std::int32_t draw_count = 3;
+    Picture* draw_button = nullptr;           // scene data: the stock picture
+    Node* temp_parent = nullptr;              // scene data: where moving cards hang
+    std::int32_t temp_index = 2;
+    float speed = 0.2f;
+    std::vector<DropZone*> collector_zone;    // scene data
+    std::vector<DropZone*> play_zone;         // scene data
+    bool isStart = false;
+    std::int32_t score = 0;
+    TextLabel* score_text = nullptr;          // scene data
+    TextLabel* move_text = nullptr;           // scene data
+    TextLabel* time_text = nullptr;           // scene data
+    bool lol = false;                         // scene data
+    Button* undo_button = nullptr;            // scene data
+    Node* fireworks = nullptr;                // scene data
+    Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
+    float prefHeight = 240;                   // scene data
+    std::vector<Picture*> dropzone_lights;    // scene data
+    bool isLocked = false;
+    DateTime start_date;
+    DateTime finish_date;
+    bool isLoaded = false;
+    double total_hour = 0;
+    double total_min = 0;
+    double total_sec = 0;
+    bool isFinished = false;
+    Node* auto_complete = nullptr;            // scene data
+    float card_move_speed = 0.5f;
+    std::int32_t deck_restart_counter = 0;
+
+    ~GameManager() override;
+    void awake() override;  // creation
+    void start() override;  // scene start
+
+    // counters and lights
+    void update_score(std::int32_t add_score);
+    void update_move();
+    void remove_lights(float timer_limit);
+    void set_dropzone_light(std::int32_t i);
+    void remove_dropzone_light(std::int32_t i);
+    void set_dropZones();
+    void initialize_zones();
+
+    // stock and waste
+    void draw_card(bool isShuffle);
+    void move_forward();
+    void move_back();
+    void undo_draw_cards();
+
+    // placement search
+    bool check_available_place(Draggable* d, bool isHint);
+    bool check_collector_hint(Draggable* d, bool isHint);
+
+    // undo
+    void undo();
+    Sequence undo_routine();
+
+    // clock
+    void save_date();
+    Sequence timer();
+    void set_time_values();
+    void calculate_total();
+
+    // win check and automatic finish
+    bool winlost_check();
+    bool check_for_auto_collect();
+    void start_auto_complete();
+    Sequence auto_complete_routine();
+    Sequence show_inter();
+
+    // shuffle
+    void shuffle_cards();
+    Sequence shuffle_cards_helper();
+
+    // snapshots
+    void save_game();
+    void save_try_game();
+    // False when the stored snapshot does not describe a table; nothing is
+    // placed then.
+    bool load_game();
+    bool try_load_game();
+    void load_values(std::vector<Card*> temp_collector_card, std::vector<Card*> temp_notCollector_card,
+                     std::vector<Card*> temp_stack_card, std::vector<Card*> temp_tempStack_card,
+                     const std::string& isTry);
+
+    // The pile a node belongs to, as a zone, or null.
+    static DropZone* zone_of(const Node* pile);
+    std::int32_t collector_index(const DropZone* z) const;
+    std::int32_t play_index(const DropZone* z) const;
+
+private:
+    void write_snapshot(const std::string& prefix);
+    bool classify(const std::string& prefix, std::vector<Card*> (&groups)[4]);
+    bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
+    void show_stock_back();
+    void show_stock_empty();
+    void scale_card(Card& card, float to);
+    void move_card_world(Card& card, Vec3 to);
+    void play_time_to_counters(TimeSpan span);
+};
+
+}  // namespace tallowby

@@ -1,0 +1,36 @@
+#pragma once
+// One step of the undo history.
+
+#include <memory>
+#include <vector>
+
+namespace tallowby {
+
+class Card;
+class Node;
+
+// A draw record (isDraw, no card), a move record (the moved card, its flags
+// before the move and its source pile, with an inner record for the card the
+// move uncovered) or such an inner record.
+struct UndoProporties {
+    std::unique_ptr<UndoProporties> undo;
+    Card* card = nullptr;
+    bool isEnabled = false;
+    bool isOnTable = false;
+    bool isDraw = false;
+    Node* belong = nullptr;
+
+    UndoProporties(Card* card_, bool isDraw_, bool isEnabled_, bool isOnTable_, Node* belong_,
+                   std::unique_ptr<UndoProporties> undo_)
+        : undo(std::move(undo_)),
+          card(card_),
+          isEnabled(isEnabled_),
+          isOnTable(isOnTable_),
+          isDraw(isDraw_),
+          belong(belong_) {}
+};
+
+// Newest on top (the back of the vector). The stack owns its records.
+using UndoStack = std::vector<std::unique_ptr<UndoProporties>>;
+
+}  // namespace tallowby
