@@ -144,6 +144,13 @@ void Engine::cleanup() {
     std::erase(components_, nullptr);
 }
 
+bool Engine::has_pending_work() const {
+    if (!input_.empty() || !awaiting_awake_.empty()) return true;
+    for (const Component* c : components_)
+        if (c && !c->started_ && c->awoken_ && c->live()) return true;
+    return false;
+}
+
 void Engine::step(double dt) {
     ++frame_;
     time_ += dt;

@@ -107,6 +107,9 @@ public:
     void request_cleanup() { cleanup_needed_ = true; }
     void start_sequence_for(Component& host, Sequence& sequence);
     bool building_scene() const { return building_; }
+    // Components that will get their start call at the next frame, and input
+    // not yet delivered: work the next frame will do.
+    bool has_pending_work() const;
 
 private:
     void deliver_input();

@@ -1,0 +1,36 @@
+#pragma once
+// The driver's script grammar: one command a line; blank lines and lines
+// starting with # are skipped. Shared by the headless driver and the
+// window's screenshot mode.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallowby::sim {
+
+struct Command {
+    int line = 0;                    // 1-based line number in the script
+    std::string verb;                // "launch", "tap", "drag", ...
+    std::vector<std::string> args;   // the words after the verb
+};
+
+struct ParseError {
+    int line = 0;
+    std::string why;
+};
+
+// Every command of the script, or the first line that is not one.
+struct Script {
+    std::vector<Command> commands;
+    std::optional<ParseError> error;
+};
+
+Script parse_script(const std::string& text);
+
+// Card codes 101-113, 201-213, 301-313, 401-413.
+bool is_card_code(const std::string& word);
+// Zone names c0-c3 and p0-p6.
+bool is_zone_name(const std::string& word);
+
+}  // namespace tallowby::sim

@@ -1,0 +1,295 @@
+#include "sim/sim_session.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+#include "deal/card_creator.h"
+#include "platform/engine.h"
+#include "platform/graphic.h"
+#include "platform/sqlite_store.h"
+#include "scene/game_scene.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby::sim {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSettleLimit = 60.0;
+constexpr float kSampleStep = 10.0f;
+
+// Sequences that never end by themselves; the table is at rest while only
+// these wait.
+const std::set<std::string> kEndless = {"timer", "fireworks", "auto_complete"};
+
+std::filesystem::path make_temp_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tallowby-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+}  // namespace
+
+SimSession::SimSession(SessionOptions options) : options_(std::move(options)), assets_(options_.data_dir) {
+    if (options_.store_file) {
+        store_path_ = *options_.store_file;
+    } else {
+        store_path_ = make_temp_dir() / "prefs.db";
+        temporary_store_ = true;
+    }
+}
+
+SimSession::~SimSession() {
+    engine_.reset();
+    if (store_) store_->close();
+    store_.reset();
+    if (temporary_store_) {
+        std::error_code ec;
+        std::filesystem::remove_all(store_path_.parent_path(), ec);
+    }
+}
+
+void SimSession::ensure_store() {
+    if (!store_) store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
+}
+
+void SimSession::ensure_launched() {
+    if (!engine_) launch();
+}
+
+void SimSession::launch() {
+    if (engine_) return;
+    ensure_store();
+    Services services;
+    services.prefs = store_.get();
+    services.clock = &clock_;
+    services.log = &log_;
+    services.assets = &assets_;
+    services.audio = &audio_;
+    services.analytics = &analytics_;
+    services.notifications = &notifications_;
+    services.app = &app_;
+    engine_ = std::make_unique<Engine>(services);
+    register_game_scene(*engine_);
+    engine_->load_scene(kGameScene);
+    engine_->step(kFrame);
+}
+
+void SimSession::quit() {
+    engine_.reset();
+    if (store_) store_->close();
+    store_.reset();
+}
+
+void SimSession::crash() {
+    if (store_) store_->drop_frame();
+    engine_.reset();
+    if (store_) store_->drop_frame();
+    // Whatever was handed to the disk before this frame is there; the frame
+    // itself is lost.
+    if (store_) store_->close();
+    store_.reset();
+}
+
+void SimSession::frames(int n) {
+    ensure_launched();
+    for (int i = 0; i < n; ++i) engine_->step(kFrame);
+}
+
+void SimSession::settle() {
+    ensure_launched();
+    const double start = engine_->time();
+    while (true) {
+        const GameManager* gm = GameManager::instance;
+        const bool busy = engine_->tweens().playing() > 0 || (gm && gm->isLocked) || engine_->scene_load_pending() ||
+                          engine_->has_pending_work() ||
+                          engine_->scheduler().waiting_except([](Sequence::Handle h) {
+                              return kEndless.count(h.promise().tag) > 0;
+                          }) > 0;
+        if (!busy) return;
+        if (engine_->time() - start > kSettleLimit)
+            throw CommandFailure{2, "settle: the table is still busy after 60 s of game time"};
+        engine_->step(kFrame);
+    }
+}
+
+Node* SimSession::card_node(int code) const {
+    if (!CardCreator::instance) return nullptr;
+    for (Card* c : CardCreator::instance->cards)
+        if (c->code() == code) return &c->node();
+    return nullptr;
+}
+
+Node* SimSession::zone_node(const std::string& zone) const {
+    const GameManager* gm = GameManager::instance;
+    if (!gm) return nullptr;
+    const auto i = static_cast<std::size_t>(zone[1] - '0');
+    const auto& list = zone[0] == 'c' ? gm->collector_zone : gm->play_zone;
+    return i < list.size() ? &list[i]->node() : nullptr;
+}
+
+std::optional<Vec2> SimSession::point_on(const Node& target, bool whole_subtree) const {
+    const Vec2 size = target.size();
+    for (float y = -size.y / 2 + kSampleStep / 2; y < size.y / 2; y += kSampleStep)
+        for (float x = -size.x / 2 + kSampleStep / 2; x < size.x / 2; x += kSampleStep) {
+            const Vec2 p = target.to_world({x, y});
+            const Node* hit = engine_->events().hit(p);
+            if (hit && (hit == &target || (whole_subtree && hit->is_descendant_of(target)))) return p;
+        }
+    return std::nullopt;
+}
+
+void SimSession::tap_at(Vec2 p) {
+    engine_->queue_pointer_down(1, p);
+    engine_->queue_pointer_up(1, p);
+    engine_->step(kFrame);
+}
+
+std::optional<CommandFailure> SimSession::drag(int code, const std::optional<std::string>& zone, Vec2 point) {
+    Node* card = card_node(code);
+    if (!card) return CommandFailure{2, "no card " + std::to_string(code) + " on the table"};
+    const auto from = point_on(*card, false);
+    if (!from) return CommandFailure{2, "card " + std::to_string(code) + " is not the topmost target anywhere"};
+    engine_->queue_pointer_down(1, *from);
+    engine_->step(kFrame);
+    Vec2 at = *from;
+    for (int i = 0; i < 3; ++i) {
+        at = at + Vec2{0, 6};
+        engine_->queue_pointer_move(1, at);
+        engine_->step(kFrame);
+    }
+    Vec2 to = point;
+    if (zone) {
+        Node* z = zone_node(*zone);
+        const auto p = z ? point_on(*z, true) : std::nullopt;
+        if (!p) {
+            engine_->queue_pointer_up(1, at);
+            engine_->step(kFrame);
+            return CommandFailure{2, "zone " + *zone + " is not the topmost target anywhere"};
+        }
+        to = *p;
+    }
+    const Vec2 start = at;
+    for (int i = 1; i <= 5; ++i) {
+        at = lerp(start, to, static_cast<float>(i) / 5.0f);
+        engine_->queue_pointer_move(1, at);
+        engine_->step(kFrame);
+    }
+    engine_->queue_pointer_up(1, to);
+    engine_->step(kFrame);
+    return std::nullopt;
+}
+
+std::optional<CommandFailure> SimSession::press(const std::string& control, const std::string&) {
+    static const std::map<std::string, std::string> kNodes = {{"undo", "controls/undo"},
+                                                              {"auto_complete", "auto_complete"}};
+    const auto it = kNodes.find(control);
+    if (it == kNodes.end()) return CommandFailure{2, "control " + control + " is not built yet"};
+    Node* n = engine_->scene_root() ? engine_->scene_root()->find(it->second) : nullptr;
+    Button* b = n ? n->get_component<Button>() : nullptr;
+    if (!b) return CommandFailure{2, "control " + control + " is not on the table"};
+    b->press();
+    engine_->step(kFrame);
+    return std::nullopt;
+}
+
+std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::string>& tokens) {
+    for (const auto& token : tokens) {
+        if (token == "s") {
+            Node* stock = engine_->scene_root()->find("stock");
+            const auto p = stock ? point_on(*stock, false) : std::nullopt;
+            if (!p) return CommandFailure{3, "move " + token + ": the stock cannot be tapped"};
+            tap_at(*p);
+            settle();
+            continue;
+        }
+        const int code = std::stoi(token.substr(0, token.find('>')));
+        const std::string zone = token.substr(token.find('>') + 1);
+        if (auto failure = drag(code, zone, {})) return CommandFailure{3, "move " + token + ": " + failure->message};
+        settle();
+        Node* card = card_node(code);
+        if (!card || card->parent() != zone_node(zone))
+            return CommandFailure{3, "move " + token + ": the card did not land on " + zone};
+    }
+    return std::nullopt;
+}
+
+std::optional<CommandFailure> SimSession::run(const Command& c) {
+    const auto& a = c.args;
+    current_line_ = c.line;
+    try {
+        if (c.verb == "clock") {
+            DateTime t;
+            DateTime::parse_iso(a[0], t);
+            clock_.set_now(t);
+        } else if (c.verb == "tick") {
+            clock_.set_tick(std::stoll(a[0]));
+        } else if (c.verb == "pref") {
+            ensure_store();
+            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stol(a[2])));
+            else if (a[0] == "float") store_->set_float(a[1], std::stof(a[2]));
+            else store_->set_text(a[1], a[2]);
+        } else if (c.verb == "ad") {
+            // The table has no advert SDK yet; every mode is the same.
+        } else if (c.verb == "launch") {
+            launch();
+        } else if (c.verb == "quit") {
+            quit();
+        } else if (c.verb == "crash") {
+            crash();
+        } else {
+            ensure_launched();
+            if (c.verb == "frames") {
+                frames(std::stoi(a[0]));
+            } else if (c.verb == "wait") {
+                const int n = static_cast<int>(std::ceil(std::stod(a[0]) / kFrame - 1e-6));
+                frames(n);
+            } else if (c.verb == "settle") {
+                settle();
+            } else if (c.verb == "tap") {
+                Node* target = a[0] == "stock" ? engine_->scene_root()->find("stock") : card_node(std::stoi(a[0]));
+                const auto p = target ? point_on(*target, false) : std::nullopt;
+                if (!p) return CommandFailure{2, "tap " + a[0] + ": not the topmost target anywhere"};
+                tap_at(*p);
+            } else if (c.verb == "drag") {
+                const int code = std::stoi(a[0]);
+                if (a.size() == 2) return drag(code, a[1], {});
+                return drag(code, std::nullopt, {std::stof(a[1]), std::stof(a[2])});
+            } else if (c.verb == "press") {
+                return press(a[0], a.size() > 1 ? a[1] : "");
+            } else if (c.verb == "moves") {
+                return play_moves(a);
+            } else if (c.verb == "focus") {
+                engine_->queue_focus(a[0] == "1");
+                engine_->step(kFrame);
+            } else if (c.verb == "dump") {
+                last_dump_ = dump().dump();
+            }
+        }
+    } catch (const CommandFailure& f) {
+        return f;
+    }
+    return std::nullopt;
+}
+
+int SimSession::run_script(const Script& script, std::ostream& out, std::ostream& err) {
+    if (script.error) {
+        err << "error: line " << script.error->line << ": " << script.error->why << "\n";
+        return 2;
+    }
+    for (const Command& c : script.commands) {
+        const bool dumping = c.verb == "dump";
+        if (auto failure = run(c)) {
+            err << "error: line " << c.line << ": " << failure->message << "\n";
+            return failure->exit_code;
+        }
+        if (dumping) out << last_dump_ << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace tallowby::sim

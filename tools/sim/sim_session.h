@@ -1,0 +1,93 @@
+#pragma once
+// One run of the headless game: the fakes, the store, the engine, and the
+// commands of the script grammar carried out on them.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics.h"
+#include "platform/app_services.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/notifications.h"
+#include "platform/prefs.h"
+#include "sim/script.h"
+
+namespace tallowby {
+class Engine;
+class Node;
+class Card;
+}  // namespace tallowby
+
+namespace tallowby::sim {
+
+struct SessionOptions {
+    std::optional<std::filesystem::path> store_file;  // none: a fresh temporary store
+    std::filesystem::path data_dir;                   // the read-only data folder
+};
+
+// What a command asks of the caller when it cannot go on.
+struct CommandFailure {
+    int exit_code = 2;
+    std::string message;
+};
+
+class SimSession {
+public:
+    explicit SimSession(SessionOptions options);
+    ~SimSession();
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    // Carries out one command; a failure says how the run must end.
+    std::optional<CommandFailure> run(const Command& command);
+    // Carries out every command in order, printing dumps to `out`; returns
+    // the exit code (0, or the failing command's).
+    int run_script(const Script& script, std::ostream& out, std::ostream& err);
+
+    nlohmann::json dump();
+    Engine* engine() const { return engine_.get(); }
+    const std::string& last_dump_line() const { return last_dump_; }
+
+    // The game's own operations, for tests that drive the session directly.
+    void launch();
+    void quit();
+    void crash();
+    void frames(int n);
+    void settle();
+
+private:
+    void ensure_store();
+    void ensure_launched();
+    Node* card_node(int code) const;
+    Node* zone_node(const std::string& zone) const;
+    std::optional<Vec2> point_on(const Node& target, bool whole_subtree) const;
+    void tap_at(Vec2 p);
+    std::optional<CommandFailure> drag(int code, const std::optional<std::string>& zone, Vec2 point);
+    std::optional<CommandFailure> press(const std::string& control, const std::string& arg);
+    std::optional<CommandFailure> play_moves(const std::vector<std::string>& tokens);
+
+    SessionOptions options_;
+    std::filesystem::path store_path_;
+    bool temporary_store_ = false;
+    Log log_;
+    FakeClock clock_;
+    Assets assets_;
+    RecordingAudio audio_;
+    RecordingAnalytics analytics_;
+    RecordingNotifications notifications_;
+    RecordingAppServices app_;
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Engine> engine_;
+    std::string last_dump_;
+    int current_line_ = 0;
+};
+
+}  // namespace tallowby::sim
