@@ -37,7 +37,7 @@ std::filesystem::path make_temp_dir() {
 SimSession::SimSession(SessionOptions options) : options_(std::move(options)), assets_(options_.data_dir) {
     if (options_.store_file) {
         store_path_ = *options_.store_file;
-    } else {
+    } else if (!options_.memory_store) {
         store_path_ = make_temp_dir() / "prefs.db";
         temporary_store_ = true;
     }
@@ -47,14 +47,26 @@ SimSession::~SimSession() {
     engine_.reset();
     if (store_) store_->close();
     store_.reset();
-    if (temporary_store_) {
+    if (temporary_store_ && !options_.memory_store) {
         std::error_code ec;
         std::filesystem::remove_all(store_path_.parent_path(), ec);
     }
 }
 
 void SimSession::ensure_store() {
-    if (!store_) store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
+    if (store_) return;
+    if (options_.memory_store)
+        store_ = std::make_unique<PreferenceStore>();
+    else
+        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
+}
+
+std::optional<CommandFailure> SimSession::run_line(const std::string& line) {
+    const Script script = parse_script(line);
+    if (script.error) return CommandFailure{2, script.error->why};
+    for (const Command& c : script.commands)
+        if (auto failure = run(c)) return failure;
+    return std::nullopt;
 }
 
 void SimSession::ensure_launched() {
@@ -82,7 +94,7 @@ void SimSession::launch() {
 void SimSession::quit() {
     engine_.reset();
     if (store_) store_->close();
-    store_.reset();
+    if (!options_.memory_store) store_.reset();
 }
 
 void SimSession::crash() {
@@ -92,7 +104,7 @@ void SimSession::crash() {
     // Whatever was handed to the disk before this frame is there; the frame
     // itself is lost.
     if (store_) store_->close();
-    store_.reset();
+    if (!options_.memory_store) store_.reset();
 }
 
 void SimSession::frames(int n) {

@@ -31,6 +31,9 @@ namespace tallowby::sim {
 struct SessionOptions {
     std::optional<std::filesystem::path> store_file;  // none: a fresh temporary store
     std::filesystem::path data_dir;                   // the read-only data folder
+    // Keep the store in memory (tests): it survives quit and launch within
+    // the session but never touches the disk.
+    bool memory_store = false;
 };
 
 // What a command asks of the caller when it cannot go on.
@@ -46,6 +49,8 @@ public:
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
 
+    // Parses and carries out one line of the grammar (tests).
+    std::optional<CommandFailure> run_line(const std::string& line);
     // Carries out one command; a failure says how the run must end.
     std::optional<CommandFailure> run(const Command& command);
     // Carries out every command in order, printing dumps to `out`; returns
@@ -54,6 +59,16 @@ public:
 
     nlohmann::json dump();
     Engine* engine() const { return engine_.get(); }
+    PreferenceStore& store() {
+        ensure_store();
+        return *store_;
+    }
+    FakeClock& clock() { return clock_; }
+    Log& log() { return log_; }
+    RecordingAudio& audio() { return audio_; }
+    RecordingAnalytics& analytics() { return analytics_; }
+    RecordingNotifications& notifications() { return notifications_; }
+    RecordingAppServices& app() { return app_; }
     const std::string& last_dump_line() const { return last_dump_; }
 
     // The game's own operations, for tests that drive the session directly.
