@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <set>
+#include <bitset>
+#include <cstring>
 #include <sstream>
 
 #include "platform/log.h"
@@ -105,10 +106,13 @@ void GameConstructSet::Clean(Log& log) {
 
 bool is_complete_deck(const std::vector<std::int32_t>& codes) {
     if (codes.size() != 52) return false;
-    std::set<std::int32_t> seen;
+    std::bitset<52> seen;
     for (auto c : codes) {
         const auto suit = c / 100, rank = c % 100;
-        if (suit < 1 || suit > 4 || rank < 1 || rank > 13 || !seen.insert(c).second) return false;
+        if (c < 0 || suit < 1 || suit > 4 || rank < 1 || rank > 13) return false;
+        const auto slot = static_cast<std::size_t>((suit - 1) * 13 + rank - 1);
+        if (seen[slot]) return false;
+        seen[slot] = true;
     }
     return true;
 }
@@ -118,30 +122,40 @@ std::shared_ptr<GameConstructSet> GameConstructSet::from_text(const std::string&
     auto set = std::make_shared<GameConstructSet>();
     set->name = set_name;
     set->levelSets.emplace();
-    std::istringstream lines(text);
-    std::string line;
+    set->levelSets->reserve(1000);
+    const char* p = text.data();
+    const char* const end = p + text.size();
     int line_number = 0;
-    while (std::getline(lines, line)) {
+    std::vector<std::int32_t> codes;
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!eol) eol = end;
         ++line_number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::vector<std::int32_t> codes;
-        std::istringstream pieces(line);
-        std::string piece;
-        bool ok = true;
-        while (pieces >> piece) {
-            const auto v = parse_int(piece);
-            if (!v) {
+        codes.clear();
+        bool ok = true, blank = true;
+        for (const char* q = p; q < eol;) {
+            if (*q == ' ' || *q == '\t' || *q == '\r') {
+                ++q;
+                continue;
+            }
+            blank = false;
+            std::int32_t v = 0;
+            const auto [next, error] = std::from_chars(q, eol, v);
+            if (error != std::errc() || (next < eol && *next != ' ' && *next != '\t' && *next != '\r')) {
                 ok = false;
                 break;
             }
-            codes.push_back(*v);
+            codes.push_back(v);
+            q = next;
         }
+        p = eol + 1;
+        if (blank) continue;
         if (!ok || !is_complete_deck(codes)) {
             log.line(set_name + ": line " + std::to_string(line_number) + " is not a complete deck; skipped");
             continue;
         }
         auto deal = std::make_shared<LevelConstructSet>();
-        deal->cardData = std::move(codes);
+        deal->cardData = codes;
         set->levelSets->push_back(std::move(deal));
     }
     set->on_loaded();
