@@ -7,17 +7,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,11 +100,18 @@ std::unique_ptr<SqliteBackend> sqlite(const fs::path& file, Log& log, SqliteBack
     return std::make_unique<SqliteBackend>(file, log, options);
 }
 
-// Everything the file holds, as a fresh start of the game would see it.
+// Everything the file holds, as a fresh start of the game would see it;
+// every file reopened here is expected to be sound, so opening is quiet.
 Values reopen(const fs::path& file, SqliteBackend::Options options = {}) {
     Log log;
-    PreferenceStore store(sqlite(file, log, options));
-    return store.all();
+    Values values;
+    {
+        PreferenceStore store(sqlite(file, log, options));
+        values = store.all();
+    }
+    const auto lines = log.take_lines();
+    EXPECT_TRUE(lines.empty()) << "reopening logged: " << lines.front();
+    return values;
 }
 
 // A backend that records what the front asks of it.
@@ -428,9 +440,7 @@ TEST(SqliteStore, DamagedFileIsMovedAsideAndTheGameStartsOnDefaults) {
         EXPECT_EQ(read_file(dir / "save.json"), "{}");
 
         // The new store at the usual place works, quietly.
-        Log again;
         EXPECT_EQ(reopen(file), (Values{{"after", 1}}));
-        EXPECT_TRUE(again.take_lines().empty());
     }
 }
 
@@ -497,8 +507,8 @@ TEST(SqliteStore, ReadOnlyStoreKeepsChangesInMemoryAndLogsOnce) {
     const auto lines = log.take_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
+    EXPECT_TRUE(read_file(file) == before) << "a read-only store was written to";
     EXPECT_EQ(reopen(file), (Values{{"old", 1}}));
-    EXPECT_EQ(read_file(file), before);
 }
 
 TEST(SqliteStore, StoreInAPlaceThatCannotExistStartsOnDefaultsAndLogsOnce) {
@@ -670,9 +680,7 @@ ChildRun run_and_kill(const fs::path& file, std::chrono::microseconds run_for) {
 // Checks that the file holds frames 0..last_frame, each whole, and nothing
 // else; returns last_frame (-1 for none).
 int check_whole_frames(const fs::path& file) {
-    Log log;
     const Values values = reopen(file);
-    EXPECT_TRUE(log.take_lines().empty());
     const auto last_it = values.find("last_frame");
     const int last = last_it == values.end() ? -1 : std::get<std::int32_t>(last_it->second);
     std::map<int, int> keys_per_frame;
