@@ -1,20 +1,65 @@
 #pragma once
 // The ad manager: one for the whole run of the app, kept across scene loads.
-// For now it only answers the calls the table makes; it shows no adverts.
+// It keeps a banner, one interstitial and two rewarded adverts loaded,
+// retries failed loads a bounded number of times, and turns an earned reward
+// into the power-up the player asked for.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
 #include "platform/node.h"
 
 namespace tallowby {
+
+// The ad units and the store page are settings of the build.
+struct AdUnits {
+    static const char* banner();
+    static const char* interstitial();
+    static const char* rewarded();
+};
 
 class AdMobManager : public Component {
 public:
     static AdMobManager* instance;
 
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<BannerAd> bannerView;
+    std::shared_ptr<RewardedAd> rewardedAd;
+    std::shared_ptr<RewardedAd> rewardedAd_2;
+    std::int32_t try_to_load_inter = 3;
+    std::int32_t inter_try_count = 0;
+    std::int32_t try_to_load_rewarded = 3;
+    std::int32_t rewarded_try_count = 0;
+
     ~AdMobManager() override;
     void awake() override;
+    void start() override;
+    void on_focus(bool focused) override;
 
     void ShowInterstitial();
     void ShowRewardedAd();
+
+    void RequestBanner();
+    void RequestInterstitial();
+    void RequestRewardedAds();
+    std::shared_ptr<RewardedAd> RequestRewardedAd(std::shared_ptr<RewardedAd> handle);
+
+    // Event handlers, as the SDK calls them.
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const std::string& message);
+    void HandleOnAdClosed();
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const std::string& message);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const std::string& message);
+    void HandleRewardedAdClosed();
+    void HandleUserEarnedReward(int amount, const std::string& type);
+
+private:
+    AdSdk* sdk() const;
+    void log(const std::string& line) const;
 };
 
 }  // namespace tallowby

@@ -4,6 +4,7 @@
 
 #include "platform/ads.h"
 #include "platform/clock.h"
+#include "platform/graphic.h"
 #include "platform/prefs.h"
 
 namespace tallowby {
@@ -49,6 +50,7 @@ void Engine::component_created(Component& c) {
 }
 
 void Engine::component_destroyed(Component& c) {
+    if (auto* picture = dynamic_cast<Picture*>(&c)) tweens_.kill_picture(*picture);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(awaiting_awake_.begin(), awaiting_awake_.end(), &c, static_cast<Component*>(nullptr));
     cleanup_needed_ = true;
@@ -154,6 +156,7 @@ bool Engine::has_pending_work() const {
 void Engine::step(double dt) {
     ++frame_;
     time_ += dt;
+    tweens_.begin_frame(frame_);
     if (services_.clock) services_.clock->advance(dt);
     deliver_input();                                   // 1
     start_new_components();                            // 2

@@ -35,7 +35,7 @@ class Assets;
 class AudioDevice;
 class AdSdk;
 class Analytics;
-class Notifications;
+class NotificationService;
 class AppServices;
 
 // The services hang off the engine so a test can hand in fakes. The engine
@@ -48,7 +48,7 @@ struct Services {
     AudioDevice* audio = nullptr;
     AdSdk* ads = nullptr;
     Analytics* analytics = nullptr;
-    Notifications* notifications = nullptr;
+    NotificationService* notifications = nullptr;
     AppServices* app = nullptr;
 };
 

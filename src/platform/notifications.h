@@ -19,15 +19,15 @@ struct NotificationRequest {
     std::string large_icon;
 };
 
-class Notifications {
+class NotificationService {
 public:
-    virtual ~Notifications() = default;
+    virtual ~NotificationService() = default;
     virtual void cancel_all() = 0;
     virtual void schedule(const NotificationRequest& request) = 0;
 };
 
 // Keeps the schedule in memory.
-class RecordingNotifications : public Notifications {
+class RecordingNotifications : public NotificationService {
 public:
     void cancel_all() override { scheduled.clear(); }
     void schedule(const NotificationRequest& request) override { scheduled.push_back(request); }

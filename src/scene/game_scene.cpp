@@ -1,6 +1,8 @@
 #include "scene/game_scene.h"
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "ads/ad_mob_manager.h"
@@ -13,6 +15,10 @@
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "scene/table_layout.h"
+#include "screens/fireworks.h"
+#include "screens/pop_ups.h"
+#include "screens/rate.h"
+#include "screens/reminders.h"
 #include "screens/sounds.h"
 #include "table/card.h"
 #include "table/drop_zone.h"
@@ -57,6 +63,96 @@ Button& button(Node& parent, const std::string& name, Vec3 position, Vec2 size, 
     return n.add_component<Button>();
 }
 
+// The darkening panel, the settings, pause and rate panels.
+void build_menus(Node& root, PopUps& menus, Rate& rate) {
+    Node& panel_node = make(root, "panel", {}, {canvas_w, canvas_h});
+    auto& panel = picture(panel_node, "ui/panel");
+    panel.set_color({0, 0, 0, 0});
+    panel_node.set_shown(false);
+    menus.panel = &panel;
+
+    // Settings: card backs, face styles, draw counts, sound and reminders.
+    Node& settings = make(root, "settings_panel", at(canvas_w / 2, canvas_h / 2), {1160, 1500});
+    picture(settings, "ui/sheet");
+    label(settings, "title", {0, -650, 0}, "SETTINGS", 64);
+    Node& backs = make(settings, "backs", {0, -380, 0}, {1100, 300});
+    Node& back_light = make(backs, "highlight", {}, {card_w + 30, card_h + 30});
+    picture(back_light, "ui/highlight", false);
+    menus.back_theme_light = &back_light;
+    for (int b = 0; b < kBackThemes; ++b) {
+        Button& o = button(backs, "back_" + std::to_string(b),
+                           {(static_cast<float>(b) - 2.5f) * 180.0f, 0, 0}, {card_w * 0.85f, card_h * 0.85f},
+                           "card/back/" + std::to_string(b));
+        o.on_click = [&menus, b] { menus.set_back(b); };
+        menus.back_theme_positions.push_back(&o.node());
+    }
+    Node& faces = make(settings, "faces", {0, -60, 0}, {1100, 220});
+    Node& face_light = make(faces, "highlight", {}, {360, 160});
+    picture(face_light, "ui/highlight", false);
+    menus.front_theme_light = &face_light;
+    Button& mini = button(faces, "mini", {-220, 0, 0}, {330, 130}, "ui/option_mini");
+    mini.on_click = [&menus] { menus.set_mini(); };
+    Button& full = button(faces, "full", {220, 0, 0}, {330, 130}, "ui/option_full");
+    full.on_click = [&menus] { menus.set_not_mini(); };
+    menus.front_theme_positions = {&mini.node(), &full.node()};
+    Node& draws = make(settings, "draws", {0, 160, 0}, {1100, 220});
+    Node& draw_light = make(draws, "highlight", {}, {360, 160});
+    picture(draw_light, "ui/highlight", false);
+    menus.draw_theme_light = &draw_light;
+    Button& one = button(draws, "draw_1", {-220, 0, 0}, {330, 130}, "ui/option_draw1");
+    one.on_click = [&menus] { menus.set_draw_count(1); };
+    Button& three = button(draws, "draw_3", {220, 0, 0}, {330, 130}, "ui/option_draw3");
+    three.on_click = [&menus] { menus.set_draw_count(3); };
+    menus.draw_theme_positions = {&one.node(), &three.node()};
+    Button& sound = button(settings, "sound", {-220, 400, 0}, {170, 170}, "ui/sound_on");
+    sound.on_click = [&menus] { menus.set_sound(); };
+    menus.sound = sound.node().get_component<Picture>();
+    menus.sound_on = "ui/sound_on";
+    menus.sound_off = "ui/sound_off";
+    Button& notif = button(settings, "notif", {220, 400, 0}, {170, 170}, "ui/notif_on");
+    notif.on_click = [&menus] { menus.set_notif(); };
+    menus.notif = notif.node().get_component<Picture>();
+    menus.notif_on = "ui/notif_on";
+    menus.notif_off = "ui/notif_off";
+    button(settings, "close", {0, 620, 0}, {420, 130}, "ui/close").on_click = [&menus] { menus.close_settings(); };
+    settings.set_scale({0, 0, 0});
+    settings.set_shown(false);
+    menus.settings_panel = &settings;
+
+    // Pause: the new-game kinds, try again and resume. It waits below the
+    // table and rises to the middle when opened.
+    Node& pause = make(root, "pause_panel", at(canvas_w / 2, canvas_h + 900), {900, 1200});
+    picture(pause, "ui/sheet");
+    label(pause, "title", {0, -500, 0}, "PAUSED", 64);
+    const std::pair<const char*, std::function<void()>> kPause[] = {
+        {"new_game", [&menus] { menus.new_game(); }},
+        {"new_solvable_game", [&menus] { menus.new_solvable_game(); }},
+        {"new_daily_game", [&menus] { menus.new_daily_game(); }},
+        {"try_again", [&menus] { menus.try_again(); }},
+        {"resume", [&menus] { menus.close_pause(); }}};
+    float y = -330;
+    for (const auto& [name, action] : kPause) {
+        button(pause, name, {0, y, 0}, {640, 140}, std::string("ui/") + name).on_click = action;
+        y += 180;
+    }
+    pause.set_shown(false);
+    menus.pause_panel = &pause;
+
+    Node& rate_panel = make(root, "rate_panel", at(canvas_w / 2, canvas_h / 2), {900, 800});
+    picture(rate_panel, "ui/sheet");
+    label(rate_panel, "title", {0, -280, 0}, "ENJOYING TALLOWBY?", 54);
+    button(rate_panel, "rate_yes", {0, -60, 0}, {600, 130}, "ui/rate_yes").on_click = [&rate] { rate.rate_yes(); };
+    button(rate_panel, "rate_later", {0, 110, 0}, {600, 130}, "ui/rate_later").on_click = [&rate] {
+        rate.rate_later();
+    };
+    button(rate_panel, "rate_never", {0, 280, 0}, {600, 130}, "ui/rate_never").on_click = [&rate] {
+        rate.rate_never();
+    };
+    rate_panel.set_scale({0, 0, 0});
+    rate_panel.set_shown(false);
+    rate.rate_panel = &rate_panel;
+}
+
 }  // namespace
 
 std::string card_node_name(int slot) {
@@ -70,6 +166,9 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     Node& game = make(root, "game", {}, {0, 0});
     auto& gm = game.add_component<GameManager>();
     auto& deck = game.add_component<CardCreator>();
+    auto& menus = game.add_component<PopUps>();
+    auto& rate = game.add_component<Rate>();
+    game.add_component<Notifications>();
 
     picture(make(root, "background", {}, {canvas_w, canvas_h}), "table/felt", false);
 
@@ -145,11 +244,23 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
                                            at(column_x(4) + waste_fan_step * static_cast<float>(i), top_row_y),
                                            {card_w, card_h}));
 
+    // The control bar, left to right.
     Node& controls = make(root, "controls", {}, {0, 0});
-    Button& undo = button(controls, "undo", at(canvas_w / 2, controls_y), {170, 170}, "ui/undo");
+    const char* kBar[] = {"settings", "hint", "magic", "shuffle", "undo", "pause"};
+    const float bar_step = canvas_w / 6;
+    std::map<std::string, Button*> bar;
+    for (int i = 0; i < 6; ++i)
+        bar[kBar[i]] = &button(controls, kBar[i], at(bar_step * (static_cast<float>(i) + 0.5f), controls_y), {170, 170},
+                               std::string("ui/") + kBar[i]);
+    Button& undo = *bar["undo"];
     undo.on_click = [&gm] { gm.undo(); };
     undo.set_interactable(false);
     gm.undo_button = &undo;
+    bar["hint"]->on_click = [&deck] { deck.hint(); };
+    bar["magic"]->on_click = [&menus] { menus.magic_video(); };
+    bar["shuffle"]->on_click = [&menus] { menus.shuffle_video(); };
+    bar["settings"]->on_click = [&menus] { menus.open_settings(); };
+    bar["pause"]->on_click = [&menus] { menus.open_pause(); };
 
     Button& finish = button(root, "auto_complete", at(canvas_w / 2, controls_y - 230), {420, 130}, "ui/auto_complete");
     finish.on_click = [&gm] { gm.start_auto_complete(); };
@@ -162,9 +273,18 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     placeholder.set_shown(false);
     gm.temp_position_card = &placeholder;
 
+    // The win: fireworks over the table, a turning flare behind them.
     Node& fireworks = make(root, "fireworks", {}, {canvas_w, canvas_h});
+    fireworks.add_component<AudioOutput>();
+    fireworks.add_component<AudioOutput>();
+    fireworks.add_component<FireworksParticleSoundSystem>();
+    Node& flare = make(fireworks, "flare", at(canvas_w / 2, canvas_h * 0.42f), {900, 900});
+    picture(flare, "ui/flare", false).set_opacity(0.6f);
+    flare.add_component<RotateFlareHolder>();
     fireworks.set_shown(false);
     gm.fireworks = &fireworks;
+
+    build_menus(root, menus, rate);
 
     Node& sounds = make(root, "sounds", {}, {0, 0});
     sounds.add_component<AudioOutput>();

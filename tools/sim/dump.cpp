@@ -1,5 +1,6 @@
 // The driver's dump: the state of the table as one JSON object.
 
+#include "ads/ad_mob_manager.h"
 #include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
@@ -109,7 +110,23 @@ nlohmann::json SimSession::dump() {
         schedule.push_back({{"id", n.id}, {"delay_s", n.delay_s}, {"title", n.title}, {"message", n.message},
                             {"ticker", n.ticker}, {"sound", n.sound}, {"vibration", n.vibration}, {"light", n.light}});
     d["notifications"] = schedule;
-    d["ads"] = json::object();
+    using Kind = ScriptedAdSdk::Kind;
+    const auto by_kind = [&](auto count) {
+        return json{{"banner", count(Kind::banner)}, {"interstitial", count(Kind::interstitial)},
+                    {"rewarded", count(Kind::rewarded)}};
+    };
+    json ads = {{"initialised", ads_.initialised()},
+                {"requests", by_kind([&](Kind k) { return ads_.requests(k); })},
+                {"pending", by_kind([&](Kind k) { return ads_.pending(k); })},
+                {"shown", by_kind([&](Kind k) { return ads_.shown(k); })}};
+    if (const AdMobManager* m = engine_ ? AdMobManager::instance : nullptr) {
+        ads["loaded"] = {{"interstitial", m->interstitial && m->interstitial->is_loaded()},
+                         {"rewarded1", m->rewardedAd && m->rewardedAd->is_loaded()},
+                         {"rewarded2", m->rewardedAd_2 && m->rewardedAd_2->is_loaded()}};
+        ads["inter_try_count"] = m->inter_try_count;
+        ads["rewarded_try_count"] = m->rewarded_try_count;
+    }
+    d["ads"] = ads;
     return d;
 }
 

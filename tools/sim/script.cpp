@@ -101,8 +101,15 @@ std::string check(const Command& c) {
         return "pref wants int, float or text";
     }
     if (c.verb == "ad") {
-        if (n >= 2 && a[0] == "mode" && (a[1] == "auto" || a[1] == "manual") && n == 2) return "";
-        return "ad commands are not available in this build";
+        static const std::set<std::string> kinds = {"banner", "interstitial", "rewarded"};
+        if (n == 2 && a[0] == "mode" && (a[1] == "auto" || a[1] == "manual")) return "";
+        if (n == 1 && a[0] == "init") return "";
+        if (n == 3 && a[0] == "load" && kinds.count(a[1]) && a[2] == "ok") return "";
+        if (n >= 4 && a[0] == "load" && kinds.count(a[1]) && a[2] == "fail") return "";
+        if (n == 2 && a[0] == "rewarded" && (a[1] == "earned" || a[1] == "closed")) return "";
+        if (n >= 3 && a[0] == "rewarded" && a[1] == "failed") return "";
+        if (n == 2 && a[0] == "interstitial" && a[1] == "closed") return "";
+        return "malformed ad command";
     }
     return "unknown command " + c.verb;
 }

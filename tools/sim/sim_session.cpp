@@ -85,6 +85,7 @@ void SimSession::launch() {
     services.analytics = &analytics_;
     services.notifications = &notifications_;
     services.app = &app_;
+    services.ads = &ads_;
     engine_ = std::make_unique<Engine>(services);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
@@ -118,7 +119,7 @@ void SimSession::settle() {
     while (true) {
         const GameManager* gm = GameManager::instance;
         const bool busy = engine_->tweens().playing() > 0 || (gm && gm->isLocked) || engine_->scene_load_pending() ||
-                          engine_->has_pending_work() ||
+                          engine_->has_pending_work() || ads_.busy() ||
                           engine_->scheduler().waiting_except([](Sequence::Handle h) {
                               return kEndless.count(h.promise().tag) > 0;
                           }) > 0;
@@ -196,12 +197,35 @@ std::optional<CommandFailure> SimSession::drag(int code, const std::optional<std
     return std::nullopt;
 }
 
-std::optional<CommandFailure> SimSession::press(const std::string& control, const std::string&) {
-    static const std::map<std::string, std::string> kNodes = {{"undo", "controls/undo"},
-                                                              {"auto_complete", "auto_complete"}};
+std::optional<CommandFailure> SimSession::press(const std::string& control, const std::string& arg) {
+    // Each control by the node that carries its button.
+    static const std::map<std::string, std::string> kNodes = {
+        {"undo", "controls/undo"},
+        {"hint", "controls/hint"},
+        {"magic", "controls/magic"},
+        {"shuffle", "controls/shuffle"},
+        {"settings", "controls/settings"},
+        {"pause", "controls/pause"},
+        {"auto_complete", "auto_complete"},
+        {"close_settings", "settings_panel/close"},
+        {"close_pause", "pause_panel/resume"},
+        {"new_game", "pause_panel/new_game"},
+        {"new_solvable_game", "pause_panel/new_solvable_game"},
+        {"new_daily_game", "pause_panel/new_daily_game"},
+        {"try_again", "pause_panel/try_again"},
+        {"mini", "settings_panel/faces/mini"},
+        {"not_mini", "settings_panel/faces/full"},
+        {"back", "settings_panel/backs/back_"},
+        {"draw", "settings_panel/draws/draw_"},
+        {"sound", "settings_panel/sound"},
+        {"notif", "settings_panel/notif"},
+        {"rate_yes", "rate_panel/rate_yes"},
+        {"rate_later", "rate_panel/rate_later"},
+        {"rate_never", "rate_panel/rate_never"}};
     const auto it = kNodes.find(control);
     if (it == kNodes.end()) return CommandFailure{2, "control " + control + " is not built yet"};
-    Node* n = engine_->scene_root() ? engine_->scene_root()->find(it->second) : nullptr;
+    const std::string path = control == "back" || control == "draw" ? it->second + arg : it->second;
+    Node* n = engine_->scene_root() ? engine_->scene_root()->find(path) : nullptr;
     Button* b = n ? n->get_component<Button>() : nullptr;
     if (!b) return CommandFailure{2, "control " + control + " is not on the table"};
     b->press();
@@ -246,7 +270,7 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             else if (a[0] == "float") store_->set_float(a[1], std::stof(a[2]));
             else store_->set_text(a[1], a[2]);
         } else if (c.verb == "ad") {
-            // The table has no advert SDK yet; every mode is the same.
+            return ad_command(a);
         } else if (c.verb == "launch") {
             launch();
         } else if (c.verb == "quit") {
@@ -285,6 +309,35 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
     } catch (const CommandFailure& f) {
         return f;
     }
+    return std::nullopt;
+}
+
+std::optional<CommandFailure> SimSession::ad_command(const std::vector<std::string>& a) {
+    using Kind = ScriptedAdSdk::Kind;
+    if (a[0] == "mode") {
+        ads_.set_mode(a[1] == "manual" ? ScriptedAdSdk::Mode::manual : ScriptedAdSdk::Mode::automatic);
+        return std::nullopt;
+    }
+    ensure_launched();
+    bool acted = false;
+    if (a[0] == "init") {
+        acted = ads_.init_now();
+    } else if (a[0] == "load") {
+        const Kind kind = a[1] == "banner" ? Kind::banner : a[1] == "interstitial" ? Kind::interstitial : Kind::rewarded;
+        std::string message;
+        for (std::size_t i = 3; i < a.size(); ++i) message += (i > 3 ? " " : "") + a[i];
+        acted = ads_.settle_load(kind, a[2] == "ok", message);
+    } else if (a[0] == "rewarded") {
+        std::string message;
+        for (std::size_t i = 2; i < a.size(); ++i) message += (i > 2 ? " " : "") + a[i];
+        acted = a[1] == "earned" ? ads_.rewarded_earned() : a[1] == "closed" ? ads_.rewarded_closed()
+                                                                              : ads_.rewarded_failed(message);
+    } else if (a[0] == "interstitial") {
+        acted = ads_.interstitial_closed();
+    }
+    if (!acted) return CommandFailure{2, "ad " + a[0] + ": nothing is waiting for that"};
+    // The SDK delivers its events during the next frame.
+    engine_->step(kFrame);
     return std::nullopt;
 }
 

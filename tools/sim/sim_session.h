@@ -18,6 +18,7 @@
 #include "platform/math.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"
+#include "platform/scripted_ads.h"
 #include "sim/script.h"
 
 namespace tallowby {
@@ -69,6 +70,7 @@ public:
     RecordingAnalytics& analytics() { return analytics_; }
     RecordingNotifications& notifications() { return notifications_; }
     RecordingAppServices& app() { return app_; }
+    ScriptedAdSdk& ads() { return ads_; }
     const std::string& last_dump_line() const { return last_dump_; }
 
     // The game's own operations, for tests that drive the session directly.
@@ -88,6 +90,7 @@ private:
     std::optional<CommandFailure> drag(int code, const std::optional<std::string>& zone, Vec2 point);
     std::optional<CommandFailure> press(const std::string& control, const std::string& arg);
     std::optional<CommandFailure> play_moves(const std::vector<std::string>& tokens);
+    std::optional<CommandFailure> ad_command(const std::vector<std::string>& args);
 
     SessionOptions options_;
     std::filesystem::path store_path_;
@@ -99,6 +102,7 @@ private:
     RecordingAnalytics analytics_;
     RecordingNotifications notifications_;
     RecordingAppServices app_;
+    ScriptedAdSdk ads_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
     std::string last_dump_;

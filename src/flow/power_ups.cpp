@@ -1,0 +1,69 @@
+// The two power-ups a rewarded video grants: magic turns up a random hidden
+// card of the play zones and puts it on top of its column; shuffle puts the
+// stock in a new random order.
+
+#include <algorithm>
+
+#include "deal/card_creator.h"
+#include "moves/draggable.h"
+#include "platform/engine.h"
+#include "table/card.h"
+#include "table/drop_zone.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+void CardCreator::do_magic() { start_sequence(do_magic_helper(), "magic"); }
+
+Sequence CardCreator::do_magic_helper() {
+    co_await wait_seconds(0.3);
+    // A reward can arrive while the player's own move holds the table; the
+    // power-up then waits for that move to land.
+    while (GameManager::instance->isLocked) co_await next_frame();
+    GameManager& gm = *GameManager::instance;
+    std::vector<Card*> candidates;
+    for (Card* c : cards) {
+        const DropZone* z = GameManager::zone_of(c->node().parent());
+        if (!c->isEnable && z && !z->isCollector) candidates.push_back(c);
+    }
+    if (candidates.empty()) co_return;
+    const auto pick = engine().random().range(0, static_cast<std::int32_t>(candidates.size()));
+    Card& card = *candidates[static_cast<std::size_t>(pick)];
+    Draggable& d = *card.node().get_component<Draggable>();
+    card.enable_card(true);
+    // Off the table for a moment, so the lift takes this card alone and
+    // leaves the cards above it in the column.
+    card.isOnTable = false;
+    gm.save_date();
+    d.OnEnableHelper();
+    card.node().set_parent(*d.parentToReturnTo);
+    // The flight holds the table like a tap move does; its landing frees it.
+    gm.isLocked = true;
+    d.EndDragHelp(true);
+    d.shake();
+    card.node().set_preferred_height(gm.prefHeight);
+    card.isOnTable = true;
+    gm.update_move();
+    GameManager::zone_of(d.parentToReturnTo)->set_frontest_values();
+}
+
+void GameManager::shuffle_cards() { start_sequence(shuffle_cards_helper(), "shuffle"); }
+
+Sequence GameManager::shuffle_cards_helper() {
+    co_await wait_seconds(0.3);
+    while (isLocked) co_await next_frame();
+    while (!temp_stack.empty()) draw_card(true);
+    struct Keyed {
+        std::uint64_t hi, lo;
+        Card* card;
+    };
+    std::vector<Keyed> keyed;
+    for (Card* c : stack) keyed.push_back({engine().id_source().next_u64(), engine().id_source().next_u64(), c});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) stack[i] = keyed[i].card;
+    update_move();
+    save_game();
+}
+
+}  // namespace tallowby

@@ -1,0 +1,61 @@
+#include "screens/rate.h"
+
+#include "persistence/pref_keys.h"
+#include "platform/app_services.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+#ifndef TALLOWBY_STORE_HOST
+#define TALLOWBY_STORE_HOST "play.google.com"
+#endif
+#ifndef TALLOWBY_PACKAGE_ID
+#define TALLOWBY_PACKAGE_ID "com.tallowby.klondike"
+#endif
+
+namespace tallowby {
+
+Rate* Rate::instance = nullptr;
+
+Rate::~Rate() {
+    if (instance == this) instance = nullptr;
+}
+
+void Rate::awake() {
+    if (instance && instance != this) {
+        remove();
+        return;
+    }
+    instance = this;
+}
+
+std::string Rate::store_page() {
+    return std::string("https://") + TALLOWBY_STORE_HOST + "/store/apps/details?id=" + TALLOWBY_PACKAGE_ID;
+}
+
+void Rate::open_rate() {
+    rate_panel->set_shown(true);
+    engine().tweens().scale_uniform(*rate_panel, 1, 0.4).set_ease(Ease::out_back);
+}
+
+void Rate::close_rate() {
+    engine().tweens().scale_uniform(*rate_panel, 0, 0.4).set_ease(Ease::in_back).on_complete([this] {
+        rate_panel->set_shown(false);
+    });
+}
+
+void Rate::rate_yes() {
+    auto& prefs = engine().prefs();
+    prefs.set_int(keys::coins, prefs.get_int(keys::coins, keys::coins_default) + 5000);
+    prefs.set_int(keys::rate, 1);
+    close_rate();
+    if (auto* app = engine().services().app) app->open_url(store_page());
+}
+
+void Rate::rate_later() { close_rate(); }
+
+void Rate::rate_never() {
+    engine().prefs().set_int(keys::rate, 1);
+    close_rate();
+}
+
+}  // namespace tallowby

@@ -1,0 +1,29 @@
+#pragma once
+// The rate prompt: yes opens the store page and adds coins; later; never.
+
+#include "platform/node.h"
+#include "platform/tween.h"
+
+namespace tallowby {
+
+class Rate : public Component {
+public:
+    static Rate* instance;
+
+    Node* rate_panel = nullptr;  // scene data
+
+    ~Rate() override;
+    void awake() override;
+
+    void open_rate();
+    void close_rate();
+    void rate_yes();
+    void rate_later();
+    void rate_never();
+
+    // The store page of this app: https://HOST/store/apps/details?id=PACKAGE,
+    // both settings of the build.
+    static std::string store_page();
+};
+
+}  // namespace tallowby
