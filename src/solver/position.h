@@ -1,0 +1,92 @@
+#pragma once
+// The search's packed position and its moves.
+//
+// Cards are dense indices 0..51 (suit * 13 + rank - 1, suits 0..3). A column
+// keeps its cards bottom to top; the first 'down' are face down and the rest
+// always form a proper run. The stock and waste together are one sequence
+// whose order never changes: drawing, turning over and taking the top card
+// only move the boundary 'waste' or delete a card. So the talon is the list
+// of its remaining cards in that order plus how many of them lie on the waste.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "solver/card.h"
+
+namespace tallowby::solver {
+
+struct Column {
+    std::uint8_t size = 0;
+    std::uint8_t down = 0;
+    std::array<std::uint8_t, 19> cards{};
+    std::uint8_t top() const { return cards[size - 1u]; }
+    bool has_face_up() const { return size > down; }
+};
+
+struct Position {
+    std::array<Column, kColumns> columns{};
+    std::array<std::uint8_t, 4> home{};  // cards collected per suit
+    std::uint8_t talon_size = 0;
+    std::uint8_t waste = 0;              // talon[0..waste) is the waste, talon[waste-1] its top
+    std::array<std::uint8_t, kStockSlots> talon{};
+};
+
+enum class MoveKind : std::uint8_t { column_home, column_column, talon_home, talon_column, home_column };
+
+struct Part {
+    MoveKind kind{};
+    std::uint8_t from = 0;     // column, talon index, or suit
+    std::uint8_t depth = 0;    // column_column: index of the run's head in 'from'
+    std::uint8_t to = 0;       // destination column
+    std::uint8_t presses = 0;  // talon moves: stock presses before the card is on top
+};
+
+// A move, or two that only make sense together: a run moved off a card so
+// that the card goes home or takes another card, a card brought down from a
+// collector to hold another, a column emptied for a King.
+struct Move {
+    Part first{};
+    Part then{};
+    bool paired = false;
+    std::int16_t score = 0;    // move ordering only
+};
+
+// One move as the game sees it: some presses, then a card to a zone.
+struct Step {
+    std::uint8_t presses = 0;
+    std::uint8_t card = 0;
+    bool home = false;         // onto a collector (the card's suit) or a column
+    std::uint8_t column = 0;
+};
+
+inline int card_suit(int card) { return card / 13; }
+inline int card_rank(int card) { return card % 13 + 1; }
+inline bool card_red(int card) { return card_suit(card) % 2 == 0; }
+
+Position initial_position(const Deal& deal);
+
+class MoveGenerator {
+public:
+    MoveGenerator(int draw_count, bool prune) : draw_(draw_count), prune_(prune) {}
+    // Appends the moves worth trying, best first.
+    void generate(const Position& p, std::vector<Move>& out) const;
+    // Plays the move and logs it.
+    void apply(Position& p, const Move& m, std::vector<Step>& log) const;
+    void apply(Position& p, const Part& m, std::vector<Step>& log) const;
+    // Sends up every card that can never be needed in the columns again.
+    void auto_home(Position& p, std::vector<Step>& log) const;
+    // All cards face up and the talon empty: the rest plays out in order.
+    static bool trivially_won(const Position& p);
+    void finish(Position& p, std::vector<Step>& log) const;
+
+private:
+    int draw_;
+    bool prune_;
+};
+
+bool safe_home(const Position& p, int card);
+bool returnable_home(const Position& p, const Column& col);
+int collected(const Position& p);
+
+}  // namespace tallowby::solver

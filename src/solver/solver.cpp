@@ -1,0 +1,222 @@
+#include "solver/solver.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "solver/position.h"
+#include "solver/visited.h"
+
+namespace tallowby::solver {
+
+namespace {
+
+std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+class Hasher {
+public:
+    Hasher(const Position& start, int draw) : draw_(draw) {
+        talon_slot_.fill(0);
+        for (int i = 0; i < start.talon_size; ++i) talon_slot_[start.talon[i]] = static_cast<std::uint8_t>(i);
+    }
+
+    // Columns are summed so that positions differing only in the order of
+    // their columns meet in the table. A column with face-down cards is told
+    // apart by its place: columns never move, and those cards never change.
+    // The fingerprint of p with its waste size replaced by 'waste'.
+    std::uint64_t operator()(const Position& p, int waste) const {
+        std::uint64_t talon = 0;
+        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
+        const std::uint64_t fixed = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
+                                    static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16 |
+                                    static_cast<std::uint64_t>(canonical(p, waste)) << 40;
+        return mix(fixed ^ 0x243F6A8885A308D3ull) + columns(p);
+    }
+
+    // Pressing the stock runs through the waste sizes 0, d, 2d, .., n and
+    // back to 0, so positions with any of those sizes reach each other and
+    // are one position. Other sizes occur only on the way in.
+    int canonical(const Position& p, int waste) const {
+        return waste % draw_ == 0 || waste == p.talon_size ? 0 : waste;
+    }
+
+    // Columns are summed so that positions differing only in the order of
+    // their columns meet in the table. A column with face-down cards is told
+    // apart by its place: columns never move, and those cards never change.
+    static std::uint64_t columns(const Position& p) {
+        std::uint64_t h = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& col = p.columns[c];
+            std::uint64_t x = col.down ? 0x100u * (c + 1u) + col.down : 0;
+            for (int k = col.down; k < col.size; ++k) x = (x + col.cards[k] + 1) * 0x9E3779B97F4A7C15ull;
+            h += mix(x);
+        }
+        return h;
+    }
+
+    // Records p as searched. Searching p also searches every position its
+    // stock presses pass through, so those are recorded too. False if p
+    // itself had been searched (or passed through) before.
+    bool record(VisitedSet& visited, const Position& p) const {
+        const std::uint64_t rest = columns(p);
+        std::uint64_t talon = 0;
+        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
+        const std::uint64_t base = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
+                                   static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16;
+        auto key = [&](int waste) {
+            return mix((base | static_cast<std::uint64_t>(canonical(p, waste)) << 40) ^ 0x243F6A8885A308D3ull) + rest;
+        };
+        if (!visited.insert(key(p.waste))) return false;
+        for (int w = p.waste; canonical(p, w) != 0;) {
+            w = w < p.talon_size ? std::min(w + draw_, static_cast<int>(p.talon_size)) : 0;
+            visited.insert(key(w));
+        }
+        return true;
+    }
+
+private:
+    std::array<std::uint8_t, kCards> talon_slot_{};
+    int draw_;
+};
+
+// Recording a position stores at most one key per waste size it passes.
+constexpr std::size_t kMaxKeysPerPosition = kStockSlots + 2;
+
+struct Frame {
+    Position position;
+    std::uint32_t begin = 0, next = 0, end = 0;  // its moves in the shared move list
+    std::uint32_t log_size = 0;                  // the path log before this frame's move
+};
+
+std::string notation(const std::vector<Step>& log) {
+    std::array<int, 4> collector{-1, -1, -1, -1};
+    int used = 0;
+    std::string out;
+    auto token = [&](const std::string& t) {
+        if (!out.empty()) out += ' ';
+        out += t;
+    };
+    for (const Step& step : log) {
+        for (int i = 0; i < step.presses; ++i) token("s");
+        const int code = code_of(step.card);
+        if (step.home) {
+            int& zone = collector[card_suit(step.card)];
+            if (zone < 0) zone = used++;  // Aces never leave, so the first empty is the next unused
+            token(std::to_string(code) + ">c" + std::to_string(zone));
+        } else {
+            token(std::to_string(code) + ">p" + std::to_string(step.column));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* verdict_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::winnable: return "winnable";
+        case Verdict::unwinnable: return "unwinnable";
+        case Verdict::undecided: return "undecided";
+    }
+    return "?";
+}
+
+Result solve(const Deal& deal, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    Result result;
+    const MoveGenerator generator(options.draw_count, options.prune);
+    const Budget& budget = options.budget;
+
+    std::vector<Frame> stack;
+    std::vector<Move> moves;
+    std::vector<Step> log;
+    Frame root;
+    root.position = initial_position(deal);
+    const Hasher hash(root.position, options.draw_count);
+    VisitedSet visited;
+    std::uint64_t searched = 0;  // positions expanded
+
+    auto finish = [&](Verdict verdict) {
+        result.verdict = verdict;
+        result.states = searched;
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (verdict == Verdict::winnable) result.solution = notation(log);
+        return result;
+    };
+    auto footprint = [&] {
+        return visited.bytes() + stack.capacity() * sizeof(Frame) + moves.capacity() * sizeof(Move) +
+               log.capacity() * sizeof(Step);
+    };
+
+    generator.auto_home(root.position, log);
+    if (MoveGenerator::trivially_won(root.position)) {
+        generator.finish(root.position, log);
+        return finish(Verdict::winnable);
+    }
+    hash.record(visited, root.position);
+    root.log_size = 0;
+    generator.generate(root.position, moves);
+    root.end = static_cast<std::uint32_t>(moves.size());
+    stack.push_back(root);
+
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.end) {
+            moves.resize(frame.begin);
+            log.resize(frame.log_size);
+            stack.pop_back();
+            continue;
+        }
+        const Move move = moves[frame.next++];
+        Frame child;
+        child.position = frame.position;
+        child.log_size = static_cast<std::uint32_t>(log.size());
+        generator.apply(child.position, move, log);
+        generator.auto_home(child.position, log);
+        if (MoveGenerator::trivially_won(child.position)) {
+            generator.finish(child.position, log);
+            return finish(Verdict::winnable);
+        }
+        if (visited.will_grow(kMaxKeysPerPosition)) {
+            // Grow ahead, so that recording never grows twice unchecked.
+            const std::size_t need = footprint() + visited.bytes_while_growing() - visited.bytes();
+            if (need > budget.max_bytes) {
+                result.limit = "memory";
+                return finish(Verdict::undecided);
+            }
+            result.peak_bytes = std::max(result.peak_bytes, need);
+            visited.grow();
+        }
+        if (!hash.record(visited, child.position)) {
+            log.resize(child.log_size);
+            continue;
+        }
+        ++searched;
+        ++result.new_by_kind[static_cast<std::size_t>(move.first.kind)];
+        result.peak_bytes = std::max(result.peak_bytes, footprint());
+        if (searched >= budget.max_states) {
+            result.limit = "states";
+            return finish(Verdict::undecided);
+        }
+        if (budget.max_seconds > 0 && (searched & 1023) == 0 &&
+            std::chrono::duration<double>(Clock::now() - started).count() > budget.max_seconds) {
+            result.limit = "time";
+            return finish(Verdict::undecided);
+        }
+        child.begin = child.next = static_cast<std::uint32_t>(moves.size());
+        generator.generate(child.position, moves);
+        child.end = static_cast<std::uint32_t>(moves.size());
+        stack.push_back(child);
+        if (footprint() > budget.max_bytes) {
+            result.limit = "memory";
+            return finish(Verdict::undecided);
+        }
+    }
+    return finish(Verdict::unwinnable);
+}
+
+}  // namespace tallowby::solver

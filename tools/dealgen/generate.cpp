@@ -1,0 +1,168 @@
+#include "generate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "parallel.h"
+#include "solver/player.h"
+#include "solver/solver.h"
+
+namespace tallowby::dealgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a deal is rated: the simulated player's wins out of kGames plays.
+constexpr int kGames = 64;
+constexpr int kEasyMinWins = 32;  // EASY: the player wins at least half its games
+constexpr int kHardMaxWins = 2;   // HARD: it wins at most 2 of 64, though the deal is winnable
+constexpr int kBatch = 512;
+// A fixed position budget keeps the result the same on every machine.
+constexpr std::uint64_t kSolveStates = 1'500'000;
+
+struct Chosen {
+    std::int64_t seed;
+    solver::Deal deal;
+    int wins;
+    std::string solution;
+};
+
+struct Evaluated {
+    solver::Deal deal;
+    int wins = 0;
+    bool solved = false;
+    std::string solution;
+};
+
+std::int64_t deal_seed(std::int64_t base, int draw, int index) {
+    return base * 4'000'000 + draw * 1'000'000 + index;
+}
+
+struct ModeResult {
+    std::vector<Chosen> easy, hard;
+    std::vector<int> histogram = std::vector<int>(kGames + 1);  // wins -> candidates
+    int candidates = 0, solves = 0, refused_unproven = 0;
+};
+
+ModeResult pick(int draw, const GenerateOptions& options) {
+    ModeResult r;
+    solver::Options solve;
+    solve.draw_count = draw;
+    solve.budget.max_states = kSolveStates;
+    for (int first = 0; r.easy.size() < kSetSize || r.hard.size() < kSetSize; first += kBatch) {
+        if (first >= 1'000'000 - kBatch) break;
+        const bool need_easy = r.easy.size() < kSetSize, need_hard = r.hard.size() < kSetSize;
+        std::vector<Evaluated> batch(kBatch);
+        parallel_for(kBatch, options.threads, [&](int i) {
+            Evaluated& e = batch[static_cast<std::size_t>(i)];
+            const std::int64_t seed = deal_seed(options.seed, draw, first + i);
+            e.deal = solver::shuffled_deal(seed);
+            e.wins = static_cast<int>(solver::win_rate(e.deal, draw, kGames, seed) * kGames + 0.5);
+            const bool wanted = (need_easy && e.wins >= kEasyMinWins) || (need_hard && e.wins <= kHardMaxWins);
+            if (!wanted) return;
+            const auto result = solver::solve(e.deal, solve);
+            e.solved = result.verdict == solver::Verdict::winnable;
+            e.solution = result.solution;
+        });
+        for (int i = 0; i < kBatch; ++i) {
+            Evaluated& e = batch[static_cast<std::size_t>(i)];
+            ++r.candidates;
+            ++r.histogram[static_cast<std::size_t>(e.wins)];
+            const bool easy = e.wins >= kEasyMinWins, hard = e.wins <= kHardMaxWins;
+            auto& set = easy ? r.easy : r.hard;
+            if ((!easy && !hard) || set.size() >= kSetSize || !(easy ? need_easy : need_hard)) continue;
+            ++r.solves;
+            if (!e.solved) {
+                ++r.refused_unproven;
+                continue;
+            }
+            set.push_back({deal_seed(options.seed, draw, first + i), e.deal, e.wins, std::move(e.solution)});
+        }
+    }
+    return r;
+}
+
+std::string games_text(const solver::Deal& deal) {
+    std::string text;
+    for (int code : deal) text += std::to_string(code) + ' ';
+    return text;
+}
+
+double median_rate(const std::vector<Chosen>& set) {
+    std::vector<int> wins;
+    for (const auto& c : set) wins.push_back(c.wins);
+    std::sort(wins.begin(), wins.end());
+    return wins.empty() ? 0 : wins[wins.size() / 2] / static_cast<double>(kGames);
+}
+
+void describe(std::ostream& out, const char* name, const std::vector<Chosen>& set) {
+    std::vector<int> counts(kGames + 1);
+    for (const auto& c : set) ++counts[static_cast<std::size_t>(c.wins)];
+    out << "  " << name << ": " << set.size() << " deals, median win rate " << median_rate(set) << ", wins/64 counts:";
+    for (int w = 0; w <= kGames; ++w)
+        if (counts[static_cast<std::size_t>(w)]) out << ' ' << w << ':' << counts[static_cast<std::size_t>(w)];
+    out << "\n";
+}
+
+}  // namespace
+
+int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path root(options.asset_dir);
+    // Refuse an unusable output folder before spending any time.
+    for (const SetName& set : kSets) {
+        for (const fs::path& folder : {root / "decks", root / "GAMES" / set.games})
+            if (auto problem = prepare_folder(folder.string())) {
+                err << "dealgen: " << *problem << "\n";
+                return 1;
+            }
+    }
+
+    std::vector<std::pair<std::string, std::string>> files;  // path, contents
+    for (int draw : {1, 3}) {
+        const ModeResult r = pick(draw, options);
+        if (r.easy.size() < kSetSize || r.hard.size() < kSetSize) {
+            err << "dealgen: ran out of candidates for draw " << draw << "\n";
+            return 1;
+        }
+        out << "draw " << draw << ": " << r.candidates << " candidates rated, " << r.solves << " solved for the sets, "
+            << r.refused_unproven << " skipped as not proven winnable\n";
+        out << "  candidates, wins/64 counts:";
+        for (int w = 0; w <= kGames; ++w)
+            if (r.histogram[static_cast<std::size_t>(w)]) out << ' ' << w << ':' << r.histogram[static_cast<std::size_t>(w)];
+        out << "\n";
+        describe(out, "EASY", r.easy);
+        describe(out, "HARD", r.hard);
+        for (const SetName& set : kSets) {
+            if (set.draw_count != draw) continue;
+            const auto& chosen = set.easy ? r.easy : r.hard;
+            std::string decks, solutions;
+            for (const Chosen& c : chosen) {
+                decks += solver::format_deal(c.deal) + '\n';
+                solutions += c.solution + '\n';
+            }
+            files.emplace_back((root / "decks" / (std::string(set.deck) + ".txt")).string(), decks);
+            files.emplace_back((root / "decks" / (std::string(set.deck) + ".solutions.txt")).string(), solutions);
+            for (int g = 0; g < kGameFiles; ++g)
+                files.emplace_back((root / "GAMES" / set.games / (std::to_string(g + 1) + ".txt")).string(),
+                                   games_text(chosen[static_cast<std::size_t>(g)].deal));
+        }
+    }
+    for (const auto& [path, text] : files)
+        if (auto problem = write_file_atomic(path, text)) {
+            err << "dealgen: " << *problem << "\n";
+            return 1;
+        }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out << "wrote " << files.size() << " files under " << options.asset_dir << " in " << std::fixed
+        << std::setprecision(1) << seconds << " s on " << options.threads << " threads\n";
+    return 0;
+}
+
+}  // namespace tallowby::dealgen
