@@ -43,10 +43,16 @@ std::string DateTime::iso() const {
 }
 
 bool DateTime::parse_iso(const std::string& text, DateTime& out) {
+    // sscanf alone would take signs and blanks where the digits belong.
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof kShape - 1) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kShape[i] == 'd' ? c < '0' || c > '9' : c != kShape[i]) return false;
+    }
     int y, mo, d, h, mi, s;
     char tail;
-    if (text.size() != 19 ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
         return false;
     const chr::year_month_day ymd{chr::year{y} / chr::month{static_cast<unsigned>(mo)} /
                                   chr::day{static_cast<unsigned>(d)}};

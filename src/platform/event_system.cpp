@@ -1,6 +1,7 @@
 #include "platform/event_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphic.h"
 #include "platform/node.h"
@@ -32,6 +33,12 @@ void collect_hit(Node& n, Vec2 p, Node*& best) {
     for (std::size_t i = 0; i < n.child_count(); ++i) collect_hit(*n.child(i), p, best);
 }
 
+std::size_t depth(const Node* n) {
+    std::size_t d = 0;
+    for (; n; n = n->parent()) ++d;
+    return d;
+}
+
 Node* common_root(Node* a, Node* b) {
     for (Node* x = a; x; x = x->parent())
         for (Node* y = b; y; y = y->parent())
@@ -51,9 +58,11 @@ Node* EventSystem::hit(Vec2 position) const {
 void EventSystem::update_hover(PointerEvent& ev, Node* now_over) {
     auto& entered = hovered_[ev.pointer_id];
     if (!now_over || !ev.hovered) {
-        for (Node* n : std::vector<Node*>(entered))
-            execute<PointerExitHandler>(n, [&](auto& h) { h.on_pointer_exit(ev); });
-        entered.clear();
+        // Deepest first, as every other exit goes, whatever order they were entered in.
+        std::vector<Node*> leaving = std::exchange(entered, {});
+        std::stable_sort(leaving.begin(), leaving.end(),
+                         [](const Node* a, const Node* b) { return depth(a) > depth(b); });
+        for (Node* n : leaving) execute<PointerExitHandler>(n, [&](auto& h) { h.on_pointer_exit(ev); });
         if (!now_over) {
             ev.hovered = nullptr;
             return;
@@ -78,6 +87,12 @@ void EventSystem::pointer_down(int id, Vec2 position) {
     ev = PointerEvent{};
     ev.pointer_id = id;
     ev.position = ev.press_position = position;
+    // A mouse pressing where it hovers keeps what it entered: the gesture
+    // takes over its hover state, and a hover after the release starts afresh.
+    if (auto h = hover_only_.find(id); h != hover_only_.end()) {
+        ev.hovered = h->second;
+        hover_only_.erase(h);
+    }
     Node* over = hit(position);
     update_hover(ev, over);
     ev.pressed = find_handler<PointerDownHandler>(over);

@@ -29,7 +29,9 @@ bool Component::live() const { return !removed_ && !node_->destroyed() && node_-
 
 void Component::start_sequence(Sequence sequence, const char* tag) {
     std::erase_if(sequences_, [](const Sequence& s) { return s.done(); });
-    if (sequence.done()) return;
+    // A host on its way out takes no new work (its first step may have been
+    // what removed it); the sequence is dropped here.
+    if (sequence.done() || removed_ || node_->destroyed()) return;
     sequence.handle().promise().tag = tag;
     engine().start_sequence_for(*this, sequence);
     sequences_.push_back(std::move(sequence));

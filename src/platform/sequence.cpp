@@ -12,8 +12,14 @@ constexpr double kTimeSlack = 1e-6;
 
 void Sequence::reset() {
     if (!handle_) return;
-    if (auto* scheduler = handle_.promise().scheduler) scheduler->remove(handle_);
-    handle_.destroy();
+    auto& promise = handle_.promise();
+    if (auto* scheduler = promise.scheduler) scheduler->remove(handle_);
+    // A running sequence cannot free its own frame; the scheduler does that
+    // when the sequence next suspends.
+    if (promise.running)
+        promise.orphaned = true;
+    else
+        handle_.destroy();
     handle_ = {};
 }
 
@@ -55,7 +61,13 @@ void Scheduler::resume_due(double now, std::uint64_t frame) {
         if (!e.handle || e.since_frame >= frame) continue;
         if (!e.frame_wait && now + kTimeSlack < e.wake_time) continue;
         auto handle = e.handle;
+        handle.promise().running = true;
         handle.resume();
+        handle.promise().running = false;
+        if (handle.promise().orphaned) {  // it ended its own host while it ran
+            handle.destroy();
+            continue;
+        }
         // The vector may have grown during the resume; find the entry again.
         Entry& again = entries_[i];
         if (!again.handle) continue;  // destroyed while it ran

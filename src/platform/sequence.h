@@ -33,6 +33,10 @@ public:
         WaitRequest wait;
         Scheduler* scheduler = nullptr;
         bool done = false;
+        // Resumed by the scheduler right now, and let go of by its owner
+        // meanwhile (it ended its own host): freed once it suspends.
+        bool running = false;
+        bool orphaned = false;
         // What the sequence is for ("timer", "deal", ...), so tools can tell
         // the endless loops from work still under way.
         const char* tag = "";

@@ -182,6 +182,12 @@ void Tweener::advance(double dt, std::uint64_t frame) {
     for (std::size_t i = 0; i < count; ++i) {
         auto s = tweens_[i];
         if (s->killed || s->finished) continue;
+        // A node destroyed (or a picture removed) this frame is still here
+        // until the frame ends; its animations end now, without completion.
+        if (s->node->destroyed() || (s->picture && s->picture->removed())) {
+            s->killed = true;
+            continue;
+        }
         // An animation started this frame only takes its start (or, with no
         // duration, its end) value now; its time runs from the next frame.
         const double step = s->born_frame >= frame ? 0.0 : dt;
@@ -213,6 +219,12 @@ void Tweener::advance(double dt, std::uint64_t frame) {
 void Tweener::kill_node(const Node& node) {
     for (auto& s : tweens_)
         if (s->node == &node) s->killed = true;
+    std::erase_if(tweens_, [](const auto& s) { return s->killed; });
+}
+
+void Tweener::kill_picture(const Picture& picture) {
+    for (auto& s : tweens_)
+        if (s->picture == &picture) s->killed = true;
     std::erase_if(tweens_, [](const auto& s) { return s->killed; });
 }
 

@@ -70,11 +70,16 @@ public:
     Tween shake_rotation(Node& node, double seconds, Vec3 strength, int vibrato, float randomness,
                          bool fade_out = true);
 
+    // Called as a frame begins, so that animations started before this
+    // frame's advance (by input, updates or sequences) count from the next one.
+    void begin_frame(std::uint64_t frame) { frame_ = frame; }
     // One frame of dt seconds of game time (unscaled: the same here, the
     // engine has no time scale of its own).
     void advance(double dt, std::uint64_t frame);
     // Kills every animation of the node, without completion steps.
     void kill_node(const Node& node);
+    // Kills the fades of a picture that is going away, without completion steps.
+    void kill_picture(const Picture& picture);
 
     // Animations still running or waiting for their delay.
     std::size_t playing() const;

@@ -1,0 +1,296 @@
+// Nodes: re-parenting, sibling order, the column layout, visibility and the
+// component life cycle.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "scene_fixture.h"
+
+namespace tallowby {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+std::string child_names(const Node& parent) {
+    std::string out;
+    for (std::size_t i = 0; i < parent.child_count(); ++i) out += parent.child(i)->name();
+    return out;
+}
+
+// Records its life cycle calls as "name call".
+struct Lifecycle : Component {
+    Lifecycle(Lines& l, std::string n) : log(l), name(std::move(n)) {}
+    void awake() override { log.push_back(name + " awake"); }
+    void start() override { log.push_back(name + " start"); }
+    void update(float) override { log.push_back(name + " update"); }
+    void on_shown() override { log.push_back(name + " shown"); }
+    void on_hidden() override { log.push_back(name + " hidden"); }
+    void on_destroy() override { log.push_back(name + " destroy"); }
+    Lines& log;
+    std::string name;
+};
+
+Lines take(Lines& log) { return std::exchange(log, {}); }
+
+// The log outlives the engine (a base destroyed after it), because the
+// engine's teardown still reports on_destroy into it.
+struct LogFirst {
+    Lines log;
+};
+class NodeTest : public LogFirst, public testkit::SceneTest {};
+
+// --- hierarchy --------------------------------------------------------------------
+
+TEST_F(NodeTest, ReparentingKeepsTheNodeWhereItIsOnScreenAndMakesItTheLastChild) {
+    struct Place {
+        Vec3 position;
+        Vec3 scale;
+        float rotation;
+    };
+    struct Case {
+        const char* what;
+        Place from, to;
+    };
+    const Case cases[] = {
+        {"between plain parents", {{0, 0, 0}, {1, 1, 1}, 0}, {{300, 0, 0}, {1, 1, 1}, 0}},
+        {"from a moved, scaled parent to a turned one", {{100, 50, 0}, {2, 2, 1}, 0}, {{-40, 80, 0}, {1, 1, 1}, 90}},
+        {"from a turned, stretched parent to a shrunk, turned one",
+         {{10, -20, 0}, {2, 0.5f, 1}, 30},
+         {{-300, 200, 0}, {0.5f, 0.5f, 1}, -45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node& from = root().add_child("from");
+        Node& to = root().add_child("to");
+        for (auto [n, p] : {std::pair{&from, c.from}, std::pair{&to, c.to}}) {
+            n->set_local_position(p.position);
+            n->set_scale(p.scale);
+            n->set_rotation({0, 0, p.rotation});
+        }
+        to.add_child("already there");
+        Node& card = from.add_child("card");
+        card.set_local_position({10, 5, 2});
+        card.set_scale({1.5f, 1, 1});
+        card.set_rotation({0, 0, 20});
+        card.set_size({40, 60});
+        const Vec2 centre = card.world_position().xy();
+        const Vec2 corner = card.to_world({20, 30});
+        const Vec3 scale = card.world_scale();
+        const float turn = card.world_rotation_z();
+
+        card.set_parent(to);
+        EXPECT_EQ(card.parent(), &to);
+        EXPECT_EQ(card.sibling_index(), 1u);
+        EXPECT_EQ(from.child_count(), 0u);
+        expect_near(card.world_position().xy(), centre);
+        expect_near(card.to_world({20, 30}), corner);
+        EXPECT_NEAR(card.world_scale().x, scale.x, 1e-4);
+        EXPECT_NEAR(card.world_scale().y, scale.y, 1e-4);
+        EXPECT_NEAR(card.world_rotation_z(), turn, 1e-4);
+        EXPECT_EQ(card.world_position().z, 2);
+
+        from.destroy();
+        to.destroy();
+        engine.step(kFrame);
+    }
+}
+
+TEST_F(NodeTest, ReparentingWithoutKeepingTheWorldPlaceKeepsTheLocalValues) {
+    Node& from = root().add_child("from");
+    Node& to = root().add_child("to");
+    to.set_local_position({300, 0, 0});
+    Node& card = from.add_child("card");
+    card.set_local_position({10, 5, 0});
+    card.set_parent(to, false);
+    EXPECT_EQ(card.local_position(), (Vec3{10, 5, 0}));
+    expect_near(card.world_position().xy(), {310, 5});
+}
+
+TEST_F(NodeTest, ANodeCannotBecomeItsOwnDescendant) {
+    Node& outer = root().add_child("outer");
+    Node& inner = outer.add_child("inner");
+    outer.set_parent(inner);
+    EXPECT_EQ(outer.parent(), &root());
+    EXPECT_EQ(inner.parent(), &outer);
+}
+
+TEST_F(NodeTest, SetSiblingIndexMovesANodeAmongItsSiblings) {
+    struct Case {
+        const char* node;
+        std::size_t index;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"c", 0, "cabd"}, {"a", 2, "bcad"}, {"d", 1, "adbc"}, {"b", 1, "abcd"},
+        {"a", 4, "bcda"},  // the child count: last
+        {"b", 99, "acdb"}, // past the end: last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " to " + std::to_string(c.index));
+        Node& row = root().add_child("row");
+        for (const char* name : {"a", "b", "c", "d"}) row.add_child(name);
+        row.find(c.node)->set_sibling_index(c.index);
+        EXPECT_EQ(child_names(row), c.order);
+        row.destroy();
+        engine.step(kFrame);
+    }
+    Node& row = root().add_child("row");
+    for (const char* name : {"a", "b", "c"}) row.add_child(name);
+    row.find("a")->set_as_last_sibling();
+    EXPECT_EQ(child_names(row), "bca");
+}
+
+// --- layout --------------------------------------------------------------------------
+
+TEST_F(NodeTest, AColumnLaysOutItsShownChildrenFromTheTop) {
+    Node& column = root().add_child("column");
+    column.set_size({200, 300});
+    column.set_vertical_layout({.padding_top = 10, .spacing = -20});
+    Node& a = column.add_child("a");
+    a.set_preferred_height(50);
+    Node& b = column.add_child("b");  // no preferred height: its own
+    b.set_size({80, 40});
+    Node& hidden = column.add_child("hidden");
+    hidden.set_shown(false);
+    hidden.set_local_position({7, 7, 0});
+    Node& free = column.add_child("free");
+    free.set_ignore_layout(true);
+    free.set_local_position({-30, 120, 0});
+    Node& e = column.add_child("e");
+    e.set_preferred_height(30);
+    e.set_local_position({25, 0, 1});
+
+    EXPECT_EQ(a.local_position(), (Vec3{}));  // laid out by the frame, not at once
+    engine.step(kFrame);
+    // The top edge is at -150; each child starts where the previous one ended, 20 higher.
+    EXPECT_EQ(a.local_position(), (Vec3{0, -115, 0}));
+    EXPECT_EQ(a.size().y, 50);
+    EXPECT_EQ(b.local_position(), (Vec3{0, -90, 0}));
+    EXPECT_EQ(e.local_position(), (Vec3{0, -75, 1}));  // depth is kept
+    EXPECT_EQ(e.size().y, 30);
+    EXPECT_EQ(hidden.local_position(), (Vec3{7, 7, 0}));
+    EXPECT_EQ(free.local_position(), (Vec3{-30, 120, 0}));
+
+    hidden.set_shown(true);
+    e.set_local_position({0, 0, 1});  // the layout wins over a stray move
+    engine.step(kFrame);
+    EXPECT_EQ(hidden.local_position(), (Vec3{0, -40, 0}));  // 100 tall, right after b
+    EXPECT_EQ(e.local_position(), (Vec3{0, 5, 1}));
+}
+
+// --- visibility and life cycle --------------------------------------------------------------
+
+TEST_F(NodeTest, ShowingAndHidingTellsTheComponentsThatChangeVisibility) {
+    Node& parent = root().add_child("parent");
+    Node& child = parent.add_child("child");
+    Node& grandchild = child.add_child("grandchild");
+    child.add_component<Lifecycle>(log, "child");
+    grandchild.set_shown(false);
+    grandchild.add_component<Lifecycle>(log, "grandchild");
+    engine.step(kFrame);
+    take(log);
+
+    parent.set_shown(false);
+    EXPECT_EQ(take(log), (Lines{"child hidden"}));  // the grandchild was hidden already
+    parent.set_shown(false);
+    EXPECT_EQ(take(log), Lines{});
+    grandchild.set_shown(true);  // still under a hidden parent
+    EXPECT_EQ(take(log), Lines{});
+    parent.set_shown(true);
+    EXPECT_EQ(take(log), (Lines{"child shown", "grandchild shown"}));
+
+    Node& elsewhere = root().add_child("elsewhere");
+    elsewhere.set_shown(false);
+    child.set_parent(elsewhere);
+    EXPECT_EQ(take(log), (Lines{"child hidden", "grandchild hidden"}));
+}
+
+TEST_F(NodeTest, AComponentStartsAndUpdatesOnlyWhileItsNodeIsShown) {
+    Node& n = root().add_child("n");
+    n.set_shown(false);
+    n.add_component<Lifecycle>(log, "c");
+    EXPECT_EQ(take(log), (Lines{"c awake"}));
+    steps(3);
+    EXPECT_EQ(take(log), Lines{});
+
+    n.set_shown(true);
+    EXPECT_EQ(take(log), (Lines{"c shown"}));
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"c start", "c update"}));
+    n.set_shown(false);
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"c hidden"}));
+}
+
+TEST_F(NodeTest, OutsideASceneBuildAComponentWakesAtCreation) {
+    root().add_child("n").add_component<Lifecycle>(log, "c");
+    EXPECT_EQ(take(log), (Lines{"c awake"}));
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"c start", "c update"}));
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"c update"}));
+}
+
+// Notes at awake whether the node built after its own is already there.
+struct LooksForSibling : Lifecycle {
+    using Lifecycle::Lifecycle;
+    void awake() override {
+        Lifecycle::awake();
+        log.push_back(node().parent()->find("second") ? "second is there" : "second is missing");
+    }
+};
+
+TEST_F(NodeTest, InASceneBuildComponentsWakeAfterTheBuildInCreationOrder) {
+    std::size_t woken_during_build = 99;
+    engine.register_scene("table", [&](Engine&, Node& scene) {
+        scene.add_child("first").add_component<LooksForSibling>(log, "first");
+        scene.add_child("second").add_component<Lifecycle>(log, "second");
+        woken_during_build = log.size();
+    });
+    engine.load_scene("table");
+    engine.step(kFrame);
+    EXPECT_EQ(woken_during_build, 0u);
+    EXPECT_EQ(take(log), (Lines{"first awake", "second is there", "second awake"}));
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"first start", "second start", "first update", "second update"}));
+}
+
+// Removes a later component in its second update, then itself in its third.
+struct Remover : Lifecycle {
+    using Lifecycle::Lifecycle;
+    void update(float dt) override {
+        Lifecycle::update(dt);
+        if (++updates == 2) victim->remove();
+        if (updates == 3) remove();
+    }
+    Component* victim = nullptr;
+    int updates = 0;
+};
+
+TEST_F(NodeTest, ARemovedComponentGetsNoMoreCalls) {
+    Node& n = root().add_child("n");
+    Remover& remover = n.add_component<Remover>(log, "remover");
+    remover.victim = &n.add_component<Lifecycle>(log, "victim");
+    engine.step(kFrame);
+    take(log);
+
+    engine.step(kFrame);  // removed before its turn in this very frame
+    EXPECT_EQ(take(log), (Lines{"remover update", "victim destroy"}));
+    EXPECT_EQ(n.get_component<Lifecycle>(), &remover);
+    engine.step(kFrame);
+    EXPECT_EQ(take(log), (Lines{"remover update", "remover destroy"}));
+    steps(2);
+    EXPECT_EQ(take(log), Lines{});
+    EXPECT_EQ(n.components().size(), 0u);
+}
+
+}  // namespace
+}  // namespace tallowby
