@@ -81,6 +81,7 @@ public:
     Node* scene_root() const { return scene_root_.get(); }
     const std::string& scene_name() const { return scene_name_; }
     // Keeps a node and its subtree alive across scene loads.
+    Node& kept_root() { return *kept_root_; }
     void keep_across_loads(Node& node);
     // The size of the table's drawing surface, in layout units.
     Vec2 canvas_size() const { return canvas_size_; }
