@@ -3,6 +3,7 @@
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "screens/pop_ups.h"
 
 namespace tallowby {
 
@@ -24,8 +25,10 @@ void Sounds::awake() {
 void Sounds::start() {
     if (engine().prefs().get_int(keys::sound, keys::sound_default) != 0)
         shuffle_sound();
-    else if (audio_core)
-        audio_core->set_muted(true);
+    else {
+        if (audio_core) audio_core->set_muted(true);
+        if (PopUps* menus = PopUps::instance; menus && menus->sound) menus->sound->set_sprite(menus->sound_off);
+    }
 }
 
 void Sounds::play(const std::string& clip) {

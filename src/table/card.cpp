@@ -42,6 +42,7 @@ void Card::set_images(std::int32_t sign, std::int32_t value) {
     if (!deck || !image) return;
     if (isMini) {
         image->set_sprite(deck->minicard_sprites.at(static_cast<std::size_t>(sign - 1)));
+        show_label(true);
         if (card_number) {
             card_number->set_text(get_number(value));
             card_number->set_color(front_value_color == 1 ? kRed : kBlack);
