@@ -228,8 +228,13 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     Node* n = engine_->scene_root() ? engine_->scene_root()->find(path) : nullptr;
     Button* b = n ? n->get_component<Button>() : nullptr;
     if (!b) return CommandFailure{2, "control " + control + " is not on the table"};
-    b->press();
-    engine_->step(kFrame);
+    // A hidden control cannot be touched; a covered one passes the touch to
+    // whatever covers it, as a finger would.
+    if (!n->shown()) {
+        engine_->step(kFrame);
+        return std::nullopt;
+    }
+    tap_at(point_on(*n, true).value_or(n->world_position().xy()));
     return std::nullopt;
 }
 
