@@ -102,7 +102,9 @@ void GameManager::move_back() {
     const auto dc = static_cast<std::size_t>(draw_count);
     if (temp_stack.size() < dc) {
         if (temp_stack.size() == 2) temp_stack[0]->isEnable = false;
-        if (draw_count == 3) temp_index = std::min(2, temp_index + 1);
+        // A short fan always starts at slot 0; counting up from the old index
+        // would start it at slot 1 when the waste had been played empty.
+        if (draw_count == 3) temp_index = static_cast<std::int32_t>(temp_stack.size()) - 1;
         Card* top = temp_stack.back();
         move_card_world(*top, world_of(three_positions.at(static_cast<std::size_t>(temp_index))));
         top->isEnable = true;

@@ -17,6 +17,11 @@ namespace tallowby {
 void GameManager::undo() { start_sequence(undo_routine(), "undo"); }
 
 Sequence GameManager::undo_routine() {
+    // One step at a time: a press made while a card is still flying (an
+    // earlier step's or the player's own move) waits until it has landed, so
+    // quick presses take back the newest records first, each from a table at
+    // rest. A step's flight holds the table like a tap move does.
+    while (isLocked) co_await next_frame();
     if (undoProporties.empty() || isFinished) co_return;
     auto& prefs = engine().prefs();
     prefs.set_int(keys::undo_number, prefs.get_int(keys::undo_number, 0) + 1);
@@ -40,6 +45,7 @@ Sequence GameManager::undo_routine() {
         card.disable_card(true);
     card.isOnTable = record->isOnTable;
     DropZone* noted = zone_of(card.node().parent());
+    isLocked = true;
 
     if (!zone_of(record->belong)) {
         // A play from the waste goes back onto the top of the waste.
@@ -52,6 +58,7 @@ Sequence GameManager::undo_routine() {
                 temp_stack.push_back(&card);
                 move_back();
                 update_move();
+                isLocked = false;
                 // The save at take-off could not see the card; this one does.
                 save_game();
             });
@@ -84,6 +91,7 @@ Sequence GameManager::undo_routine() {
         } else if (home) {
             home->set_frontest_values();
         }
+        isLocked = false;
         save_game();
     });
 }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
@@ -18,10 +23,33 @@
 
 namespace tallowby::test {
 
+// A pile of an arranged table, bottom first; the lowest `face_down` cards
+// lie face down.
+struct Pile {
+    std::vector<int> cards;
+    int face_down = 0;
+};
+
+// A table laid out by hand. Every card not named goes to the end of the
+// stock, in code order.
+struct Arrangement {
+    std::array<std::vector<int>, 4> collectors;
+    std::array<Pile, 7> plays;
+    std::vector<int> stock;  // drawn first first
+};
+
+// The codes of one suit from rank `from` to rank `to`, ascending.
+inline std::vector<int> suit_run(int suit, int from, int to) {
+    std::vector<int> out;
+    for (int r = from; r <= to; ++r) out.push_back(suit * 100 + r);
+    return out;
+}
+
 class TableTest : public ::testing::Test {
 protected:
     explicit TableTest(bool memory_store = true)
         : session_(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, memory_store}) {}
+    explicit TableTest(sim::SessionOptions options) : session_(std::move(options)) {}
 
     // Runs one line of the driver's grammar and fails the test on an error.
     void run(const std::string& line) {
@@ -60,6 +88,83 @@ protected:
         return out;
     }
     std::vector<int> pile(DropZone& z) { return codes(pile_cards(z.node())); }
+    std::vector<int> stock() { return codes(gm().stack); }
+    std::vector<int> waste() { return codes(gm().temp_stack); }
+    std::string stock_picture() { return gm().draw_button->sprite(); }
+    std::string time_label() { return gm().time_text->text(); }
+    bool undo_usable() { return gm().undo_button->interactable(); }
+    std::size_t undo_depth() { return GameManager::undoProporties.size(); }
+    Vec3 slot(int i) { return gm().three_positions.at(static_cast<std::size_t>(i))->world_position(); }
+    static bool same_point(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; }
+    // The clips played since the last call.
+    std::vector<std::string> sounds() {
+        std::vector<std::string> out;
+        for (const auto& shot : session_.audio().take()) out.push_back(shot.clip);
+        return out;
+    }
+    // The cards hanging under the moving-cards node (in flight or lifted).
+    std::vector<int> moving() { return codes(pile_cards(*gm().temp_parent)); }
+    int pref_int(const std::string& key, int fallback = -999) { return prefs().get_int(key, fallback); }
+    int card_pref(const std::string& family, int code, int fallback = -999) {
+        return prefs().get_int(family + card(code).node().name(), fallback);
+    }
+
+    // Lays the table out as `a` says, on a launched game at rest: the zones,
+    // the stock (face down), an empty waste and an empty undo history. Cards
+    // in zones count as dealt (table points), collector cards as collected.
+    void arrange(const Arrangement& a) {
+        std::set<int> named;
+        const auto name = [&](int code) {
+            if (!named.insert(code).second) throw std::invalid_argument("card " + std::to_string(code) + " twice");
+        };
+        for (const auto& c : a.collectors)
+            for (int code : c) name(code);
+        for (const auto& p : a.plays)
+            for (int code : p.cards) name(code);
+        for (int code : a.stock) name(code);
+        std::vector<int> stock_codes = a.stock;
+        for (const Card* c : deck().cards)
+            if (!named.count(c->code())) stock_codes.push_back(c->code());
+
+        for (std::size_t i = 0; i < 4; ++i)
+            for (int code : a.collectors[i]) {
+                Card& c = card(code);
+                c.node().set_parent(collector(static_cast<int>(i)).node());
+                c.isOnTable = true;
+                c.isTablePoint = c.isFoundationPoint = true;
+                c.enable_card(false);
+            }
+        for (std::size_t j = 0; j < 7; ++j) {
+            const Pile& p = a.plays[j];
+            for (std::size_t k = 0; k < p.cards.size(); ++k) {
+                Card& c = card(p.cards[k]);
+                c.node().set_parent(play(static_cast<int>(j)).node());
+                c.node().set_preferred_height(gm().prefHeight);
+                c.isOnTable = true;
+                c.isTablePoint = true;
+                if (static_cast<int>(k) < p.face_down)
+                    c.disable_card(false);
+                else
+                    c.enable_card(false);
+            }
+        }
+        gm().stack.clear();
+        gm().temp_stack.clear();
+        const Vec3 stock_at = gm().draw_button->node().world_position();
+        for (int code : stock_codes) {
+            Card& c = card(code);
+            c.node().set_parent(*deck().parent_of_cards);
+            c.node().set_scale({1, 1, 1});
+            c.node().set_size(deck().deck_card_size);
+            c.node().set_world_position(stock_at);
+            c.isOnTable = false;
+            c.disable_card(false);
+            gm().stack.push_back(&c);
+        }
+        GameManager::undoProporties.clear();
+        gm().set_dropZones();
+        run("frames 1");
+    }
 
     sim::SimSession session_;
 };
