@@ -34,47 +34,66 @@ struct Position {
 
 enum class MoveKind : std::uint8_t { column_home, column_column, talon_home, talon_column, home_column };
 
+// One card (with what lies on it) going somewhere.
 struct Part {
     MoveKind kind{};
-    std::uint8_t from = 0;     // column, talon index, or suit
-    std::uint8_t depth = 0;    // column_column: index of the run's head in 'from'
-    std::uint8_t to = 0;       // destination column
-    std::uint8_t presses = 0;  // talon moves: stock presses before the card is on top
+    std::uint8_t from = 0;   // column; the card itself for talon moves; the suit for home moves
+    std::uint8_t depth = 0;  // column_column: index of the run's head in 'from'
+    std::uint8_t to = 0;     // destination column
 };
 
-// A move, or two that only make sense together: a run moved off a card so
-// that the card goes home or takes another card, a card brought down from a
-// collector to hold another, a column emptied for a King.
+// A move, or several that only make sense together: a run moved off a card
+// so that the card goes home or takes another card, a card brought down from
+// a collector to hold another, a column emptied for a King, talon cards laid
+// as a bridge for a run that turns a card up.
 struct Move {
-    Part first{};
-    Part then{};
-    bool paired = false;
-    std::int16_t score = 0;    // move ordering only
+    static constexpr int kMaxParts = 10;
+    std::array<Part, kMaxParts> parts{};
+    std::uint8_t count = 0;
+    std::int32_t score = 0;  // move ordering only
+    std::uint64_t talon_used = 0;  // generation only: talon cards already in it
+    std::uint8_t home_used = 0;    // and collectors
 };
 
 // One move as the game sees it: some presses, then a card to a zone.
 struct Step {
     std::uint8_t presses = 0;
     std::uint8_t card = 0;
-    bool home = false;         // onto a collector (the card's suit) or a column
+    bool home = false;  // onto a collector (the card's suit) or a column
     std::uint8_t column = 0;
 };
 
 inline int card_suit(int card) { return card / 13; }
 inline int card_rank(int card) { return card % 13 + 1; }
 inline bool card_red(int card) { return card_suit(card) % 2 == 0; }
+inline bool fits_on(int card, int below) {
+    return card_rank(below) == card_rank(card) + 1 && card_red(below) != card_red(card);
+}
 
 Position initial_position(const Deal& deal);
+bool safe_home(const Position& p, int card);
+bool returnable_home(const Position& p, const Column& col);
+int collected(const Position& p);
+
+// The talon cards that pressing the stock can bring to the top, each with
+// the fewest presses that does it.
+struct Reach {
+    int count = 0;
+    std::array<std::uint8_t, kStockSlots> index{};
+    std::array<std::uint8_t, kStockSlots> presses{};
+};
+Reach reachable(const Position& p, int draw);
 
 class MoveGenerator {
 public:
     MoveGenerator(int draw_count, bool prune) : draw_(draw_count), prune_(prune) {}
     // Appends the moves worth trying, best first.
     void generate(const Position& p, std::vector<Move>& out) const;
-    // Plays the move and logs it.
+    // Plays the move (every part of it) and logs it.
     void apply(Position& p, const Move& m, std::vector<Step>& log) const;
     void apply(Position& p, const Part& m, std::vector<Step>& log) const;
-    // Sends up every card that can never be needed in the columns again.
+    // Sends up every card that can never be needed in the columns again,
+    // and (when pruning) every card that could come straight back.
     void auto_home(Position& p, std::vector<Step>& log) const;
     // All cards face up and the talon empty: the rest plays out in order.
     static bool trivially_won(const Position& p);
@@ -84,9 +103,5 @@ private:
     int draw_;
     bool prune_;
 };
-
-bool safe_home(const Position& p, int card);
-bool returnable_home(const Position& p, const Column& col);
-int collected(const Position& p);
 
 }  // namespace tallowby::solver

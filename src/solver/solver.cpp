@@ -70,10 +70,14 @@ public:
             return mix((base | static_cast<std::uint64_t>(canonical(p, waste)) << 40) ^ 0x243F6A8885A308D3ull) + rest;
         };
         if (!visited.insert(key(p.waste))) return false;
+        std::array<std::uint64_t, kStockSlots + 2> keys;
+        std::size_t n = 0;
         for (int w = p.waste; canonical(p, w) != 0;) {
             w = w < p.talon_size ? std::min(w + draw_, static_cast<int>(p.talon_size)) : 0;
-            visited.insert(key(w));
+            keys[n] = key(w);
+            visited.prefetch(keys[n++]);  // the inserts below then overlap their cache misses
         }
+        for (std::size_t i = 0; i < n; ++i) visited.insert(keys[i]);
         return true;
     }
 
@@ -81,6 +85,9 @@ private:
     std::array<std::uint8_t, kCards> talon_slot_{};
     int draw_;
 };
+
+// Positions the first, short look at a draw-three deal may search.
+constexpr std::uint64_t kFirstLook = 20'000;
 
 // Recording a position stores at most one key per waste size it passes.
 constexpr std::size_t kMaxKeysPerPosition = kStockSlots + 2;
@@ -124,7 +131,10 @@ const char* verdict_name(Verdict verdict) {
     return "?";
 }
 
-Result solve(const Deal& deal, const Options& options) {
+namespace {
+
+// One depth-first search of the deal within the budget.
+Result search(const Deal& deal, const Options& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     Result result;
@@ -196,7 +206,7 @@ Result solve(const Deal& deal, const Options& options) {
             continue;
         }
         ++searched;
-        ++result.new_by_kind[static_cast<std::size_t>(move.first.kind)];
+        ++result.new_by_kind[static_cast<std::size_t>(move.parts[0].kind)];
         result.peak_bytes = std::max(result.peak_bytes, footprint());
         if (searched >= budget.max_states) {
             result.limit = "states";
@@ -217,6 +227,53 @@ Result solve(const Deal& deal, const Options& options) {
         }
     }
     return finish(Verdict::unwinnable);
+}
+
+void add_effort(Result& total, const Result& part) {
+    total.states += part.states;
+    total.seconds += part.seconds;
+    total.peak_bytes = std::max(total.peak_bytes, part.peak_bytes);
+    for (std::size_t i = 0; i < total.new_by_kind.size(); ++i) total.new_by_kind[i] += part.new_by_kind[i];
+}
+
+}  // namespace
+
+Result solve(const Deal& deal, const Options& options) {
+    if (options.draw_count == 1 || !options.prune) return search(deal, options);
+    // Draw three, in stages. Most winnable deals fall to a short search.
+    Result total;
+    Options stage = options;
+    stage.budget.max_states = std::min<std::uint64_t>(kFirstLook, options.budget.max_states);
+    Result first = search(deal, stage);
+    add_effort(total, first);
+    if (first.verdict != Verdict::undecided || options.budget.max_states <= kFirstLook) {
+        first.states = total.states;
+        return first;
+    }
+    // Every draw-three line can be played in draw one (a press at a time
+    // until the same card is on top), so a deal lost in draw one is lost in
+    // draw three; the draw-one search is far smaller, so try it on part of
+    // the budget.
+    stage.draw_count = 1;
+    stage.budget.max_states = options.budget.max_states / 4;
+    if (options.budget.max_seconds > 0) stage.budget.max_seconds = options.budget.max_seconds / 4;
+    const Result relaxed = search(deal, stage);
+    add_effort(total, relaxed);
+    if (relaxed.verdict == Verdict::unwinnable) {
+        total.verdict = Verdict::unwinnable;
+        total.by_relaxation = true;
+        return total;
+    }
+    stage = options;
+    stage.budget.max_states = options.budget.max_states - std::min(options.budget.max_states, total.states);
+    if (options.budget.max_seconds > 0) stage.budget.max_seconds = std::max(1e-3, options.budget.max_seconds - total.seconds);
+    Result full = search(deal, stage);
+    add_effort(total, full);
+    full.states = total.states;
+    full.seconds = total.seconds;
+    full.peak_bytes = total.peak_bytes;
+    full.new_by_kind = total.new_by_kind;
+    return full;
 }
 
 }  // namespace tallowby::solver

@@ -33,6 +33,8 @@ public:
         }
     }
 
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[(key ? key : 1) & (slots_.size() - 1)]); }
+
     std::size_t size() const { return size_; }
     std::size_t bytes() const { return slots_.size() * sizeof(std::uint64_t); }
     // The peak while growing: the old array and the new one twice its size.

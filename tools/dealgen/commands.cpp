@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "  dealgen --solve FILE [--draw 1|3] [--states N] [--seconds S]\n"
     "                                                       solve each line of FILE\n"
     "  dealgen --survey [--draw 1|3] [--from SEED] [--count N] [--threads N]\n"
-    "                   [--states N] [--seconds S] [--no-prune]\n"
+    "                   [--states N] [--seconds S] [--no-prune] [--list]\n"
     "                                                       solve seeded random deals\n";
 
 template <class T>
@@ -105,6 +105,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             budget_given = true;
         } else if (a == "--no-prune") {
             survey.prune = false;
+        } else if (a == "--list") {
+            survey.list = true;
         } else if (a == "--help" || a == "-h") {
             out << kUsage;
             return 0;

@@ -31,6 +31,11 @@ int run_survey(const SurveyOptions& options, std::ostream& out) {
     std::size_t peak = 0;
     std::uint64_t most_states = 0;
     int bad = 0;
+    if (options.list)
+        for (std::size_t i = 0; i < results.size(); ++i)
+            out << "seed " << options.first_seed + static_cast<std::int64_t>(i) << " " << solver::verdict_name(results[i].verdict)
+                << " " << results[i].states << " states " << results[i].seconds * 1000 << " ms"
+                << (results[i].by_relaxation ? " (lost in draw one)" : "") << "\n";
     for (const auto& r : results) {
         if (r.verdict == solver::Verdict::winnable && !r.limit.empty()) {
             ++bad;

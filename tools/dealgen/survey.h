@@ -16,6 +16,7 @@ struct SurveyOptions {
     int threads = 1;
     solver::Budget budget{};
     bool prune = true;
+    bool list = false;  // one line per deal as well
 };
 
 int run_survey(const SurveyOptions& options, std::ostream& out);

@@ -1,0 +1,236 @@
+// Move generation for the search.
+//
+// Every move offered either gains something by itself (a card turned up, a
+// card sent home, a card taken from the talon in draw three, where that
+// changes which cards the stock can reach) or is paired with the move that
+// makes it worth doing. A move that only makes room (a run split off a card,
+// a card brought down from a collector, a column emptied) can always wait
+// until the card that takes the room is ready to come, so only the pair is
+// searched, and the same holds for what comes to lie in the room. A single
+// card that could go home is never laid on a column instead: sent home, it
+// can still come down onto that column later, when something needs it. In draw
+// one every talon card can be reached at any time, so a talon card laid on
+// a column is such a room-maker too: it is laid when something follows it.
+#include <algorithm>
+
+#include "solver/position.h"
+
+namespace tallowby::solver {
+
+namespace {
+
+class Generator {
+public:
+    Generator(const Position& p, int draw, bool prune, std::vector<Move>& out)
+        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)) {
+        in_talon_.fill(-1);
+        heads_.fill(-1);
+        column_of_.fill(-1);
+        for (int i = 0; i < reach_.count; ++i) in_talon_[p.talon[reach_.index[i]]] = static_cast<std::int8_t>(i);
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& col = p.columns[c];
+            if (col.size == 0 && empty_ < 0) empty_ = c;
+            if (col.has_face_up() && col.down > 0) heads_[col.cards[col.down]] = static_cast<std::int8_t>(c);
+            for (int k = col.down; k < col.size; ++k) {
+                column_of_[col.cards[k]] = static_cast<std::int8_t>(c);
+                depth_of_[col.cards[k]] = static_cast<std::int8_t>(k);
+            }
+        }
+    }
+
+    void run() {
+        column_home();
+        runs();
+        talon();
+        collectors();
+    }
+
+private:
+    static Part part(MoveKind kind, int from, int depth, int to) {
+        return Part{kind, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(to)};
+    }
+    static Move with(Move m, const Part& x) {
+        m.parts[m.count++] = x;
+        return m;
+    }
+    void emit(const Move& m, int score) {
+        Move copy = m;
+        copy.score = score;
+        out_.push_back(copy);
+    }
+    int presses(int card) const { return reach_.presses[in_talon_[card]]; }
+    bool fits_home(int card) const { return p_.home[card_suit(card)] == card_rank(card) - 1; }
+
+    // The cards that may lie on 'below' (-1: an empty column, so Kings).
+    int candidates(int below, int out[4]) const {
+        int n = 0;
+        if (below < 0) {
+            for (int suit = 0; suit < 4; ++suit) out[n++] = suit * 13 + 12;
+        } else if (card_rank(below) > 1) {
+            for (int suit = card_red(below) ? 1 : 0; suit < 4; suit += 2) out[n++] = suit * 13 + card_rank(below) - 2;
+        }
+        return n;
+    }
+
+    // After 'm', column t has 'top' on top (-1: empty). Emits m followed by
+    // each card that may come to lie there: one whose move gains by itself
+    // ends the move; one whose move only makes room again (a run split off a
+    // card, a column emptied, a collector card, a talon card in draw one)
+    // continues it at the room it made. 'touched' marks the columns m has
+    // changed, whose cards are no longer where the tables say.
+    void land(const Move& m, int t, int top, unsigned touched, int score) {
+        if (m.count + 2 > Move::kMaxParts) return;
+        int cards[4];
+        const int n = candidates(top, cards);
+        for (int i = 0; i < n; ++i) {
+            const int y = cards[i];
+            const int c = column_of_[y];
+            if (c >= 0 && c != t && !(touched & (1u << c)) && !(depth_of_[y] == p_.columns[c].size - 1 && fits_home(y))) {
+                const Column& col = p_.columns[c];
+                const int k = depth_of_[y];
+                const Move next = with(m, part(MoveKind::column_column, c, k, t));
+                if (k == col.down && col.down > 0) {
+                    emit(next, score + col.down);  // turns a card up
+                } else if (k == col.down) {
+                    // Empties a column, which only a King can use (and a King
+                    // alone in its column gains nothing by moving).
+                    if (top >= 0) land(next, c, -1, touched | 1u << c, score - 10);
+                } else {
+                    const int under = col.cards[k - 1];
+                    if (fits_home(under)) emit(with(next, part(MoveKind::column_home, c, 0, 0)), score);
+                    land(next, c, under, touched | 1u << c, score - 10);
+                }
+            }
+            if (in_talon_[y] >= 0 && !(m.talon_used >> y & 1) && !fits_home(y)) {
+                Move next = with(m, part(MoveKind::talon_column, y, 0, t));
+                next.talon_used |= std::uint64_t{1} << y;
+                if (draw_ != 1) emit(next, score - presses(y));
+                else land(next, t, y, touched, score - 5);
+            }
+            if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(m.home_used >> card_suit(y) & 1) &&
+                !safe_home(p_, y)) {
+                Move next = with(m, part(MoveKind::home_column, card_suit(y), 0, t));
+                next.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
+                land(next, t, y, touched, score - 20);
+            }
+        }
+    }
+
+    void column_home() {
+        for (int a = 0; a < kColumns; ++a) {
+            const Column& col = p_.columns[a];
+            if (!col.has_face_up() || !fits_home(col.top())) continue;
+            Move m;
+            emit(with(m, part(MoveKind::column_home, a, 0, 0)), col.size - 1 == col.down && col.down > 0 ? 1000 + col.down : 700);
+        }
+    }
+
+    void run_move(int a, int k, int b) {
+        const Column& col = p_.columns[a];
+        if (prune_ && k == col.size - 1 && fits_home(col.cards[k])) return;
+        const bool whole = k == col.down;
+        const Move move = with(Move{}, part(MoveKind::column_column, a, k, b));
+        const unsigned touched = 1u << a | 1u << b;
+        if (whole && col.down > 0) {
+            emit(move, 800 + 10 * col.down);
+        } else if (!prune_) {
+            emit(move, whole ? 300 : 200);
+        } else if (whole) {
+            // An empty column only ever takes a King; one is enough.
+            if (empty_ < 0) land(move, a, -1, touched, 300);
+        } else {
+            // Splitting a run only matters for the card it uncovers: it goes
+            // home, or something comes to lie on it.
+            const int under = col.cards[k - 1];
+            if (fits_home(under)) emit(with(move, part(MoveKind::column_home, a, 0, 0)), 600);
+            land(move, a, under, touched, 400);
+        }
+    }
+
+    void runs() {
+        for (int b = 0; b < kColumns; ++b) {
+            const Column& dest = p_.columns[b];
+            if (dest.size == 0) {
+                if (b != empty_) continue;  // one empty column is as good as another
+                for (int suit = 0; suit < 4; ++suit) {
+                    const int king = suit * 13 + 12;
+                    const int a = column_of_[king];
+                    // A King that already heads its column gains nothing by moving.
+                    if (a >= 0 && depth_of_[king] == p_.columns[a].down && p_.columns[a].down > 0)
+                        run_move(a, depth_of_[king], b);
+                }
+                continue;
+            }
+            if (!dest.has_face_up()) continue;
+            int cards[4];
+            const int n = candidates(dest.top(), cards);
+            for (int i = 0; i < n; ++i) {
+                const int a = column_of_[cards[i]];
+                if (a >= 0 && a != b) run_move(a, depth_of_[cards[i]], b);
+            }
+        }
+    }
+
+    void talon() {
+        for (int i = 0; i < reach_.count; ++i) {
+            const int card = p_.talon[reach_.index[i]];
+            if (fits_home(card)) emit(with(Move{}, part(MoveKind::talon_home, card, 0, 0)), 900 - reach_.presses[i]);
+        }
+        for (int b = 0; b < kColumns; ++b) {
+            const Column& dest = p_.columns[b];
+            if (dest.size == 0 ? b != empty_ : !dest.has_face_up()) continue;
+            const int top = dest.size == 0 ? -1 : dest.top();
+            int cards[4];
+            const int n = candidates(top, cards);
+            for (int i = 0; i < n; ++i) {
+                const int y = cards[i];
+                if (in_talon_[y] < 0 || (prune_ && fits_home(y))) continue;
+                Move move = with(Move{}, part(MoveKind::talon_column, y, 0, b));
+                move.talon_used = std::uint64_t{1} << y;
+                // In draw one a talon card can come at any time: it is laid
+                // only when something follows it.
+                if (draw_ == 1 && prune_) land(move, b, y, 1u << b, 500);
+                else emit(move, (top < 0 ? 450 : 500) - presses(y));
+            }
+        }
+    }
+
+    void collectors() {
+        for (int suit = 0; suit < 4; ++suit) {
+            const int rank = p_.home[suit];
+            if (rank < 2) continue;
+            const int card = suit * 13 + rank - 1;
+            // It would only come straight back up.
+            if (safe_home(p_, card)) continue;
+            for (int b = 0; b < kColumns; ++b) {
+                const Column& dest = p_.columns[b];
+                if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
+                    continue;
+                Move move = with(Move{}, part(MoveKind::home_column, suit, 0, b));
+                move.home_used = static_cast<std::uint8_t>(1u << suit);
+                // Bringing a card down only helps if something comes to lie on it.
+                if (prune_) land(move, b, card, 1u << b, 100);
+                else emit(move, 100);
+            }
+        }
+    }
+
+    const Position& p_;
+    int draw_;
+    bool prune_;
+    std::vector<Move>& out_;
+    Reach reach_;
+    int empty_ = -1;
+    std::array<std::int8_t, kCards> in_talon_{}, heads_{}, column_of_{}, depth_of_{};
+};
+
+}  // namespace
+
+void MoveGenerator::generate(const Position& p, std::vector<Move>& out) const {
+    const std::size_t begin = out.size();
+    Generator(p, draw_, prune_, out).run();
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(),
+                     [](const Move& x, const Move& y) { return x.score > y.score; });
+}
+
+}  // namespace tallowby::solver
