@@ -1,0 +1,59 @@
+#pragma once
+// The game's pictures, drawn by our own code from vector shapes and the
+// font's glyphs when they are first needed, at the pixel size the window
+// shows them at, so they stay sharp on any screen.
+//
+// Sprite names are the handles the scene uses: "card/face/S/R",
+// "card/mini/S", "card/back/B", "card/empty", "zone/base/play",
+// "zone/base/collector", "zone/area", "zone/light", "table/felt", "ui/..."
+// and "ads/...". Suits: 1 hearts, 2 spades, 3 diamonds, 4 clubs, so suits 1
+// and 3 are red. A name we do not know draws a neutral placeholder.
+
+#include <functional>
+#include <string>
+
+#include "app/raster.h"
+#include "platform/math.h"
+
+namespace tallowby::art {
+
+// The colours of the pictures; tests look for them on screen.
+namespace palette {
+inline constexpr Rgba face_light = hex(0xFBF8F1);
+inline constexpr Rgba face_shade = hex(0xF1ECE1);
+inline constexpr Rgba face_border = hex(0xBDB4A3);
+inline constexpr Rgba red = hex(0xD0232B);
+inline constexpr Rgba black = hex(0x1E2228);
+inline constexpr Rgba gold = hex(0xD9A62E);
+inline constexpr Rgba felt_centre = hex(0x2F8C57);
+inline constexpr Rgba felt_edge = hex(0x165A39);
+// The main colour of each back theme, 0-5.
+inline constexpr Rgba backs[6] = {hex(0x1F4E9C), hex(0xA3262E), hex(0x1E7A4C),
+                                  hex(0x663C96), hex(0x11798A), hex(0x2E3440)};
+inline constexpr Rgba back_border = hex(0xFCFBF8);
+}  // namespace palette
+
+inline constexpr float kCardWidth = 174;
+inline constexpr float kCardHeight = 240;
+
+// Renders text in white as a coverage mask at a pixel size (the font's em).
+using GlyphSource = std::function<Mask(const std::string& text, int pixel_size)>;
+
+struct Sprite {
+    Image image;
+    bool known = true;       // false: the neutral placeholder for an unknown name
+    bool opaque = false;     // every pixel is fully covered (the felt)
+    bool invisible = false;  // draws nothing ("zone/area", the hit areas)
+};
+
+// The suit of a name's "/S" part and whether it is red.
+bool is_red_suit(int suit);
+
+// Draws the named picture for a node of `layout_size` units at
+// `pixels_per_unit`. The image is that size in pixels, rounded up.
+Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs);
+
+// Every name the scene uses today, for tests and the warm-up benchmark.
+std::vector<std::string> known_sprite_names();
+
+}  // namespace tallowby::art

@@ -1,0 +1,161 @@
+#pragma once
+// Our own rasteriser for the pictures drawn at start-up: shapes described by
+// their signed distance (circles, boxes with round corners, polygons,
+// strokes), filled with one pixel of anti-aliasing into a premultiplied
+// RGBA image. It knows nothing of SDL, so it can be tested and timed alone.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tallowby::art {
+
+// A colour with straight alpha, components 0..1.
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 1;
+    friend bool operator==(Rgba, Rgba) = default;
+};
+// 0xRRGGBB with an opacity.
+constexpr Rgba hex(std::uint32_t rgb, float a = 1) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, a};
+}
+Rgba mix(Rgba a, Rgba b, float t);
+Rgba with_alpha(Rgba c, float a);
+
+// An 8-bit coverage mask (glyphs of a text, for instance).
+struct Mask {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+// Premultiplied float RGBA, row by row from the top.
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Composites a premultiplied colour over pixel (x, y), scaled by `coverage`.
+    void blend(int x, int y, const float (&premul)[4], float coverage) {
+        float* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+        const float k = 1.0f - premul[3] * coverage;
+        p[0] = premul[0] * coverage + p[0] * k;
+        p[1] = premul[1] * coverage + p[1] * k;
+        p[2] = premul[2] * coverage + p[2] * k;
+        p[3] = premul[3] * coverage + p[3] * k;
+    }
+    // The colour of pixel (x, y), straight alpha.
+    Rgba at(int x, int y) const;
+    // Straight-alpha bytes R, G, B, A per pixel, for a texture.
+    std::vector<std::uint8_t> to_rgba8() const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<float> px_;
+};
+
+// One piece of a shape. Points are in design units (the layout units of the
+// picture's node, y down).
+struct Primitive {
+    enum class Type { circle, box, polygon, segment, ellipse };
+    Type type = Type::circle;
+    Vec2 a, b;            // circle/ellipse/box: centre and (box, ellipse) half size; segment: ends
+    float r = 0;          // circle radius, box corner radius, segment half width
+    std::vector<Vec2> points;  // polygon, any winding, may be concave
+};
+
+// Pieces joined (union) or cut away (subtract), in order.
+class Shape {
+public:
+    Shape& add(Primitive p) { return push(std::move(p), false); }
+    Shape& cut(Primitive p) { return push(std::move(p), true); }
+    Shape& add(const Shape& other);
+    // Turns the whole shape half round about `pivot` (the lower pips of a card).
+    Shape turned(Vec2 pivot) const;
+    // Moves and scales: p -> origin + p * s.
+    Shape placed(Vec2 origin, float s) const;
+    // Only the rim of the shape, `width` wide, centred on its edge.
+    Shape& outline(float width) {
+        outline_ = width;
+        return *this;
+    }
+
+    float distance(Vec2 p) const;
+    // Bounds in design units: min corner, max corner.
+    void bounds(Vec2& lo, Vec2& hi) const;
+    bool empty() const { return parts_.empty(); }
+
+private:
+    Shape& push(Primitive p, bool cut);
+    struct Part {
+        Primitive prim;
+        bool cut = false;
+    };
+    std::vector<Part> parts_;
+    float outline_ = 0;
+};
+
+Primitive circle(Vec2 centre, float radius);
+Primitive ellipse(Vec2 centre, Vec2 radii);
+Primitive box(Vec2 centre, Vec2 half_size, float corner_radius = 0);
+Primitive polygon(std::vector<Vec2> points);
+Primitive segment(Vec2 a, Vec2 b, float width);
+
+// Draws shapes given in design units onto an image: pixel = design * scale +
+// offset. Paints are either one colour or a function of the design point.
+class Painter {
+public:
+    Painter(Image& image, float scale, Vec2 offset) : image_(image), scale_(scale), offset_(offset) {}
+    // A painter whose design frame has its origin at the image's centre.
+    static Painter centred(Image& image, float scale);
+
+    void fill(const Shape& shape, Rgba colour);
+    template <class Paint>
+    void fill_with(const Shape& shape, Paint&& paint);
+    // Composites a coverage mask whose centre sits at design point `centre`;
+    // the mask is in pixels already.
+    void stamp(const Mask& mask, Vec2 centre, Rgba colour, bool half_turn = false);
+
+    float scale() const { return scale_; }
+    Image& image() { return image_; }
+    Vec2 to_design(float px, float py) const { return {(px - offset_.x) / scale_, (py - offset_.y) / scale_}; }
+
+private:
+    template <class Paint>
+    void fill_impl(const Shape& shape, Paint&& paint);
+    Image& image_;
+    float scale_;
+    Vec2 offset_;
+};
+
+template <class Paint>
+void Painter::fill_with(const Shape& shape, Paint&& paint) {
+    fill_impl(shape, paint);
+}
+
+template <class Paint>
+void Painter::fill_impl(const Shape& shape, Paint&& paint) {
+    if (shape.empty()) return;
+    Vec2 lo, hi;
+    shape.bounds(lo, hi);
+    const int x0 = std::max(0, static_cast<int>(lo.x * scale_ + offset_.x) - 2);
+    const int y0 = std::max(0, static_cast<int>(lo.y * scale_ + offset_.y) - 2);
+    const int x1 = std::min(image_.width(), static_cast<int>(hi.x * scale_ + offset_.x) + 3);
+    const int y1 = std::min(image_.height(), static_cast<int>(hi.y * scale_ + offset_.y) + 3);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Vec2 p = to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const float d = shape.distance(p) * scale_;
+            if (d >= 0.5f) continue;
+            const float coverage = d <= -0.5f ? 1.0f : 0.5f - d;
+            const Rgba c = paint(p);
+            const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+            image_.blend(x, y, premul, coverage);
+        }
+}
+
+}  // namespace tallowby::art

@@ -1,0 +1,96 @@
+#include "app/screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/sdl_draw.h"
+#include "app/sdl_text.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "sim/script.h"
+#include "sim/sim_session.h"
+
+namespace tallowby {
+
+namespace {
+
+// Time the fireworks fly before the picture is taken, so a won table shows
+// them mid-burst rather than a first rocket.
+constexpr int kEffectFrames = 96;
+
+}  // namespace
+
+int run_screenshot(const AppOptions& options, const std::string& default_data_dir) {
+    std::ifstream in(*options.script);
+    if (!in) {
+        std::cerr << "tallowby: cannot read the script " << options.script->string() << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const sim::Script script = sim::parse_script(text.str());
+
+    if (TTF_Init() != 0) {
+        std::cerr << "tallowby: cannot start the font library: " << TTF_GetError() << "\n";
+        return 1;
+    }
+    std::string error;
+    auto fonts = FontSet::open(options.font ? options.font->string() : kDefaultFont, error);
+    if (!fonts) {
+        std::cerr << "tallowby: " << error << "\n";
+        TTF_Quit();
+        return 1;
+    }
+
+    int rc = 0;
+    {
+        sim::SessionOptions session_options;
+        session_options.store_file = options.store;
+        session_options.data_dir = options.data ? *options.data : std::filesystem::path(default_data_dir);
+        sim::SimSession session(session_options);
+        std::ostringstream dumps;  // the script's dumps are not this mode's output
+        rc = session.run_script(script, dumps, std::cerr);
+        Engine* engine = session.engine();
+        if (rc == 0 && !engine) {
+            std::cerr << "tallowby: the script ends with the game closed; there is no table to draw\n";
+            rc = 2;
+        }
+        if (rc == 0) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormat(0, options.shot_w, options.shot_h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            if (!renderer) {
+                std::cerr << "tallowby: cannot make an offscreen picture: " << SDL_GetError() << "\n";
+                rc = 1;
+            } else {
+                {
+                    SdlDrawer drawer(renderer, *fonts, session.log());
+                    drawer.set_letterbox(Letterbox::fit(engine->canvas_size(), options.shot_w, options.shot_h));
+                    const DrawList list = build_draw_list(*engine);
+                    drawer.advance_effects(list, 0);
+                    for (int i = 0; drawer.effects_running() && i < kEffectFrames; ++i)
+                        drawer.advance_effects(list, 1.0 / 60.0);
+                    drawer.draw(list);
+                    SDL_RenderFlush(renderer);
+                }
+                if (IMG_SavePNG(surface, options.screenshot->string().c_str()) != 0) {
+                    std::cerr << "tallowby: cannot write " << options.screenshot->string() << ": " << IMG_GetError()
+                              << "\n";
+                    rc = 1;
+                }
+                SDL_DestroyRenderer(renderer);
+            }
+            if (surface) SDL_FreeSurface(surface);
+        }
+    }
+    fonts.reset();
+    TTF_Quit();
+    return rc;
+}
+
+}  // namespace tallowby

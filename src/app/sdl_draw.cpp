@@ -1,0 +1,262 @@
+#include "app/sdl_draw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/art.h"
+#include "app/sdl_text.h"
+#include "platform/log.h"
+
+namespace tallowby {
+
+namespace {
+
+constexpr std::uint64_t kSweepEvery = 600;        // frames
+constexpr std::uint64_t kTextUnusedFor = 600;     // frames: the clock's old seconds go
+constexpr std::uint64_t kSpriteUnusedFor = 36000;  // frames: pictures are dear to make
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::string sprite_key(const std::string& name, int w, int h) {
+    return name + '|' + std::to_string(w) + 'x' + std::to_string(h);
+}
+
+}  // namespace
+
+SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image) {
+    const auto bytes = image.to_rgba8();
+    std::vector<Uint32> pixels(bytes.size() / 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<Uint32>(bytes[i * 4 + 3]) << 24 | static_cast<Uint32>(bytes[i * 4]) << 16 |
+                    static_cast<Uint32>(bytes[i * 4 + 1]) << 8 | static_cast<Uint32>(bytes[i * 4 + 2]);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                       image.height());
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels.data(), image.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
+    : renderer_(renderer), fonts_(fonts), log_(log) {
+    // The spark: a soft round dot, added onto the table by its colour.
+    art::Image dot(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - 16) / 16, dy = (static_cast<float>(y) + 0.5f - 16) / 16;
+            const float r2 = dx * dx + dy * dy;
+            if (r2 >= 1) continue;
+            const float a = std::exp(-r2 * 4.0f) * (1 - r2);
+            const float premul[4] = {a, a, a, a};
+            dot.blend(x, y, premul, 1);
+        }
+    spark_ = make_texture(renderer_, dot);
+    if (spark_) SDL_SetTextureBlendMode(spark_, SDL_BLENDMODE_ADD);
+}
+
+SdlDrawer::~SdlDrawer() {
+    clear_cache();
+    if (spark_) SDL_DestroyTexture(spark_);
+}
+
+void SdlDrawer::clear_cache() {
+    for (auto& [k, e] : sprites_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : texts_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    sprites_.clear();
+    texts_.clear();
+}
+
+void SdlDrawer::set_letterbox(const Letterbox& box) {
+    if (box.scale != box_.scale) clear_cache();
+    box_ = box;
+}
+
+const SdlDrawer::Entry& SdlDrawer::sprite(const std::string& name, Vec2 layout_size) {
+    const int w = std::max(1, static_cast<int>(std::ceil(std::max(layout_size.x, 1.0f) * box_.scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(std::max(layout_size.y, 1.0f) * box_.scale)));
+    const std::string key = sprite_key(name, w, h);
+    auto it = sprites_.find(key);
+    if (it == sprites_.end()) {
+        const auto start = std::chrono::steady_clock::now();
+        const art::Sprite drawn = art::draw_sprite(name, layout_size, box_.scale, [this](const std::string& s, int px) {
+            return fonts_.mask(s, px);
+        });
+        Entry e;
+        if (!drawn.invisible) e.texture = make_texture(renderer_, drawn.image);
+        e.w = drawn.image.width();
+        e.h = drawn.image.height();
+        e.opaque = drawn.opaque;
+        if (!drawn.known && unknown_logged_.insert(name).second)
+            log_.line("window: no picture named \"" + name + "\"; drawing a placeholder");
+        stats_.art_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++stats_.sprites_made;
+        it = sprites_.emplace(key, e).first;
+    }
+    it->second.last_used = frame_;
+    return it->second;
+}
+
+const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Color colour) {
+    const SDL_Color c{byte(colour.r), byte(colour.g), byte(colour.b), 255};
+    const std::string key = s + '|' + std::to_string(pixel_size) + '|' + std::to_string(c.r) + ',' +
+                            std::to_string(c.g) + ',' + std::to_string(c.b);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Entry e;
+        if (SDL_Surface* surface = fonts_.render(s, pixel_size, c)) {
+            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            e.w = surface->w;
+            e.h = surface->h;
+            SDL_FreeSurface(surface);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            }
+        }
+        ++stats_.texts_made;
+        it = texts_.emplace(key, e).first;
+    }
+    it->second.last_used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlDrawer::prepare(const std::string& name, Vec2 layout_size) { sprite(name, layout_size); }
+
+void SdlDrawer::draw_picture(const DrawItem& item) {
+    const Entry& e = sprite(item.name, item.layout_size);
+    if (!e.texture) return;
+    // The texture is made for the node's own size; the item's scale stretches
+    // it (a card's flip, a button's pulse).
+    const float w = static_cast<float>(e.w) * item.scale.x;
+    const float h = static_cast<float>(e.h) * item.scale.y;
+    const Vec2 c = box_.to_pixels(item.centre);
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    const bool plain = item.rotation == 0 && item.scale.x == 1 && item.scale.y == 1;
+    if (plain) {
+        // Whole pixels keep a picture drawn at its own size sharp.
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+    }
+    SDL_SetTextureColorMod(e.texture, byte(item.color.r), byte(item.color.g), byte(item.color.b));
+    SDL_SetTextureAlphaMod(e.texture, byte(item.color.a));
+    SDL_SetTextureBlendMode(e.texture, e.opaque && item.color.a >= 1 && plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (item.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (item.flip_y ? SDL_FLIP_VERTICAL : 0);
+    if (item.rotation == 0 && flip == 0)
+        SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlDrawer::draw_rectangle(const DrawItem& item) {
+    const Vec2 c = box_.to_pixels(item.centre);
+    const float w = item.size.x * box_.scale, h = item.size.y * box_.scale;
+    const SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, byte(item.color.r), byte(item.color.g), byte(item.color.b), byte(item.color.a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlDrawer::draw_text(const DrawItem& item) {
+    int px = std::max(2, static_cast<int>(std::lround(item.font_size * box_.scale)));
+    // Text wider than its node shrinks to fit, as a phone's labels do.
+    if (TTF_Font* font = fonts_.at(px); font && item.layout_size.x > 0) {
+        int tw = 0, th = 0;
+        const std::string first_line = item.name.substr(0, item.name.find('\n'));
+        if (TTF_SizeUTF8(font, first_line.c_str(), &tw, &th) == 0) {
+            const float room = item.layout_size.x * item.scale.y * box_.scale;
+            if (static_cast<float>(tw) > room && tw > 0)
+                px = std::max(2, static_cast<int>(static_cast<float>(px) * room / static_cast<float>(tw)));
+        }
+    }
+    const Entry* e = text(item.name, px, item.color);
+    if (!e) return;
+    const float squeeze = item.scale.y > 0 ? item.scale.x / item.scale.y : 1;
+    const float w = static_cast<float>(e->w) * squeeze, h = static_cast<float>(e->h);
+    const Vec2 c = box_.to_pixels(item.centre);
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    if (item.rotation == 0 && squeeze == 1) {
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+    }
+    SDL_SetTextureAlphaMod(e->texture, byte(item.color.a));
+    const int flip = (item.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (item.flip_y ? SDL_FLIP_VERTICAL : 0);
+    if (item.rotation == 0 && flip == 0)
+        SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlDrawer::advance_effects(const DrawList& list, double dt) {
+    const DrawItem* fw = nullptr;
+    for (const DrawItem& item : list)
+        if (item.kind == DrawItem::Kind::effect && item.name == kFireworksNode) fw = &item;
+    if (!fw) {
+        fireworks_.reset();
+        return;
+    }
+    fireworks_centre_ = fw->centre;
+    fireworks_size_ = fw->size;
+    fireworks_.update(dt, fw->centre, fw->size);
+}
+
+void SdlDrawer::draw_fireworks() {
+    if (!spark_) return;
+    for (const Particle& p : fireworks_.particles()) {
+        const float b = FireworksEffect::brightness(p);
+        if (b <= 0.01f) continue;
+        const float size = p.size * box_.scale * (p.kind == Particle::Kind::rocket ? 1.3f : 1.0f) * 1.6f;
+        const Vec2 c = box_.to_pixels(p.position);
+        const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
+        SDL_SetTextureColorMod(spark_, byte(p.colour.r), byte(p.colour.g), byte(p.colour.b));
+        SDL_SetTextureAlphaMod(spark_, byte(b));
+        SDL_RenderCopyF(renderer_, spark_, nullptr, &dst);
+    }
+}
+
+void SdlDrawer::draw(const DrawList& list) {
+    ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0x0C, 0x2B, 0x1D, 255);
+    SDL_RenderClear(renderer_);
+    // Nothing strays onto the bars beside the canvas.
+    const SDL_Rect clip{static_cast<int>(std::floor(box_.offset.x)), static_cast<int>(std::floor(box_.offset.y)),
+                        static_cast<int>(std::ceil(box_.canvas.x * box_.scale)),
+                        static_cast<int>(std::ceil(box_.canvas.y * box_.scale))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const DrawItem& item : list) {
+        switch (item.kind) {
+            case DrawItem::Kind::picture:
+                if (item.name.empty())
+                    draw_rectangle(item);
+                else
+                    draw_picture(item);
+                break;
+            case DrawItem::Kind::text: draw_text(item); break;
+            case DrawItem::Kind::effect:
+                if (item.name == kFireworksNode) draw_fireworks();
+                break;
+        }
+    }
+    if (frame_ % kSweepEvery == 0) sweep();
+}
+
+void SdlDrawer::sweep() {
+    const auto drop = [this](std::map<std::string, Entry>& cache, std::uint64_t unused_for) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.last_used > unused_for) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop(texts_, kTextUnusedFor);
+    drop(sprites_, kSpriteUnusedFor);
+}
+
+}  // namespace tallowby

@@ -1,0 +1,285 @@
+#include "app/window_app.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include "app/letterbox.h"
+#include "app/sdl_audio.h"
+#include "app/sdl_draw.h"
+#include "app/sdl_text.h"
+#include "app/window_services.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/event_system.h"
+#include "scene/game_scene.h"
+
+namespace tallowby {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr float kDragThresholdPixels = 10;  // physical pixels a press moves before it drags
+constexpr double kLongestStep = 0.1;        // a stalled frame does not make animations jump
+constexpr int kMousePointer = 1;
+constexpr int kFirstFinger = 100;
+
+class Window {
+public:
+    Window(const AppOptions& options, WindowServices& services, FontSet& fonts, SDL_Window* window,
+           SDL_Renderer* renderer)
+        : options_(options), services_(services), window_(window), renderer_(renderer),
+          engine_(services.engine_services()), drawer_(renderer, fonts, services.log) {
+        register_game_scene(engine_);
+        engine_.load_scene(kGameScene);
+        fit();
+    }
+
+    int run(Steady::time_point started);
+
+private:
+    void fit();
+    Vec2 window_point_to_canvas(float x, float y) const;
+    void handle(const SDL_Event& e);
+    void focus(bool focused);
+    int finger(SDL_FingerID id);
+
+    const AppOptions& options_;
+    WindowServices& services_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    Engine engine_;
+    SdlDrawer drawer_;
+    DrawList list_, shown_;
+    bool running_ = true;
+    bool must_draw_ = true;
+    bool focused_ = true;
+    bool mouse_down_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    std::uint64_t presented_ = 0;
+};
+
+void Window::fit() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Letterbox box = Letterbox::fit(engine_.canvas_size(), w, h);
+    drawer_.set_letterbox(box);
+    // The threshold is the same on every screen in pixels, so in table
+    // units it grows as the table shrinks.
+    if (box.scale > 0) engine_.events().drag_threshold = kDragThresholdPixels / box.scale;
+    must_draw_ = true;
+}
+
+Vec2 Window::window_point_to_canvas(float x, float y) const {
+    // Mouse positions come in window points; the drawing is in pixels,
+    // more of them on a high-density screen.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Letterbox& box = drawer_.letterbox();
+    const float kx = ww > 0 ? static_cast<float>(box.out_w) / static_cast<float>(ww) : 1;
+    const float ky = wh > 0 ? static_cast<float>(box.out_h) / static_cast<float>(wh) : 1;
+    return box.to_canvas({x * kx, y * ky});
+}
+
+int Window::finger(SDL_FingerID id) {
+    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
+    int n = kFirstFinger;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; })) ++n;
+    fingers_[id] = n;
+    return n;
+}
+
+void Window::focus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    // The engine ends a drag under way as a release where the pointer was.
+    engine_.queue_focus(focused);
+    if (!focused) {
+        mouse_down_ = false;
+        fingers_.clear();
+    }
+}
+
+void Window::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: running_ = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: fit(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: must_draw_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: focus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: focus(true); break;
+                case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
+                default: break;
+            }
+            break;
+        // The mouse events SDL makes from touches are left out: the touches
+        // themselves come as finger events.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                if (!focused_) focus(true);
+                mouse_down_ = true;
+                engine_.queue_pointer_down(kMousePointer,
+                                           window_point_to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
+                mouse_down_ = false;
+                engine_.queue_pointer_up(kMousePointer,
+                                         window_point_to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                engine_.queue_pointer_move(kMousePointer,
+                                           window_point_to_canvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 p = window_point_to_canvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            if (e.type == SDL_FINGERDOWN) {
+                engine_.queue_pointer_down(finger(e.tfinger.fingerId), p);
+            } else if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                if (e.type == SDL_FINGERMOTION) {
+                    engine_.queue_pointer_move(it->second, p);
+                } else {
+                    engine_.queue_pointer_up(it->second, p);
+                    fingers_.erase(it);
+                }
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+int Window::run(Steady::time_point started) {
+    auto last = Steady::now();
+    auto next_frame = last;
+    int frames = 0;
+    while (running_) {
+        // Sleep in the event queue until the next frame is due; input wakes us.
+        SDL_Event e;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - Steady::now()).count();
+        if (wait > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(wait))) handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+        if (!running_) break;
+
+        const auto now = Steady::now();
+        if (now < next_frame) continue;  // woken by input early: it waits for the frame
+        const double dt = std::min(kLongestStep, std::chrono::duration<double>(now - last).count());
+        last = now;
+        const double interval = 1.0 / std::max(1, services_.app->target_frame_rate());
+        next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
+
+        engine_.step(dt);
+        build_draw_list(engine_, list_);
+        drawer_.advance_effects(list_, dt);
+        // An unchanged table is not drawn again: the last frame stays on screen.
+        if (must_draw_ || drawer_.effects_running() || list_ != shown_) {
+            drawer_.draw(list_);
+            SDL_RenderPresent(renderer_);
+            std::swap(list_, shown_);
+            must_draw_ = false;
+            if (++presented_ == 1) {
+                const double ms = std::chrono::duration<double, std::milli>(Steady::now() - started).count();
+                services_.log.line("window: first frame on screen after " + std::to_string(static_cast<int>(ms)) +
+                                   " ms (" + std::to_string(drawer_.stats().sprites_made) + " pictures drawn in " +
+                                   std::to_string(static_cast<int>(drawer_.stats().art_ms)) + " ms)");
+            }
+        }
+        if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
+    }
+    return 0;
+}
+
+void log_to_stderr(Log& log) {
+    log.set_sink([](const std::string& line) { std::cerr << "tallowby: " << line << "\n"; });
+}
+
+}  // namespace
+
+int run_window(const AppOptions& options, const std::string& default_data_dir) {
+    const auto started = Steady::now();
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "tallowby: cannot open a window: no display (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    if (TTF_Init() != 0) {
+        std::cerr << "tallowby: cannot start the font library: " << TTF_GetError() << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    int rc = 0;
+    {
+        std::string error;
+        auto fonts = FontSet::open(options.font ? options.font->string() : kDefaultFont, error);
+        auto services = fonts ? open_window_services(options, default_data_dir, error) : nullptr;
+        if (!fonts || !services) {
+            std::cerr << "tallowby: " << error << "\n";
+            rc = 1;
+        } else {
+            log_to_stderr(services->log);
+            services->audio = std::make_unique<MixerAudio>(services->log);
+
+            int w = 0, h = 0;
+            if (options.window_size) {
+                std::tie(w, h) = *options.window_size;
+            } else {
+                // Portrait, as tall as the screen allows.
+                SDL_Rect usable{0, 0, 1280, 800};
+                SDL_GetDisplayUsableBounds(0, &usable);
+                h = std::min(1100, static_cast<int>(static_cast<float>(usable.h) * 0.92f));
+                w = static_cast<int>(std::lround(static_cast<float>(h) * 1320.0f / 2346.0f));
+            }
+            SDL_Window* window = SDL_CreateWindow("Tallowby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            SDL_Renderer* renderer = nullptr;
+            if (window) {
+                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+                if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (!window || !renderer) {
+                std::cerr << "tallowby: cannot open a window: " << SDL_GetError() << "\n";
+                rc = 1;
+            } else {
+                SDL_SetWindowMinimumSize(window, 180, 320);
+                {
+                    Window game(options, *services, *fonts, window, renderer);
+                    rc = game.run(started);
+                }
+                // The scene is gone; every preference it wrote is now made durable.
+                services->close();
+            }
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (window) SDL_DestroyWindow(window);
+            services->audio.reset();
+        }
+    }
+    TTF_Quit();
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace tallowby

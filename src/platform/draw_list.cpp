@@ -1,0 +1,110 @@
+#include "platform/draw_list.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/graphic.h"
+#include "platform/node.h"
+
+namespace tallowby {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTiny = 1e-4f;
+
+// The world frame of a node, carried down the walk so each node costs one
+// step instead of a climb to the root.
+struct Frame {
+    Vec2 position;
+    Vec2 scale{1, 1};
+    float rotation = 0;
+    // A turn about y (x) shows the node edge-on by the cosine of the angle:
+    // the flat table's view of a picture spinning in depth.
+    Vec2 tilt{1, 1};
+};
+
+Frame child_frame(const Frame& parent, const Node& n) {
+    const Vec3 lp = n.local_position();
+    const Vec3 ls = n.scale();
+    const Vec3 lr = n.rotation();
+    Frame f;
+    f.position = parent.position + rotate({lp.x * parent.scale.x, lp.y * parent.scale.y}, parent.rotation);
+    f.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    f.rotation = parent.rotation + lr.z;
+    f.tilt = {parent.tilt.x * std::abs(std::cos(lr.y * kPi / 180.0f)),
+              parent.tilt.y * std::abs(std::cos(lr.x * kPi / 180.0f))};
+    return f;
+}
+
+DrawItem item_for(const Node& n, const Frame& f, DrawItem::Kind kind) {
+    DrawItem item;
+    item.kind = kind;
+    item.centre = f.position;
+    item.scale = {std::abs(f.scale.x) * f.tilt.x, std::abs(f.scale.y) * f.tilt.y};
+    item.layout_size = n.size();
+    item.size = {std::abs(n.size().x) * item.scale.x, std::abs(n.size().y) * item.scale.y};
+    item.rotation = f.rotation;
+    item.flip_x = f.scale.x < 0;
+    item.flip_y = f.scale.y < 0;
+    return item;
+}
+
+void visit(const Node& n, const Frame& parent, bool is_root, DrawList& out) {
+    if (!n.shown_self() || n.destroyed()) return;
+    const Frame f = is_root ? Frame{n.local_position().xy(), {n.scale().x, n.scale().y}, n.rotation().z, {1, 1}}
+                            : child_frame(parent, n);
+    // A node squeezed to nothing in one direction takes its subtree with it:
+    // every world scale below is a product with this one.
+    if (std::abs(f.scale.x) * f.tilt.x < kTiny || std::abs(f.scale.y) * f.tilt.y < kTiny) return;
+
+    const Graphic* g = n.graphic();
+    if (g && !g->removed() && g->enabled() && g->opacity() > 0.0f) {
+        if (const auto* picture = dynamic_cast<const Picture*>(g)) {
+            DrawItem item = item_for(n, f, DrawItem::Kind::picture);
+            item.name = picture->sprite();
+            item.color = picture->color();
+            if (item.size.x > kTiny && item.size.y > kTiny) out.push_back(std::move(item));
+        } else if (const auto* label = dynamic_cast<const TextLabel*>(g)) {
+            if (!label->text().empty()) {
+                DrawItem item = item_for(n, f, DrawItem::Kind::text);
+                item.name = label->text();
+                item.color = label->color();
+                item.font_size = label->font_size() * item.scale.y;
+                out.push_back(std::move(item));
+            }
+        }
+    } else if (!g && n.name() == kFlareNode) {
+        DrawItem item = item_for(n, f, DrawItem::Kind::picture);
+        item.name = kFlareSprite;
+        if (item.size.x > kTiny && item.size.y > kTiny) out.push_back(std::move(item));
+    }
+    if (n.name() == kFireworksNode) {
+        DrawItem item = item_for(n, f, DrawItem::Kind::effect);
+        item.name = kFireworksNode;
+        out.push_back(std::move(item));
+    }
+    for (std::size_t i = 0; i < n.child_count(); ++i) visit(*n.child(i), f, false, out);
+}
+
+}  // namespace
+
+void build_draw_list(const Engine& engine, DrawList& out) {
+    out.clear();
+    // The engine's walk yields every node; the roots are the ones without a
+    // parent, and the draw walk takes it from there so it can prune hidden
+    // subtrees and carry the frames down.
+    std::vector<const Node*> roots;
+    engine.walk([&](Node& n) {
+        if (!n.parent()) roots.push_back(&n);
+    });
+    for (const Node* root : roots) visit(*root, Frame{}, true, out);
+}
+
+DrawList build_draw_list(const Engine& engine) {
+    DrawList out;
+    build_draw_list(engine, out);
+    return out;
+}
+
+}  // namespace tallowby
