@@ -60,6 +60,12 @@ private:
     }
     int presses(int card) const { return reach_.presses[in_talon_[card]]; }
     bool fits_home(int card) const { return p_.home[card_suit(card)] == card_rank(card) - 1; }
+    // The same after the parts of m: a collector whose card m brought down
+    // holds one card fewer.
+    bool fits_home(int card, const Move& m) const {
+        const int suit = card_suit(card);
+        return p_.home[suit] - (m.home_used >> suit & 1) == card_rank(card) - 1;
+    }
 
     // The cards that may lie on 'below' (-1: an empty column, so Kings).
     int candidates(int below, int out[4]) const {
@@ -85,7 +91,7 @@ private:
         for (int i = 0; i < n; ++i) {
             const int y = cards[i];
             const int c = column_of_[y];
-            if (c >= 0 && c != t && !(touched & (1u << c)) && !(depth_of_[y] == p_.columns[c].size - 1 && fits_home(y))) {
+            if (c >= 0 && c != t && !(touched & (1u << c)) && !(depth_of_[y] == p_.columns[c].size - 1 && fits_home(y, m))) {
                 const Column& col = p_.columns[c];
                 const int k = depth_of_[y];
                 const Move next = with(m, part(MoveKind::column_column, c, k, t));
@@ -97,11 +103,11 @@ private:
                     if (top >= 0) land(next, c, -1, touched | 1u << c, score - 10);
                 } else {
                     const int under = col.cards[k - 1];
-                    if (fits_home(under)) emit(with(next, part(MoveKind::column_home, c, 0, 0)), score);
+                    if (fits_home(under, m)) emit(with(next, part(MoveKind::column_home, c, 0, 0)), score);
                     land(next, c, under, touched | 1u << c, score - 10);
                 }
             }
-            if (in_talon_[y] >= 0 && !(m.talon_used >> y & 1) && !fits_home(y)) {
+            if (in_talon_[y] >= 0 && !(m.talon_used >> y & 1) && !fits_home(y, m)) {
                 Move next = with(m, part(MoveKind::talon_column, y, 0, t));
                 next.talon_used |= std::uint64_t{1} << y;
                 if (draw_ != 1) emit(next, score - presses(y));

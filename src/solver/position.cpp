@@ -69,15 +69,30 @@ Position initial_position(const Deal& deal) {
     return p;
 }
 
-void MoveGenerator::apply(Position& p, const Move& m, std::vector<Step>& log) const {
-    for (int i = 0; i < m.count; ++i) apply(p, m.parts[i], log);
+bool MoveGenerator::apply(Position& p, const Move& m, std::vector<Step>& log) const {
+    for (int i = 0; i < m.count; ++i)
+        if (!apply(p, m.parts[i], log)) return false;
+    return true;
 }
 
-void MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) const {
+namespace {
+
+bool fits_column(const Column& dest, int card) {
+    if (dest.size == 0) return card_rank(card) == 13;
+    return dest.has_face_up() && fits_on(card, dest.top());
+}
+
+}  // namespace
+
+// Every part is checked against the rules before it is played, so that a
+// fault in move generation shows as a refused move rather than a position
+// that could not arise.
+bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) const {
     Step step;
     switch (m.kind) {
         case MoveKind::column_home: {
             Column& col = p.columns[m.from];
+            if (!col.has_face_up() || p.home[card_suit(col.top())] != card_rank(col.top()) - 1) return false;
             step.card = col.top();
             step.home = true;
             --col.size;
@@ -88,6 +103,8 @@ void MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
         case MoveKind::column_column: {
             Column& src = p.columns[m.from];
             Column& dest = p.columns[m.to];
+            if (m.from == m.to || m.depth < src.down || m.depth >= src.size || !fits_column(dest, src.cards[m.depth]))
+                return false;
             step.card = src.cards[m.depth];
             step.column = m.to;
             for (int k = m.depth; k < src.size; ++k) dest.cards[dest.size++] = src.cards[k];
@@ -101,8 +118,15 @@ void MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             int index = 0;
             while (index < p.talon_size && p.talon[index] != m.from) ++index;
             const Reach reach = reachable(p, draw_);
+            bool reached = false;
             for (int i = 0; i < reach.count; ++i)
-                if (reach.index[i] == index) step.presses = reach.presses[i];
+                if (reach.index[i] == index) {
+                    step.presses = reach.presses[i];
+                    reached = true;
+                }
+            const bool fits = m.kind == MoveKind::talon_home ? p.home[card_suit(m.from)] == card_rank(m.from) - 1
+                                                              : fits_column(p.columns[m.to], m.from);
+            if (!reached || !fits) return false;
             step.card = m.from;
             for (int i = index; i + 1 < p.talon_size; ++i) p.talon[i] = p.talon[i + 1];
             --p.talon_size;
@@ -118,7 +142,9 @@ void MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             break;
         }
         case MoveKind::home_column: {
+            if (p.home[m.from] == 0) return false;
             step.card = static_cast<std::uint8_t>(m.from * 13 + p.home[m.from] - 1);
+            if (!fits_column(p.columns[m.to], step.card)) return false;
             step.column = m.to;
             --p.home[m.from];
             Column& dest = p.columns[m.to];
@@ -127,6 +153,7 @@ void MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
         }
     }
     log.push_back(step);
+    return true;
 }
 
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {

@@ -89,9 +89,10 @@ public:
     MoveGenerator(int draw_count, bool prune) : draw_(draw_count), prune_(prune) {}
     // Appends the moves worth trying, best first.
     void generate(const Position& p, std::vector<Move>& out) const;
-    // Plays the move (every part of it) and logs it.
-    void apply(Position& p, const Move& m, std::vector<Step>& log) const;
-    void apply(Position& p, const Part& m, std::vector<Step>& log) const;
+    // Plays the move (every part of it) and logs it; false, leaving p
+    // unusable, if some part breaks the rules.
+    bool apply(Position& p, const Move& m, std::vector<Step>& log) const;
+    bool apply(Position& p, const Part& m, std::vector<Step>& log) const;
     // Sends up every card that can never be needed in the columns again,
     // and (when pruning) every card that could come straight back.
     void auto_home(Position& p, std::vector<Step>& log) const;

@@ -185,7 +185,11 @@ Result search(const Deal& deal, const Options& options) {
         Frame child;
         child.position = frame.position;
         child.log_size = static_cast<std::uint32_t>(log.size());
-        generator.apply(child.position, move, log);
+        if (!generator.apply(child.position, move, log)) {
+            ++result.refused_moves;
+            log.resize(child.log_size);
+            continue;
+        }
         generator.auto_home(child.position, log);
         if (MoveGenerator::trivially_won(child.position)) {
             generator.finish(child.position, log);
@@ -233,6 +237,7 @@ void add_effort(Result& total, const Result& part) {
     total.states += part.states;
     total.seconds += part.seconds;
     total.peak_bytes = std::max(total.peak_bytes, part.peak_bytes);
+    total.refused_moves += part.refused_moves;
     for (std::size_t i = 0; i < total.new_by_kind.size(); ++i) total.new_by_kind[i] += part.new_by_kind[i];
 }
 
@@ -273,6 +278,7 @@ Result solve(const Deal& deal, const Options& options) {
     full.seconds = total.seconds;
     full.peak_bytes = total.peak_bytes;
     full.new_by_kind = total.new_by_kind;
+    full.refused_moves = total.refused_moves;
     return full;
 }
 

@@ -36,7 +36,9 @@ struct Result {
     std::uint64_t states = 0;
     std::size_t peak_bytes = 0;
     double seconds = 0;
-    bool by_relaxation = false;  // unwinnable already in draw one (draw three only)
+    bool by_relaxation = false;
+    // Generated moves the rules check refused: a fault in the solver, always 0.
+    std::uint64_t refused_moves = 0;  // unwinnable already in draw one (draw three only)
     // New positions reached, by the kind of move that reached them.
     std::array<std::uint64_t, 5> new_by_kind{};
 };

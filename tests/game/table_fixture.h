@@ -78,6 +78,7 @@ protected:
     DropZone& collector(int i) { return *gm().collector_zone.at(static_cast<std::size_t>(i)); }
     DropZone& play(int j) { return *gm().play_zone.at(static_cast<std::size_t>(j)); }
     Card& card(int code) {
+        if (!CardCreator::instance) throw std::logic_error("no table: the game is not running");
         for (Card* c : deck().cards)
             if (c->code() == code) return *c;
         throw std::runtime_error("no card " + std::to_string(code));

@@ -15,7 +15,9 @@ Result solve_with(const Deal& deal, int draw, std::uint64_t states = 300'000, bo
     options.draw_count = draw;
     options.budget.max_states = states;
     options.prune = prune;
-    return solve(deal, options);
+    Result r = solve(deal, options);
+    EXPECT_EQ(r.refused_moves, 0u) << "the solver generated an illegal move";
+    return r;
 }
 
 void expect_winning(const Deal& deal, int draw, const Result& r) {

@@ -31,6 +31,8 @@ int run_survey(const SurveyOptions& options, std::ostream& out) {
     std::size_t peak = 0;
     std::uint64_t most_states = 0;
     int bad = 0;
+    std::uint64_t refused = 0;
+    for (const auto& r : results) refused += r.refused_moves;
     if (options.list)
         for (std::size_t i = 0; i < results.size(); ++i)
             out << "seed " << options.first_seed + static_cast<std::int64_t>(i) << " " << solver::verdict_name(results[i].verdict)
@@ -67,7 +69,8 @@ int run_survey(const SurveyOptions& options, std::ostream& out) {
         << " ms, max " << 1000.0 * (times.empty() ? 0 : times.back()) << " ms\n"
         << "most states " << most_states << ", peak memory " << static_cast<double>(peak) / (1024.0 * 1024.0) << " MiB\n";
     if (bad) out << bad << " solutions failed their replay\n";
-    return bad ? 1 : 0;
+    if (refused) out << refused << " generated moves were refused by the rules check\n";
+    return bad || refused ? 1 : 0;
 }
 
 }  // namespace tallowby::dealgen
