@@ -36,15 +36,19 @@ Sequence CardCreator::do_magic_helper() {
     card.isOnTable = false;
     gm.save_date();
     d.OnEnableHelper();
-    card.node().set_parent(*d.parentToReturnTo);
-    // The flight holds the table like a tap move does; its landing frees it.
+    // The card waits for its flight under the moving node: were it back in
+    // its column, the placeholder would take the place above it and the
+    // flight would end one step past the top. The flight holds the table
+    // like a tap move does; its landing frees it.
     gm.isLocked = true;
     d.EndDragHelp(true);
     d.shake();
     card.node().set_preferred_height(gm.prefHeight);
     card.isOnTable = true;
     gm.update_move();
-    GameManager::zone_of(d.parentToReturnTo)->set_frontest_values();
+    // The column's front is this card from now on, while it flies too.
+    GameManager::zone_of(d.parentToReturnTo)
+        ->set_front_values(card.front_value_color, card.front_value_number, card.front_value_sign);
 }
 
 void GameManager::shuffle_cards() { start_sequence(shuffle_cards_helper(), "shuffle"); }

@@ -172,32 +172,29 @@ void ScriptedAdSdk::show(const std::shared_ptr<Advert>& ad) {
 }
 
 bool ScriptedAdSdk::rewarded_earned() {
-    auto ad = showing_rewarded_.lock();
+    auto ad = showing_rewarded_;
     if (!ad) return false;
     later([ad] { ad->fire_earned(1, "reward"); });
     return true;
 }
 
 bool ScriptedAdSdk::rewarded_closed() {
-    auto ad = showing_rewarded_.lock();
+    auto ad = std::exchange(showing_rewarded_, nullptr);
     if (!ad) return false;
-    showing_rewarded_.reset();
     later([ad] { ad->fire_closed(); });
     return true;
 }
 
 bool ScriptedAdSdk::rewarded_failed(const std::string& message) {
-    auto ad = showing_rewarded_.lock();
+    auto ad = std::exchange(showing_rewarded_, nullptr);
     if (!ad) return false;
-    showing_rewarded_.reset();
     later([ad, message] { ad->fire_failed_to_show(message); });
     return true;
 }
 
 bool ScriptedAdSdk::interstitial_closed() {
-    auto ad = showing_interstitial_.lock();
+    auto ad = std::exchange(showing_interstitial_, nullptr);
     if (!ad) return false;
-    showing_interstitial_.reset();
     later([ad] { ad->fire_closed(); });
     return true;
 }

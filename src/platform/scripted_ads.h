@@ -60,8 +60,10 @@ private:
     std::array<int, 3> requests_{};
     std::array<int, 3> shown_{};
     std::array<std::deque<std::weak_ptr<Advert>>, 3> loading_;
-    std::weak_ptr<Advert> showing_interstitial_;
-    std::weak_ptr<Advert> showing_rewarded_;
+    // A shown advert stays alive here until it closes (or fails to show):
+    // the game lets go of its handle as soon as the advert opens.
+    std::shared_ptr<Advert> showing_interstitial_;
+    std::shared_ptr<Advert> showing_rewarded_;
     struct Later {
         std::uint64_t due;
         std::function<void()> step;

@@ -1,0 +1,127 @@
+#pragma once
+// Helpers for the tests of the screens around the table: the menus, the
+// power-ups, the hint, the themes, sounds, reminders, the rate prompt and
+// the ad manager. Built on TableTest, so every test still drives the game as
+// a player (and the scripted advert SDK) would.
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/random.h"
+#include "platform/scripted_ads.h"
+#include "table_fixture.h"
+
+namespace tallowby::test {
+
+using AdKind = ScriptedAdSdk::Kind;
+
+class ScreensTest : public TableTest {
+protected:
+    Node& scene_node(const std::string& path) {
+        Node* n = engine().scene_root()->find(path);
+        if (!n) throw std::runtime_error("no node " + path);
+        return *n;
+    }
+    bool shown(const std::string& path) { return scene_node(path).shown(); }
+    std::string sprite_of(const std::string& path) { return scene_node(path).get_component<Picture>()->sprite(); }
+
+    // Runs a line that must not be carried out (for example a tap on a
+    // target that something covers).
+    bool refused(const std::string& line) { return session_.run_line(line).has_value(); }
+
+    std::vector<std::string> log_lines() { return session_.log().take_lines(); }
+    std::vector<AnalyticsEvent> analytics_events() { return session_.analytics().take(); }
+    std::vector<OneShot> one_shots() { return session_.audio().take(); }
+    ScriptedAdSdk& ads() { return session_.ads(); }
+
+    // Every stored key and value, to show that something wrote nothing.
+    std::map<std::string, std::string> store_contents() {
+        std::map<std::string, std::string> out;
+        for (const auto& [key, value] : prefs().all())
+            std::visit([&, k = key](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string>)
+                    out[k] = v;
+                else
+                    out[k] = std::to_string(v);
+            }, value);
+        return out;
+    }
+
+    // A seed after which the program's generator first draws `wanted` from
+    // [0, bound).
+    static std::int64_t seed_drawing(std::int32_t wanted, std::int32_t bound) {
+        for (std::int64_t s = 0; s < 100000; ++s) {
+            Random r(s);
+            if (r.range(0, bound) == wanted) return s;
+        }
+        throw std::runtime_error("no seed draws " + std::to_string(wanted));
+    }
+
+    // Every card not in `stock_cards` parked off the way: each collector
+    // holds its suit up to the lowest stock card of that suit, the rest lie
+    // face up in the play zones, one suit per zone.
+    static Arrangement with_stock(const std::vector<int>& stock_cards) {
+        Arrangement a;
+        a.stock = stock_cards;
+        for (int suit = 1; suit <= 4; ++suit) {
+            int lowest = 14;
+            for (int code : stock_cards)
+                if (code_suit(code) == suit) lowest = std::min(lowest, code_rank(code));
+            a.collectors[static_cast<std::size_t>(suit - 1)] = suit_run(suit, 1, lowest - 1);
+            for (int r = lowest + 1; r <= 13; ++r)
+                if (std::find(stock_cards.begin(), stock_cards.end(), suit * 100 + r) == stock_cards.end())
+                    a.plays[static_cast<std::size_t>(suit - 1)].cards.push_back(suit * 100 + r);
+        }
+        return a;
+    }
+
+    // One tap from the win: every card collected but the king of the first
+    // suit, alone in play zone 0.
+    static Arrangement one_tap_from_win() {
+        Arrangement a;
+        a.collectors = {suit_run(1, 1, 12), suit_run(2, 1, 13), suit_run(3, 1, 13), suit_run(4, 1, 13)};
+        a.plays[0].cards = {113};
+        return a;
+    }
+    // Plays the last card and runs frames until the table counts the win.
+    void win() {
+        arrange(one_tap_from_win());
+        run("tap 113");
+        for (int i = 0; i < 120 && !gm().isFinished; ++i) run("frames 1");
+        ASSERT_TRUE(gm().isFinished);
+    }
+
+    // Manual adverts: initialised, with rewarded slot 1 loaded.
+    void launch_with_manual_ads(int draw_count = 3, int index = 0) {
+        run("ad mode manual");
+        launch_on_deal(draw_count, "EASY", index);
+        run("ad init");
+        run("ad load rewarded ok");
+    }
+    // Presses a power-up button and lets the loaded advert grant its reward.
+    void earn(const std::string& control) {
+        run("press " + control);
+        run("ad rewarded earned");
+    }
+
+    std::vector<int> face_up_play_cards() {
+        std::vector<int> out;
+        for (int j = 0; j < 7; ++j)
+            for (int code : pile(play(j)))
+                if (card(code).isEnable) out.push_back(code);
+        return out;
+    }
+    std::vector<int> face_down_play_cards() {
+        std::vector<int> out;
+        for (int j = 0; j < 7; ++j)
+            for (int code : pile(play(j)))
+                if (!card(code).isEnable) out.push_back(code);
+        return out;
+    }
+};
+
+}  // namespace tallowby::test
