@@ -49,6 +49,11 @@ private:
     static Part part(MoveKind kind, int from, int depth, int to) {
         return Part{kind, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(to)};
     }
+    static Move fresh() {
+        Move m;
+        m.cut.fill(0xff);
+        return m;
+    }
     static Move with(Move m, const Part& x) {
         m.parts[m.count++] = x;
         return m;
@@ -78,46 +83,61 @@ private:
         return n;
     }
 
+    // m followed by the run headed by the card at index k of column c
+    // moving onto column t.
+    Move with_run(const Move& m, int c, int k, int t) const {
+        Part x = part(MoveKind::column_column, c, k, t);
+        x.card = p_.columns[c].cards[k];
+        Move next = with(m, x);
+        next.cut[c] = static_cast<std::uint8_t>(std::min<int>(next.cut[c], k));
+        next.grown |= static_cast<std::uint8_t>(1u << t);
+        return next;
+    }
+
     // After 'm', column t has 'top' on top (-1: empty). Emits m followed by
     // each card that may come to lie there: one whose move gains by itself
     // ends the move; one whose move only makes room again (a run split off a
     // card, a column emptied, a collector card, a talon card in draw one)
-    // continues it at the room it made. 'touched' marks the columns m has
-    // changed, whose cards are no longer where the tables say.
-    void land(const Move& m, int t, int top, unsigned touched, int score) {
+    // continues it at the room it made.
+    void land(const Move& m, int t, int top, int score) {
         if (m.count + 2 > Move::kMaxParts) return;
         int cards[4];
         const int n = candidates(top, cards);
         for (int i = 0; i < n; ++i) {
             const int y = cards[i];
             const int c = column_of_[y];
-            if (c >= 0 && c != t && !(touched & (1u << c)) && !(depth_of_[y] == p_.columns[c].size - 1 && fits_home(y, m))) {
+            // Still where it was (m moved nothing from under it), and not a
+            // lone card that could go home instead.
+            if (c >= 0 && c != t && depth_of_[y] < m.cut[c] &&
+                !(depth_of_[y] == p_.columns[c].size - 1 && !(m.grown >> c & 1) && fits_home(y, m))) {
                 const Column& col = p_.columns[c];
                 const int k = depth_of_[y];
-                const Move next = with(m, part(MoveKind::column_column, c, k, t));
+                const Move next = with_run(m, c, k, t);
                 if (k == col.down && col.down > 0) {
                     emit(next, score + col.down);  // turns a card up
                 } else if (k == col.down) {
                     // Empties a column, which only a King can use (and a King
                     // alone in its column gains nothing by moving).
-                    if (top >= 0) land(next, c, -1, touched | 1u << c, score - 10);
+                    if (top >= 0) land(next, c, -1, score - 10);
                 } else {
                     const int under = col.cards[k - 1];
                     if (fits_home(under, m)) emit(with(next, part(MoveKind::column_home, c, 0, 0)), score);
-                    land(next, c, under, touched | 1u << c, score - 10);
+                    land(next, c, under, score - 10);
                 }
             }
             if (in_talon_[y] >= 0 && !(m.talon_used >> y & 1) && !fits_home(y, m)) {
                 Move next = with(m, part(MoveKind::talon_column, y, 0, t));
                 next.talon_used |= std::uint64_t{1} << y;
+                next.grown |= static_cast<std::uint8_t>(1u << t);
                 if (draw_ != 1) emit(next, score - presses(y));
-                else land(next, t, y, touched, score - 5);
+                else land(next, t, y, score - 5);
             }
             if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(m.home_used >> card_suit(y) & 1) &&
                 !safe_home(p_, y)) {
                 Move next = with(m, part(MoveKind::home_column, card_suit(y), 0, t));
                 next.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
-                land(next, t, y, touched, score - 20);
+                next.grown |= static_cast<std::uint8_t>(1u << t);
+                land(next, t, y, score - 20);
             }
         }
     }
@@ -126,8 +146,7 @@ private:
         for (int a = 0; a < kColumns; ++a) {
             const Column& col = p_.columns[a];
             if (!col.has_face_up() || !fits_home(col.top())) continue;
-            Move m;
-            emit(with(m, part(MoveKind::column_home, a, 0, 0)), col.size - 1 == col.down && col.down > 0 ? 1000 + col.down : 700);
+            emit(with(fresh(), part(MoveKind::column_home, a, 0, 0)), col.size - 1 == col.down && col.down > 0 ? 1000 + col.down : 700);
         }
     }
 
@@ -135,21 +154,20 @@ private:
         const Column& col = p_.columns[a];
         if (prune_ && k == col.size - 1 && fits_home(col.cards[k])) return;
         const bool whole = k == col.down;
-        const Move move = with(Move{}, part(MoveKind::column_column, a, k, b));
-        const unsigned touched = 1u << a | 1u << b;
+        const Move move = with_run(fresh(), a, k, b);
         if (whole && col.down > 0) {
             emit(move, 800 + 10 * col.down);
         } else if (!prune_) {
             emit(move, whole ? 300 : 200);
         } else if (whole) {
             // An empty column only ever takes a King; one is enough.
-            if (empty_ < 0) land(move, a, -1, touched, 300);
+            if (empty_ < 0) land(move, a, -1, 300);
         } else {
             // Splitting a run only matters for the card it uncovers: it goes
             // home, or something comes to lie on it.
             const int under = col.cards[k - 1];
             if (fits_home(under)) emit(with(move, part(MoveKind::column_home, a, 0, 0)), 600);
-            land(move, a, under, touched, 400);
+            land(move, a, under, 400);
         }
     }
 
@@ -180,7 +198,7 @@ private:
     void talon() {
         for (int i = 0; i < reach_.count; ++i) {
             const int card = p_.talon[reach_.index[i]];
-            if (fits_home(card)) emit(with(Move{}, part(MoveKind::talon_home, card, 0, 0)), 900 - reach_.presses[i]);
+            if (fits_home(card)) emit(with(fresh(), part(MoveKind::talon_home, card, 0, 0)), 900 - reach_.presses[i]);
         }
         for (int b = 0; b < kColumns; ++b) {
             const Column& dest = p_.columns[b];
@@ -191,11 +209,12 @@ private:
             for (int i = 0; i < n; ++i) {
                 const int y = cards[i];
                 if (in_talon_[y] < 0 || (prune_ && fits_home(y))) continue;
-                Move move = with(Move{}, part(MoveKind::talon_column, y, 0, b));
+                Move move = with(fresh(), part(MoveKind::talon_column, y, 0, b));
                 move.talon_used = std::uint64_t{1} << y;
+                move.grown = static_cast<std::uint8_t>(1u << b);
                 // In draw one a talon card can come at any time: it is laid
                 // only when something follows it.
-                if (draw_ == 1 && prune_) land(move, b, y, 1u << b, 500);
+                if (draw_ == 1 && prune_) land(move, b, y, 500);
                 else emit(move, (top < 0 ? 450 : 500) - presses(y));
             }
         }
@@ -212,10 +231,11 @@ private:
                 const Column& dest = p_.columns[b];
                 if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
                     continue;
-                Move move = with(Move{}, part(MoveKind::home_column, suit, 0, b));
+                Move move = with(fresh(), part(MoveKind::home_column, suit, 0, b));
                 move.home_used = static_cast<std::uint8_t>(1u << suit);
+                move.grown = static_cast<std::uint8_t>(1u << b);
                 // Bringing a card down only helps if something comes to lie on it.
-                if (prune_) land(move, b, card, 1u << b, 100);
+                if (prune_) land(move, b, card, 100);
                 else emit(move, 100);
             }
         }

@@ -103,7 +103,8 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
         case MoveKind::column_column: {
             Column& src = p.columns[m.from];
             Column& dest = p.columns[m.to];
-            if (m.from == m.to || m.depth < src.down || m.depth >= src.size || !fits_column(dest, src.cards[m.depth]))
+            if (m.from == m.to || m.depth < src.down || m.depth >= src.size || src.cards[m.depth] != m.card ||
+                !fits_column(dest, src.cards[m.depth]))
                 return false;
             step.card = src.cards[m.depth];
             step.column = m.to;

@@ -40,6 +40,7 @@ struct Part {
     std::uint8_t from = 0;   // column; the card itself for talon moves; the suit for home moves
     std::uint8_t depth = 0;  // column_column: index of the run's head in 'from'
     std::uint8_t to = 0;     // destination column
+    std::uint8_t card = 0;   // column_column: the run's head, checked when played
 };
 
 // A move, or several that only make sense together: a run moved off a card
@@ -51,8 +52,11 @@ struct Move {
     std::array<Part, kMaxParts> parts{};
     std::uint8_t count = 0;
     std::int32_t score = 0;  // move ordering only
-    std::uint64_t talon_used = 0;  // generation only: talon cards already in it
-    std::uint8_t home_used = 0;    // and collectors
+    // Generation only: what the parts so far have used or changed.
+    std::uint64_t talon_used = 0;              // talon cards laid
+    std::uint8_t home_used = 0;                // collectors taken from
+    std::uint8_t grown = 0;                    // columns that received cards
+    std::array<std::uint8_t, kColumns> cut{};  // per column: lowest index moved away (0xff: none)
 };
 
 // One move as the game sees it: some presses, then a card to a zone.
