@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "app/clips.h"
 #include "platform/log.h"
 
@@ -10,17 +12,21 @@ namespace tallowby {
 namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 16;  // one-shots that may sound at once
+constexpr std::size_t kMostWaiting = 8;
 }  // namespace
 
-MixerAudio::MixerAudio(Log& log) : log_(log) {
+bool MixerAudio::open() {
+    if (tried_) return open_;
+    tried_ = true;
+    const auto waiting = std::exchange(waiting_, {});
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.line(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs silent");
-        return;
+        return false;
     }
     subsystem_ = true;
     if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         log_.line(std::string("audio: no audio device (") + Mix_GetError() + "); the game runs silent");
-        return;
+        return false;
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
@@ -34,6 +40,8 @@ MixerAudio::MixerAudio(Log& log) : log_(log) {
         else
             log_.line("audio: cannot load the clip " + name + ": " + Mix_GetError());
     }
+    for (const OneShot& shot : waiting) play(shot);
+    return true;
 }
 
 MixerAudio::~MixerAudio() {
@@ -46,7 +54,12 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::play(const OneShot& shot) {
-    if (!open_ || shot.muted) return;
+    if (shot.muted) return;
+    if (!tried_) {
+        if (waiting_.size() < kMostWaiting) waiting_.push_back(shot);
+        return;
+    }
+    if (!open_) return;
     auto it = chunks_.find(shot.clip);
     if (it == chunks_.end()) {
         if (!unknown_logged_[shot.clip]) log_.line("audio: no clip named " + shot.clip);

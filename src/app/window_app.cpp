@@ -8,6 +8,8 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/letterbox.h"
 #include "app/sdl_audio.h"
@@ -41,7 +43,7 @@ public:
         fit();
     }
 
-    int run(Steady::time_point started);
+    int run(const std::vector<std::pair<const char*, Steady::time_point>>& marks);
 
 private:
     void fit();
@@ -171,7 +173,7 @@ void Window::handle(const SDL_Event& e) {
     }
 }
 
-int Window::run(Steady::time_point started) {
+int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& marks) {
     auto last = Steady::now();
     auto next_frame = last;
     int frames = 0;
@@ -200,10 +202,17 @@ int Window::run(Steady::time_point started) {
             std::swap(list_, shown_);
             must_draw_ = false;
             if (++presented_ == 1) {
-                const double ms = std::chrono::duration<double, std::milli>(Steady::now() - started).count();
-                services_.log.line("window: first frame on screen after " + std::to_string(static_cast<int>(ms)) +
-                                   " ms (" + std::to_string(drawer_.stats().sprites_made) + " pictures drawn in " +
-                                   std::to_string(static_cast<int>(drawer_.stats().art_ms)) + " ms)");
+                const auto ms = [&](Steady::time_point t) {
+                    return std::to_string(static_cast<int>(
+                        std::chrono::duration<double, std::milli>(t - marks.front().second).count()));
+                };
+                std::string line = "window: first frame on screen after " + ms(Steady::now()) + " ms (";
+                for (std::size_t i = 1; i < marks.size(); ++i) line += std::string(marks[i].first) + " " + ms(marks[i].second) + ", ";
+                line += std::to_string(drawer_.stats().sprites_made) + " pictures drawn in " +
+                        std::to_string(static_cast<int>(drawer_.stats().art_ms)) + " ms)";
+                services_.log.line(line);
+                // The speaker opens once the table shows; see MixerAudio.
+                services_.audio->open();
             }
         }
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
@@ -218,7 +227,7 @@ void log_to_stderr(Log& log) {
 }  // namespace
 
 int run_window(const AppOptions& options, const std::string& default_data_dir) {
-    const auto started = Steady::now();
+    std::vector<std::pair<const char*, Steady::time_point>> marks{{"start", Steady::now()}};
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -226,6 +235,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
         std::cerr << "tallowby: cannot open a window: no display (" << SDL_GetError() << ")\n";
         return 1;
     }
+    marks.emplace_back("video", Steady::now());
     if (TTF_Init() != 0) {
         std::cerr << "tallowby: cannot start the font library: " << TTF_GetError() << "\n";
         SDL_Quit();
@@ -242,6 +252,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
         } else {
             log_to_stderr(services->log);
             services->audio = std::make_unique<MixerAudio>(services->log);
+            marks.emplace_back("services", Steady::now());
 
             int w = 0, h = 0;
             if (options.window_size) {
@@ -265,9 +276,10 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 rc = 1;
             } else {
                 SDL_SetWindowMinimumSize(window, 180, 320);
+                marks.emplace_back("window", Steady::now());
                 {
                     Window game(options, *services, *fonts, window, renderer);
-                    rc = game.run(started);
+                    rc = game.run(marks);
                 }
                 // The scene is gone; every preference it wrote is now made durable.
                 services->close();

@@ -1,0 +1,182 @@
+// Our rasteriser and the pictures drawn with it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/art.h"
+#include "app/raster.h"
+
+namespace tallowby::art {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+double coverage_sum(const Image& img) {
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) sum += img.at(x, y).a;
+    return sum;
+}
+
+TEST(Raster, CircleCoversItsAreaWithSoftEdges) {
+    Image img(100, 100);
+    Painter p(img, 1, {0, 0});
+    Shape s;
+    s.add(circle({50, 50}, 30.3f));
+    p.fill(s, hex(0xFF0000));
+    EXPECT_NEAR(coverage_sum(img), kPi * 30.3 * 30.3, kPi * 30 * 30 * 0.01);
+    EXPECT_FLOAT_EQ(img.at(50, 50).a, 1);
+    EXPECT_FLOAT_EQ(img.at(5, 5).a, 0);
+    // A pixel on the rim is partly covered: that is the anti-aliasing.
+    const float rim = img.at(80, 50).a;  // its middle is 0.2 outside the rim
+    EXPECT_GT(rim, 0.05f);
+    EXPECT_LT(rim, 0.95f);
+}
+
+TEST(Raster, ConcavePolygonAndCutOutsFollowTheirOutline) {
+    Image img(100, 100);
+    Painter p(img, 1, {0, 0});
+    Shape l;  // an L: 60×20 foot and 20×60 leg, area 2000
+    l.add(polygon({{20, 20}, {40, 20}, {40, 60}, {80, 60}, {80, 80}, {20, 80}}));
+    p.fill(l, hex(0x00FF00));
+    EXPECT_NEAR(coverage_sum(img), 2000, 20);
+    EXPECT_FLOAT_EQ(img.at(60, 40).a, 0);  // inside the bend, outside the L
+
+    Image ring(100, 100);
+    Painter q(ring, 1, {0, 0});
+    Shape r;
+    r.add(circle({50, 50}, 40)).cut(circle({50, 50}, 20));
+    q.fill(r, hex(0x0000FF));
+    EXPECT_NEAR(coverage_sum(ring), kPi * (1600 - 400), kPi * 1200 * 0.01);
+    EXPECT_FLOAT_EQ(ring.at(50, 50).a, 0);
+}
+
+TEST(Raster, PaintsCompositeOverWhatIsThere) {
+    Image img(4, 4);
+    Painter p(img, 1, {0, 0});
+    Shape all;
+    all.add(box({2, 2}, {2, 2}));
+    p.fill(all, hex(0x0000FF));
+    p.fill(all, hex(0xFF0000, 0.5f));
+    const Rgba c = img.at(1, 1);
+    EXPECT_NEAR(c.r, 0.5, 0.01);
+    EXPECT_NEAR(c.b, 0.5, 0.01);
+    EXPECT_NEAR(c.a, 1, 0.001);
+    const auto bytes = img.to_rgba8();
+    EXPECT_EQ(bytes[0], 128);
+    EXPECT_EQ(bytes[2], 128);
+    EXPECT_EQ(bytes[3], 255);
+}
+
+// Counts the pixels of an image near a colour.
+int count_near(const Image& img, Rgba want, float tolerance = 0.08f) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const Rgba c = img.at(x, y);
+            if (c.a > 0.99f && std::abs(c.r - want.r) < tolerance && std::abs(c.g - want.g) < tolerance &&
+                std::abs(c.b - want.b) < tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// No font here: the glyphs come out empty, the shapes are all ours.
+const GlyphSource kNoGlyphs = [](const std::string&, int) { return Mask{}; };
+
+TEST(Art, FacesAreTheirSuitsColourOnTheLightFace) {
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank : {1, 5, 10, 12}) {
+            const Sprite s = draw_sprite("card/face/" + std::to_string(suit) + "/" + std::to_string(rank),
+                                         {kCardWidth, kCardHeight}, 1, kNoGlyphs);
+            ASSERT_TRUE(s.known);
+            EXPECT_EQ(s.image.width(), 174);
+            EXPECT_EQ(s.image.height(), 240);
+            const int ink_own = count_near(s.image, is_red_suit(suit) ? palette::red : palette::black);
+            const int ink_other = count_near(s.image, is_red_suit(suit) ? palette::black : palette::red);
+            EXPECT_GT(ink_own, 300) << suit << "/" << rank;
+            // The court figures have dark eyes whatever their suit.
+            if (rank <= 10) {
+                EXPECT_EQ(ink_other, 0) << suit << "/" << rank;
+            }
+            EXPECT_GT(count_near(s.image, palette::face_light, 0.03f), 2000) << suit << "/" << rank;
+        }
+}
+
+TEST(Art, MorePipsCoverMoreOfTheFace) {
+    int last = 0;
+    for (int rank = 2; rank <= 10; ++rank) {
+        const Sprite s = draw_sprite("card/face/3/" + std::to_string(rank), {kCardWidth, kCardHeight}, 1, kNoGlyphs);
+        const int ink = count_near(s.image, palette::red);
+        EXPECT_GT(ink, last) << rank;
+        last = ink;
+    }
+}
+
+TEST(Art, BacksDifferAndShowTheirThemesColour) {
+    std::vector<std::vector<std::uint8_t>> seen;
+    for (int b = 0; b < 6; ++b) {
+        const Sprite s = draw_sprite("card/back/" + std::to_string(b), {kCardWidth, kCardHeight}, 1, kNoGlyphs);
+        ASSERT_TRUE(s.known);
+        // The middle of the top half is pattern: near the theme's colour.
+        const Rgba c = s.image.at(87, 40);
+        const Rgba want = palette::backs[b];
+        EXPECT_LT(std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b), 0.5f) << b;
+        seen.push_back(s.image.to_rgba8());
+        for (int other = 0; other < b; ++other) EXPECT_NE(seen[static_cast<std::size_t>(other)], seen.back());
+    }
+}
+
+TEST(Art, PicturesAreMadeAtTheScreensResolution) {
+    const Sprite small = draw_sprite("card/mini/2", {kCardWidth, kCardHeight}, 0.5f, kNoGlyphs);
+    const Sprite large = draw_sprite("card/mini/2", {kCardWidth, kCardHeight}, 2.0f, kNoGlyphs);
+    EXPECT_EQ(small.image.width(), 87);
+    EXPECT_EQ(large.image.width(), 348);
+    EXPECT_EQ(large.image.height(), 480);
+    // The same design: the share of black ink is about the same.
+    const double small_share = count_near(small.image, palette::black) / (87.0 * 120);
+    const double large_share = count_near(large.image, palette::black) / (348.0 * 480);
+    EXPECT_NEAR(small_share, large_share, 0.03);
+}
+
+TEST(Art, EveryNameTheTableUsesIsKnownAndUnknownNamesGetAPlaceholder) {
+    for (const std::string& name : known_sprite_names()) {
+        const Sprite s = draw_sprite(name, {174, 240}, 0.5f, kNoGlyphs);
+        EXPECT_TRUE(s.known) << name;
+        EXPECT_EQ(s.invisible, name == "zone/area") << name;
+    }
+    for (const char* name : {"ui/no_such_thing", "card/face/5/1", "card/face/1/14", "card/back/6", "card/back/x", ""}) {
+        const Sprite s = draw_sprite(name, {100, 60}, 1, kNoGlyphs);
+        EXPECT_FALSE(s.known) << name;
+        EXPECT_GT(coverage_sum(s.image), 1000) << name;  // something neutral shows
+    }
+}
+
+TEST(Art, FeltIsOpaqueAndGreen) {
+    const Sprite s = draw_sprite("table/felt", {132, 234}, 1, kNoGlyphs);
+    EXPECT_TRUE(s.opaque);
+    for (int y = 0; y < s.image.height(); y += 17)
+        for (int x = 0; x < s.image.width(); x += 13) {
+            const Rgba c = s.image.at(x, y);
+            ASSERT_FLOAT_EQ(c.a, 1);
+            ASSERT_GT(c.g, c.r + 0.1f);
+            ASSERT_GT(c.g, c.b + 0.05f);
+        }
+}
+
+TEST(Art, TextIsStampedWhereTheGlyphsSay) {
+    // A glyph source that makes a solid block: the collector's "A" lands in
+    // the middle of the zone.
+    const GlyphSource block = [](const std::string&, int px) {
+        Mask m{px, px, std::vector<std::uint8_t>(static_cast<std::size_t>(px * px), 255)};
+        return m;
+    };
+    const Sprite with = draw_sprite("zone/base/collector", {174, 240}, 1, block);
+    const Sprite without = draw_sprite("zone/base/collector", {174, 240}, 1, kNoGlyphs);
+    EXPECT_GT(with.image.at(87, 120).a, without.image.at(87, 120).a + 0.1f);
+    EXPECT_FLOAT_EQ(with.image.at(20, 120).a, without.image.at(20, 120).a);
+}
+
+}  // namespace
+}  // namespace tallowby::art

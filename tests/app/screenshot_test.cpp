@@ -1,0 +1,149 @@
+// The screenshot mode draws the table a broken renderer could not: faces
+// where the deal put face-up cards, backs where it put face-down ones, the
+// felt between the columns, red and black where the suits say.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/art.h"
+#include "process.h"
+#include "scene/table_layout.h"
+
+namespace tallowby {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testkit;
+using art::Rgba;
+
+struct Picture {
+    SDL_Surface* surface = nullptr;
+    float scale = 1, ox = 0, oy = 0;
+
+    ~Picture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Rgba at_pixel(int x, int y) const {
+        Uint8 r, g, b, a;
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        Uint32 v = 0;
+        std::memcpy(&v, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+        SDL_GetRGBA(v, surface->format, &r, &g, &b, &a);
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    // The colour at a canvas point.
+    Rgba at(float x, float y) const {
+        return at_pixel(static_cast<int>(ox + x * scale), static_cast<int>(oy + y * scale));
+    }
+    // How many pixels of a canvas rectangle pass a test.
+    template <class Pred>
+    double share(float cx, float cy, float w, float h, Pred pred) const {
+        int n = 0, hits = 0;
+        for (int y = static_cast<int>(oy + (cy - h / 2) * scale); y < static_cast<int>(oy + (cy + h / 2) * scale); ++y)
+            for (int x = static_cast<int>(ox + (cx - w / 2) * scale); x < static_cast<int>(ox + (cx + w / 2) * scale); ++x) {
+                ++n;
+                hits += pred(at_pixel(x, y)) ? 1 : 0;
+            }
+        return n ? static_cast<double>(hits) / n : 0;
+    }
+};
+
+bool near(Rgba a, Rgba b, float tol) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+bool reddish(Rgba c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; }
+bool blackish(Rgba c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f; }
+bool greenish(Rgba c) { return c.g > c.r + 0.1f && c.g > c.b + 0.05f; }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tallowby-shot-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void shoot(Picture& pic, int w, int h) {
+        const fs::path png = dir / "shot.png", log = dir / "shot.log";
+        const pid_t p = spawn({TALLOWBY_BINARY, "--screenshot", png.string(), "--script", TALLOWBY_ORDERED_SCRIPT,
+                               "--data", TALLOWBY_TEST_DATA, "--size", std::to_string(w) + "x" + std::to_string(h)},
+                              {"DISPLAY=",
+                               "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS},
+                              log.string());
+        const Exit e = wait_for(p, 60);
+        ASSERT_FALSE(e.timed_out);
+        ASSERT_EQ(e.code, 0) << read_file(log);
+        pic.surface = IMG_Load(png.string().c_str());
+        ASSERT_NE(pic.surface, nullptr) << IMG_GetError();
+        ASSERT_EQ(pic.surface->w, w);
+        ASSERT_EQ(pic.surface->h, h);
+        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+        pic.scale = std::min(fw / layout::canvas_w, fh / layout::canvas_h);
+        pic.ox = (fw - layout::canvas_w * pic.scale) / 2;
+        pic.oy = (fh - layout::canvas_h * pic.scale) / 2;
+    }
+
+    // The ordered deck dealt: one card on the first column (A♥ face up),
+    // two on the second (a back under 8♥), and so on; the stock at column 6.
+    void check_table(const Picture& pic) {
+        using namespace layout;
+        const float first_card_y = play_top_y + card_h / 2;
+        // A♥: the face's light colour above its big suit symbol, red ink and no black.
+        EXPECT_TRUE(near(pic.at(column_x(0), first_card_y - 40), art::palette::face_light, 0.05f));
+        EXPECT_GT(pic.share(column_x(0), first_card_y, card_w - 20, card_h - 20, reddish), 0.08);
+        EXPECT_LT(pic.share(column_x(0), first_card_y, card_w - 20, card_h - 20, blackish), 0.001);
+        // A♠, third card of column 2: black ink and no red.
+        const float third_y = first_card_y + 2 * column_overlap_step;
+        EXPECT_GT(pic.share(column_x(2), third_y, card_w - 20, card_h - 20, blackish), 0.08);
+        EXPECT_LT(pic.share(column_x(2), third_y, card_w - 20, card_h - 20, reddish), 0.001);
+        // The face-down card under 8♥: its visible strip is the blue back.
+        const Rgba back = art::palette::backs[0];
+        EXPECT_GT(pic.share(column_x(1), play_top_y + column_overlap_step / 2, card_w - 40, 24,
+                            [&](Rgba c) { return near(c, back, 0.2f); }),
+                  0.5);
+        // The stock shows a back too, in its middle.
+        EXPECT_GT(pic.share(column_x(6), top_row_y, 60, 60, [&](Rgba c) { return near(c, back, 0.25f) || c.b > 0.5f; }),
+                  0.5);
+        // Between the first two columns, and below every card: felt.
+        EXPECT_TRUE(greenish(pic.at((column_x(0) + column_x(1)) / 2, first_card_y)));
+        EXPECT_GT(pic.share(canvas_w / 2, 1700, 800, 300, greenish), 0.99);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ScreenshotTest, OrderedDeckDealtShowsFacesBacksAndFelt) {
+    Picture pic;
+    shoot(pic, 1080, 1920);
+    check_table(pic);
+}
+
+TEST_F(ScreenshotTest, ATallerPictureLetterboxesTheSameTable) {
+    Picture pic;
+    shoot(pic, 600, 1400);
+    ASSERT_GT(pic.oy, 50);  // bars above and below
+    check_table(pic);
+    // The bars are not felt.
+    EXPECT_FALSE(greenish(pic.at_pixel(300, 10)) && near(pic.at_pixel(300, 10), pic.at(660, 100), 0.05f));
+    const Rgba bar = pic.at_pixel(300, 10), below = pic.at_pixel(300, 1390);
+    EXPECT_TRUE(near(bar, below, 0.01f));
+    EXPECT_LT(bar.r + bar.g + bar.b, 0.5f);
+}
+
+}  // namespace
+}  // namespace tallowby

@@ -1,0 +1,173 @@
+// The real window on a virtual display, driven by real mouse clicks and
+// drags through xdotool: draw from the stock, move the ace of hearts onto a
+// foundation, close the window as a user would, then read what the game
+// stored in its SQLite file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/sqlite_store.h"
+#include "process.h"
+#include "scene/table_layout.h"
+#include "x_close.h"
+
+namespace tallowby {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testkit;
+
+constexpr int kWindowW = 540, kWindowH = 960;
+
+// Window pixel of a canvas point: the canvas fitted whole and centred, as
+// the window shows it (no high-density scaling on the virtual display).
+std::pair<int, int> window_pixel(float x, float y) {
+    const float scale = std::min(kWindowW / layout::canvas_w, kWindowH / layout::canvas_h);
+    const float ox = (kWindowW - layout::canvas_w * scale) / 2, oy = (kWindowH - layout::canvas_h * scale) / 2;
+    return {static_cast<int>(std::lround(ox + x * scale)), static_cast<int>(std::lround(oy + y * scale))};
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool"})
+            ASSERT_TRUE(on_path(tool)) << tool << " is missing: bash scripts/setup.sh installs it";
+        dir = fs::temp_directory_path() / ("tallowby-window-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        store = dir / "prefs.db";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The replay of deal 0 of the test sets: the ordered deck, draw three.
+    void write_ordered_deck_prefs() {
+        PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+        prefs.set_int("try_again", 1);
+        prefs.set_text("try_again_draw_count", "3");
+        prefs.set_text("try_again_diff", "EASY");
+        prefs.set_text("try_again_random_deck", "0");
+        prefs.close();
+    }
+
+    std::vector<std::string> env(const std::string& display) const {
+        return {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS};
+    }
+
+    void xdo(const std::string& display, std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        Exit e;
+        run_output(args, {"DISPLAY=" + display}, 20, &e);
+        ASSERT_FALSE(e.timed_out);
+        ASSERT_EQ(e.code, 0) << "xdotool " << args[1];
+    }
+
+    unsigned long find_window(const std::string& display) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string out = run_output({"xdotool", "search", "--name", "^Tallowby$"}, {"DISPLAY=" + display}, 5);
+            if (!out.empty()) return std::stoul(out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return 0;
+    }
+
+    Log log;
+    fs::path dir, store;
+};
+
+TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
+                             env(display.name()), game_log.string());
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    // The deal flies the cards out; let it land.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+
+    const std::string wid = std::to_string(window);
+    const auto [sx, sy] = window_pixel(layout::column_x(6), layout::top_row_y);
+    xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The ace of hearts lies alone on the first column; drag it to the first foundation.
+    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
+    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
+    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
+                                     "mousedown", "1", "sleep", "0.1"};
+    for (int i = 1; i <= 8; ++i) {
+        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
+        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
+    }
+    drag.insert(drag.end(), {"mouseup", "1"});
+    xdo(display.name(), drag);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ASSERT_TRUE(request_close(display.name(), window));
+    const Exit e = wait_for(game, 20);
+    if (e.timed_out) stop(game);
+    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.code, 0) << read_file(game_log);
+
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    EXPECT_EQ(prefs.get_int("isSaved", 0), 1);
+    EXPECT_GE(prefs.get_int("saved_move", 0), 2);
+    // The ace (card slot 0 in the ordered deal) is on a foundation, and
+    // the draw left three cards on the waste.
+    EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0);
+    int waste = 0;
+    for (int slot = 0; slot < 52; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "card_%02d", slot);
+        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+    }
+    EXPECT_EQ(waste, 3);
+    prefs.close();
+}
+
+TEST_F(WindowTest, WithoutADisplayItSaysSoAndFails) {
+    Exit e;
+    const fs::path err = dir / "err.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string()},
+                             {"DISPLAY=:4095", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
+                              "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS},
+                             err.string());
+    e = wait_for(game, 20);
+    ASSERT_FALSE(e.timed_out);
+    EXPECT_NE(e.code, 0);
+    const std::string text = read_file(err);
+    EXPECT_NE(text.find("cannot open a window"), std::string::npos) << text;
+}
+
+TEST_F(WindowTest, AMissingFontIsOneClearLineAndAFailure) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const fs::path err = dir / "err.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--font", (dir / "nope.ttf").string()},
+                             env(display.name()), err.string());
+    const Exit e = wait_for(game, 20);
+    ASSERT_FALSE(e.timed_out);
+    EXPECT_EQ(e.code, 1);
+    const std::string text = read_file(err);
+    EXPECT_NE(text.find("cannot open the font"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tallowby
