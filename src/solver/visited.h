@@ -20,6 +20,12 @@ public:
     // Inserts; false if it was already there.
     bool insert(std::uint64_t key) {
         if (key == 0) key = 1;  // 0 marks an empty slot
+        // Most repeats are positions met a moment ago by another order of
+        // the same moves: a small cache of recent keys answers those
+        // without a trip to main memory.
+        std::uint64_t& recent = recent_[(key >> 40) & (kRecent - 1)];
+        if (recent == key) return false;
+        recent = key;
         if (will_grow()) grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = key & mask;; i = (i + 1) & mask) {
@@ -36,7 +42,7 @@ public:
     void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[(key ? key : 1) & (slots_.size() - 1)]); }
 
     std::size_t size() const { return size_; }
-    std::size_t bytes() const { return slots_.size() * sizeof(std::uint64_t); }
+    std::size_t bytes() const { return (slots_.size() + kRecent) * sizeof(std::uint64_t); }
     // The peak while growing: the old array and the new one twice its size.
     std::size_t bytes_while_growing() const { return bytes() * 3; }
     // True if inserting 'extra' more keys could make it grow.
@@ -55,7 +61,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kRecent = std::size_t{1} << 15;
     std::vector<std::uint64_t> slots_;
+    std::vector<std::uint64_t> recent_ = std::vector<std::uint64_t>(kRecent);
     std::size_t size_ = 0;
 };
 
