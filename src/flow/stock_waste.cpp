@@ -73,8 +73,17 @@ void GameManager::move_forward() {
     if (temp_stack.empty()) return;
     const auto dc = static_cast<std::size_t>(draw_count);
     if (temp_stack.size() < dc) {
-        temp_stack.back()->isEnable = true;
-        if (draw_count == 3) temp_index = std::max(0, temp_index - 1);
+        // The short waste is laid on slots 0.. again, the top card last and
+        // playable: when the card just played had been drawn alone, the cards
+        // under it were still shrunk away where no tap could reach them.
+        for (std::size_t k = 0; k < temp_stack.size(); ++k) {
+            Card* c = temp_stack[k];
+            c->node().set_as_last_sibling();
+            scale_card(*c, 1);
+            move_card_world(*c, world_of(three_positions.at(k)));
+            c->isEnable = k + 1 == temp_stack.size();
+        }
+        if (draw_count == 3) temp_index = static_cast<std::int32_t>(temp_stack.size()) - 1;
         return;
     }
     for (std::size_t i = 0; i < dc; ++i) {

@@ -315,10 +315,9 @@ TEST_F(StockWasteTest, UndoOfATurnOverRestoresTheWasteButNotThePenalty) {
     EXPECT_EQ(GameManager::move_number, 4);
 }
 
-TEST_F(StockWasteTest, UndoOfAShortDrawReturnsAFullDrawCount) {
-    // Waste w x, stock s: the draw takes s alone, but its undo returns three
-    // cards, because a draw record does not know how many cards it drew.
-    launch_on_deal(3);
+// Draw three with the waste 310 311 and a stock of one, 409; 307 and 409
+// can go up, 311 onto the black queen, 310 onto the black jack.
+Arrangement short_last_draw() {
     Arrangement a;
     a.collectors = {suit_run(1, 1, 13), suit_run(2, 1, 13), suit_run(3, 1, 6), suit_run(4, 1, 8)};
     a.plays[0] = {{413, 312}, 0};
@@ -327,7 +326,14 @@ TEST_F(StockWasteTest, UndoOfAShortDrawReturnsAFullDrawCount) {
     a.plays[3] = {{410, 309}, 0};
     a.plays[4] = {{308}, 0};
     a.stock = {310, 311, 307, 409};
-    arrange(a);
+    return a;
+}
+
+TEST_F(StockWasteTest, UndoOfAShortDrawReturnsAFullDrawCount) {
+    // Waste w x, stock s: the draw takes s alone, but its undo returns three
+    // cards, because a draw record does not know how many cards it drew.
+    launch_on_deal(3);
+    arrange(short_last_draw());
     ASSERT_EQ(stock(), (std::vector<int>{310, 311, 307, 409}));
     tap_and_settle("stock");
     tap_and_settle("307");
@@ -346,6 +352,31 @@ TEST_F(StockWasteTest, UndoOfAShortDrawReturnsAFullDrawCount) {
     EXPECT_TRUE(waste().empty());
     EXPECT_EQ(stock_picture(), "card/back/0");
     for (int code : {310, 311, 409}) EXPECT_FALSE(card(code).isEnable);
+}
+
+TEST_F(StockWasteTest, PlayingALoneDrawnCardShowsTheShortWasteUnderIt) {
+    launch_on_deal(3);
+    arrange(short_last_draw());
+    tap_and_settle("stock");
+    tap_and_settle("307");
+    tap_and_settle("stock");
+    expect_fan({409});
+    expect_hidden({310, 311});
+
+    tap_and_settle("409");
+    ASSERT_EQ(pile(collector(3)).back(), 409);
+    EXPECT_EQ(waste(), (std::vector<int>{310, 311}));
+    expect_fan({310, 311});
+    EXPECT_EQ(gm().temp_index, 1);
+    // The top of the fan lies over the card under it and can be played.
+    EXPECT_GT(card(311).node().sibling_index(), card(310).node().sibling_index());
+    tap_and_settle("311");
+    EXPECT_EQ(pile(play(1)).back(), 311);
+    expect_fan({310});
+    EXPECT_EQ(gm().temp_index, 0);
+    tap_and_settle("310");
+    EXPECT_EQ(pile(play(2)).back(), 310);
+    EXPECT_TRUE(waste().empty());
 }
 
 }  // namespace
