@@ -29,6 +29,8 @@ using Steady = std::chrono::steady_clock;
 
 constexpr float kDragThresholdPixels = 10;  // physical pixels a press moves before it drags
 constexpr double kLongestStep = 0.1;        // a stalled frame does not make animations jump
+constexpr double kIdleInterval = 0.1;      // seconds between frames of a table at rest
+constexpr int kQuietFramesBeforeIdle = 30;  // unchanged frames before the loop slows down
 constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
 
@@ -63,6 +65,8 @@ private:
     bool must_draw_ = true;
     bool focused_ = true;
     bool mouse_down_ = false;
+    bool woken_ = false;  // an event came in since the last frame
+    int quiet_frames_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     std::uint64_t presented_ = 0;
 };
@@ -109,6 +113,7 @@ void Window::focus(bool focused) {
 }
 
 void Window::handle(const SDL_Event& e) {
+    if (e.type != SDL_POLLSENTINEL) woken_ = true;
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: running_ = false; break;
@@ -178,25 +183,28 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
     auto next_frame = last;
     int frames = 0;
     while (running_) {
-        // Sleep in the event queue until the next frame is due; input wakes us.
+        // Sleep in the event queue until the next frame is due. At rest the
+        // frames come ten times a second (the clock's label still turns
+        // each second) and any input brings the next one at once.
         SDL_Event e;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - Steady::now()).count();
         if (wait > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(wait))) handle(e);
         while (SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
 
+        const bool idle = quiet_frames_ >= kQuietFramesBeforeIdle;
         const auto now = Steady::now();
-        if (now < next_frame) continue;  // woken by input early: it waits for the frame
+        if (now < next_frame && !(idle && woken_)) continue;
+        woken_ = false;
         const double dt = std::min(kLongestStep, std::chrono::duration<double>(now - last).count());
         last = now;
-        const double interval = 1.0 / std::max(1, services_.app->target_frame_rate());
-        next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
 
         engine_.step(dt);
         build_draw_list(engine_, list_);
         drawer_.advance_effects(list_, dt);
         // An unchanged table is not drawn again: the last frame stays on screen.
-        if (must_draw_ || drawer_.effects_running() || list_ != shown_) {
+        const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
+        if (changed) {
             drawer_.draw(list_);
             SDL_RenderPresent(renderer_);
             std::swap(list_, shown_);
@@ -215,6 +223,13 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
                 services_.audio->open();
             }
         }
+        const bool at_rest = !changed && engine_.tweens().playing() == 0 && !engine_.has_pending_work() &&
+                             !engine_.events().gesture_active();
+        quiet_frames_ = at_rest ? quiet_frames_ + 1 : 0;
+        const double interval = quiet_frames_ >= kQuietFramesBeforeIdle
+                                    ? kIdleInterval
+                                    : 1.0 / std::max(1, services_.app->target_frame_rate());
+        next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
     }
     return 0;
