@@ -16,6 +16,9 @@ Vec3 world_of(const Node* n) { return n->world_position(); }
 }  // namespace
 
 void GameManager::draw_card(bool isShuffle) {
+    // A stock tap while a card is on its way (a move or an undo step holds the
+    // table) would deal the fan from under the card about to land on it.
+    if (!isShuffle && isLocked) return;
     if (!isShuffle) {
         save_date();
         update_move();

@@ -379,5 +379,24 @@ TEST_F(StockWasteTest, PlayingALoneDrawnCardShowsTheShortWasteUnderIt) {
     EXPECT_TRUE(waste().empty());
 }
 
+TEST_F(StockWasteTest, ShufflesDrawCountsNoMoveNoSoundNoClockAndNoTurnOver) {
+    launch_on_deal(1);
+    arrange(with_stock({113, 213}));
+    gm().update_score(200);
+    sounds();
+    for (int i = 0; i < 3; ++i) gm().draw_card(true);  // two draws and a turn-over
+    run("settle");
+    EXPECT_EQ(stock(), (std::vector<int>{113, 213}));
+    EXPECT_TRUE(waste().empty());
+    EXPECT_EQ(GameManager::move_number, 0);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_FALSE(gm().isStart);
+    EXPECT_FALSE(undo_usable());
+    EXPECT_EQ(gm().deck_restart_counter, 0);
+    EXPECT_EQ(gm().score, 200);
+    // Each still leaves its record.
+    EXPECT_EQ(undo_depth(), 3u);
+}
+
 }  // namespace
 }  // namespace tallowby::test

@@ -232,5 +232,26 @@ TEST_F(UndoTest, PressDuringTheMovesOwnFlightTakesItBackOnceItHasLanded) {
     EXPECT_EQ(undo_depth(), 0u);
 }
 
+TEST_F(UndoTest, StockTapWhileAWasteCardFliesBackDoesNothing) {
+    launch_on_deal(3);
+    run("tap stock");
+    run("settle");
+    run("tap 305");
+    run("settle");
+    run("press undo");
+    run("tap stock");
+    run("settle");
+    EXPECT_EQ(waste(), (std::vector<int>{303, 304, 305}));
+    EXPECT_EQ(stock().front(), 306);
+    EXPECT_EQ(GameManager::move_number, 3);
+    EXPECT_EQ(undo_depth(), 1u);
+    // The draw's own undo still finds its three cards.
+    run("press undo");
+    run("settle");
+    EXPECT_TRUE(waste().empty());
+    EXPECT_EQ(stock().size(), 24u);
+    EXPECT_EQ(stock().front(), 303);
+}
+
 }  // namespace
 }  // namespace tallowby::test

@@ -1,6 +1,7 @@
 // The win: what the landing of the last card does, the best records, what
 // no longer works afterwards, and the automatic finish.
 
+#include "ads/ad_mob_manager.h"
 #include "table_fixture.h"
 
 namespace tallowby::test {
@@ -76,6 +77,21 @@ TEST_F(WinTest, LastCardLandingFinishesTheGame) {
     EXPECT_EQ(gm().score, 510);
     EXPECT_EQ(pref_int("undo_number", 0), undos);
     EXPECT_EQ(pref_int("isSaved"), 0);
+}
+
+TEST_F(WinTest, InterstitialIsAskedForFourTenthsOfASecondAfterTheWin) {
+    launch_on_deal(3);
+    near_won_table();
+    ASSERT_TRUE(AdMobManager::instance && AdMobManager::instance->interstitial &&
+                AdMobManager::instance->interstitial->is_loaded());
+    const int shown = session_.ads().shown(ScriptedAdSdk::Kind::interstitial);
+    run("drag 413 c3");
+    for (int f = 0; f < 60 && !gm().isFinished; ++f) run("frames 1");
+    ASSERT_TRUE(gm().isFinished);
+    run("wait 0.35");
+    EXPECT_EQ(session_.ads().shown(ScriptedAdSdk::Kind::interstitial), shown);
+    run("wait 0.1");
+    EXPECT_EQ(session_.ads().shown(ScriptedAdSdk::Kind::interstitial), shown + 1);
 }
 
 struct Records {
