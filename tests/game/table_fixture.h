@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deal/card_creator.h"
@@ -167,7 +169,64 @@ protected:
         run("frames 1");
     }
 
+    // --- hand-held gestures: a finger that stays down between steps ----------
+    // A point where `target` (or, with `whole_subtree`, one of its
+    // descendants) is the topmost hit, sampled as the driver samples.
+    std::optional<Vec2> topmost_point(const Node& target, bool whole_subtree = true) {
+        const Vec2 size = target.size();
+        for (float y = -size.y / 2 + 5; y < size.y / 2; y += 10)
+            for (float x = -size.x / 2 + 5; x < size.x / 2; x += 10) {
+                const Vec2 p = target.to_world({x, y});
+                const Node* hit = engine().events().hit(p);
+                if (hit && (hit == &target || (whole_subtree && hit->is_descendant_of(target)))) return p;
+            }
+        return std::nullopt;
+    }
+    Node& zone_node(const std::string& z) {
+        return z[0] == 'c' ? collector(z[1] - '0').node() : play(z[1] - '0').node();
+    }
+    // Presses on the card and moves past the drag threshold, one frame a step.
+    void hold(int code) {
+        const auto p = topmost_point(card(code).node(), false);
+        ASSERT_TRUE(p) << "card " << code << " cannot be touched";
+        finger_ = *p;
+        engine().queue_pointer_down(1, finger_);
+        run("frames 1");
+        for (int i = 0; i < 3; ++i) {
+            finger_ = finger_ + Vec2{0, 6};
+            engine().queue_pointer_move(1, finger_);
+            run("frames 1");
+        }
+    }
+    // Moves the held finger straight onto the zone in one step.
+    void hover(const std::string& z) {
+        const auto p = topmost_point(zone_node(z));
+        ASSERT_TRUE(p) << "zone " << z << " cannot be reached";
+        finger_ = *p;
+        engine().queue_pointer_move(1, finger_);
+        run("frames 1");
+    }
+    void lift_finger() {
+        engine().queue_pointer_up(1, finger_);
+        run("frames 1");
+    }
+    std::vector<float> light_levels() {
+        std::vector<float> out;
+        for (const Picture* l : gm().dropzone_lights) out.push_back(l->opacity());
+        return out;
+    }
+    // Progression events since the last call, as (status, name).
+    std::vector<std::pair<std::string, std::string>> progression_events() {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& e : session_.analytics().take())
+            if (e.kind == AnalyticsEvent::Kind::progression) out.emplace_back(e.status, e.name);
+        return out;
+    }
+    // The codes of the 52 card slots, in slot order.
+    std::vector<int> slot_codes() { return codes(deck().cards); }
+
     sim::SimSession session_;
+    Vec2 finger_{};
 };
 
 }  // namespace tallowby::test

@@ -1,0 +1,201 @@
+// The driver's contract: the grammar's words and line numbers, how a run
+// ends on a bad or impossible line, and what the built binary's dump holds,
+// with the store kept in a file across launches and runs.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/script.h"
+#include "sim/sim_session.h"
+
+namespace tallowby::sim {
+namespace {
+
+using nlohmann::json;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tallowby-simtest-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct BinaryRun {
+    int exit_code = -1;
+    std::vector<json> dumps;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the built tallowby-sim on `script`, with `options` before --script.
+BinaryRun run_binary(const TempDir& dir, const std::string& script, const std::string& options = "") {
+    const auto script_file = dir.path() / "script.txt";
+    const auto out_file = dir.path() / "out.txt";
+    const auto err_file = dir.path() / "err.txt";
+    std::ofstream(script_file, std::ios::binary) << script;
+    const std::string command = std::string("'") + TALLOWBY_SIM_BIN + "' " + options + " --script '" +
+                                script_file.string() + "' >'" + out_file.string() + "' 2>'" + err_file.string() + "'";
+    const int status = std::system(command.c_str());
+    BinaryRun r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(slurp(out_file));
+    for (std::string line; std::getline(lines, line);) r.dumps.push_back(json::parse(line));
+    r.err = slurp(err_file);
+    return r;
+}
+
+TEST(SimBinary, DemoDumpShowsAFreshDeal) {
+    TempDir dir;
+    const BinaryRun r = run_binary(dir, "launch\nsettle\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const json& d = r.dumps[0];
+    ASSERT_EQ(d["cards"].size(), 52u);
+    std::set<std::string> names;
+    for (const json& c : d["cards"]) names.insert(c["name"].get<std::string>());
+    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(d["score"], 0);
+    EXPECT_EQ(d["moves"], 0);
+    EXPECT_EQ(d["labels"]["score"], "0");
+    EXPECT_EQ(d["labels"]["moves"], "0");
+    EXPECT_EQ(d["draw_count"], 3);
+    EXPECT_EQ(d["prefs"]["number_of_play"], 1);
+    EXPECT_EQ(d["stock"].size(), 24u);
+    for (std::size_t c = 0; c < 7; ++c) EXPECT_EQ(d["plays"][c].size(), c + 1) << "column " << c;
+    EXPECT_FALSE(d["locked"].get<bool>());
+}
+
+TEST(SimBinary, StoreFileKeepsCountingPlaysAcrossLaunchesAndRuns) {
+    TempDir dir;
+    const std::string store = "--store '" + (dir.path() / "prefs.db").string() + "'";
+    const BinaryRun first = run_binary(dir, "launch\nsettle\ndump\nquit\nlaunch\nsettle\ndump\n", store);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    ASSERT_EQ(first.dumps.size(), 2u);
+    EXPECT_EQ(first.dumps[0]["prefs"]["number_of_play"], 1);
+    EXPECT_EQ(first.dumps[1]["prefs"]["number_of_play"], 2);
+
+    const BinaryRun second = run_binary(dir, "launch\nsettle\ndump\n", store);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    ASSERT_EQ(second.dumps.size(), 1u);
+    EXPECT_EQ(second.dumps[0]["prefs"]["number_of_play"], 3);
+
+    // Without a store file every run starts afresh.
+    const BinaryRun fresh = run_binary(dir, "launch\nsettle\ndump\n");
+    ASSERT_EQ(fresh.dumps.size(), 1u);
+    EXPECT_EQ(fresh.dumps[0]["prefs"]["number_of_play"], 1);
+}
+
+// --- in process -----------------------------------------------------------------------
+
+struct ScriptRun {
+    int exit_code;
+    std::string out, err;
+};
+
+ScriptRun run_in_process(const std::string& script) {
+    SimSession session(SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
+    std::ostringstream out, err;
+    const int code = session.run_script(parse_script(script), out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::size_t line_count(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(SimScript, LinesAreNumberedFromOneCountingCommentsAndBlanks) {
+    const Script s = parse_script("# the deal\r\nlaunch\r\n\n   \nframes 2\n  tap   101  \n");
+    ASSERT_FALSE(s.error);
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].line, 2);
+    EXPECT_EQ(s.commands[0].verb, "launch");
+    EXPECT_EQ(s.commands[1].line, 5);
+    EXPECT_EQ(s.commands[1].args, std::vector<std::string>{"2"});
+    EXPECT_EQ(s.commands[2].line, 6);
+    EXPECT_EQ(s.commands[2].args, std::vector<std::string>{"101"});
+}
+
+TEST(SimScript, CardCodesAndZoneNames) {
+    for (const char* w : {"101", "113", "201", "313", "413"}) EXPECT_TRUE(is_card_code(w)) << w;
+    for (const char* w : {"100", "114", "001", "501", "0101", "-101", "10", "1o1", ""})
+        EXPECT_FALSE(is_card_code(w)) << w;
+    for (const char* w : {"c0", "c3", "p0", "p6"}) EXPECT_TRUE(is_zone_name(w)) << w;
+    for (const char* w : {"c4", "p7", "c", "p00", "x1", "C0", ""}) EXPECT_FALSE(is_zone_name(w)) << w;
+}
+
+struct BadScript {
+    const char* name;
+    const char* script;
+    int line;
+};
+
+class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
+
+// Nothing runs, not even the lines above the bad one.
+TEST_P(BadScriptTest, StopsBeforeAnythingRunsWithExitTwo) {
+    const ScriptRun r = run_in_process(GetParam().script);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
+    EXPECT_EQ(r.err.rfind("error: line " + std::to_string(GetParam().line) + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(line_count(r.err), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, BadScriptTest,
+    ::testing::Values(BadScript{"UnknownVerb", "launch\ndump\njump 3\n", 3},
+                      BadScript{"TooManyArguments", "launch settle\n", 1},
+                      BadScript{"FramesNotANumber", "launch\nframes many\n", 2},
+                      BadScript{"WaitNegative", "wait -1\n", 1},
+                      BadScript{"ClockNotADate", "clock 2026-13-45\n", 1},
+                      BadScript{"PrefIntNotWhole", "pref int draw_count 1.5\n", 1},
+                      BadScript{"PrefUnknownType", "pref bool sound 1\n", 1},
+                      BadScript{"PressIndexMissing", "press back\n", 1},
+                      BadScript{"BadMoveToken", "launch\nmoves 101>c0 101c1\n", 2},
+                      BadScript{"TapBadCode", "tap 999\n", 1}),
+    [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
+
+TEST(SimScript, ImpossibleCommandStopsTheRunThere) {
+    const ScriptRun r = run_in_process("launch\nsettle\ndump\ntap 413\ndump\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(line_count(r.out), 1u);
+    EXPECT_EQ(r.err.rfind("error: line 4: ", 0), 0u) << r.err;
+}
+
+TEST(SimScript, MoveThatDoesNotLandEndsWithExitThree) {
+    const ScriptRun r = run_in_process(
+        "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+        "pref text try_again_random_deck 0\nlaunch\nsettle\nmoves 101>c0 108>c0\ndump\n");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err.rfind("error: line 7: move 108>c0", 0), 0u) << r.err;
+}
+
+}  // namespace
+}  // namespace tallowby::sim
