@@ -41,7 +41,6 @@ struct SavedCard {
 
 TEST_F(SnapshotTest, SaveWritesEveryCardsPlaceAndTheGameCounters) {
     launch_on_deal(3);
-    run("wait 3");
     play_opening();
     ASSERT_EQ(waste(), (std::vector<int>{303, 304, 306, 307, 308}));
     const SavedCard cards[] = {

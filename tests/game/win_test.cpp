@@ -45,6 +45,7 @@ TEST_F(WinTest, LastCardLandingFinishesTheGame) {
     ASSERT_EQ(pref_int("try_again"), 1);
     EXPECT_FALSE(gm().fireworks->shown());
 
+    session_.clock().set_now(gm().start_date + TimeSpan{3500});  // a bonus of 200
     run("drag 413 c3");
     run("settle");
     EXPECT_TRUE(gm().isFinished);
@@ -55,14 +56,14 @@ TEST_F(WinTest, LastCardLandingFinishesTheGame) {
     EXPECT_EQ(pref_int("isSaved"), 0);
     EXPECT_EQ(pref_int("try_again"), 0);
     EXPECT_EQ(pref_int("win_number"), 3);
-    EXPECT_EQ(gm().score, 510);
-    EXPECT_EQ(pref_int("score"), 510);
+    EXPECT_EQ(gm().score, 710);
+    EXPECT_EQ(pref_int("score"), 710);
     EXPECT_EQ(pref_int("move"), 1);
 
     // A second check finds the game won and does it all no more.
     EXPECT_TRUE(gm().winlost_check());
     EXPECT_EQ(pref_int("win_number"), 3);
-    EXPECT_EQ(gm().score, 510);
+    EXPECT_EQ(gm().score, 710);
     EXPECT_TRUE(progressions().empty());
 
     // Nothing is saved and nothing is taken back once the game is won.
@@ -74,7 +75,7 @@ TEST_F(WinTest, LastCardLandingFinishesTheGame) {
     run("press undo");
     run("settle");
     EXPECT_EQ(pile(collector(3)).size(), 13u);
-    EXPECT_EQ(gm().score, 510);
+    EXPECT_EQ(gm().score, 710);
     EXPECT_EQ(pref_int("undo_number", 0), undos);
     EXPECT_EQ(pref_int("isSaved"), 0);
 }
