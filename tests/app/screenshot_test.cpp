@@ -82,8 +82,7 @@ protected:
         const fs::path png = dir / "shot.png", log = dir / "shot.log";
         const pid_t p = spawn({TALLOWBY_BINARY, "--screenshot", png.string(), "--script", TALLOWBY_ORDERED_SCRIPT,
                                "--data", TALLOWBY_TEST_DATA, "--size", std::to_string(w) + "x" + std::to_string(h)},
-                              {"DISPLAY=",
-                               "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS},
+                              {"DISPLAY="},
                               log.string());
         const Exit e = wait_for(p, 60);
         ASSERT_FALSE(e.timed_out);

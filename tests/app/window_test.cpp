@@ -62,8 +62,17 @@ protected:
         prefs.close();
     }
 
+    // Under the sanitizers the window still stops at any memory error, but
+    // its leak check is off: SDL unloads the X11 helper libraries it opened
+    // before the check runs, and what they keep for a connection then shows
+    // as leaks of an unknown module that no suppression can name. Our own
+    // code's leaks are checked in-process and in the screenshot runs.
     std::vector<std::string> env(const std::string& display) const {
-        return {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS};
+        return {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", window_asan_options()};
+    }
+    static std::string window_asan_options() {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        return std::string("ASAN_OPTIONS=") + (given ? given : "") + (given && *given ? ":" : "") + "detect_leaks=0";
     }
 
     void xdo(const std::string& display, std::vector<std::string> args) {
@@ -146,8 +155,7 @@ TEST_F(WindowTest, WithoutADisplayItSaysSoAndFails) {
     Exit e;
     const fs::path err = dir / "err.log";
     const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string()},
-                             {"DISPLAY=:4095", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
-                              "LSAN_OPTIONS=suppressions=" TALLOWBY_LSAN_SUPPRESSIONS},
+                             {"DISPLAY=:4095", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", window_asan_options()},
                              err.string());
     e = wait_for(game, 20);
     ASSERT_FALSE(e.timed_out);
