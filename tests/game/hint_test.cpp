@@ -61,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 105 in a collector would fit on 206, but collector cards are
         // never proposed.
         HintCase{"collector_card_never", table({suit_run(1, 1, 5)}, {Pile{{206}}}), {}},
-        // A face-down ace is not proposed even though a collector would take it.
-        HintCase{"face_down_never", table({}, {Pile{{101, 312}, 1}}), {}},
+        // A face-down 105 under a proper run is not proposed although 206
+        // would take it with the run.
+        HintCase{"face_down_never", table({}, {Pile{{105, 204}, 1}, Pile{{206}}}), {}},
         // 105 under a red 4 has no proper run above it: skipped, and the
         // walk goes on to 309.
         HintCase{"improper_run_skipped",

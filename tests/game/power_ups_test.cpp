@@ -185,9 +185,9 @@ struct ShuffleCase {
     std::size_t draw_records;
 };
 
-class ShuffleTest : public PowerUpTest, public ::testing::WithParamInterface<ShuffleCase> {};
+class ShufflePowerUpTest : public PowerUpTest, public ::testing::WithParamInterface<ShuffleCase> {};
 
-TEST_P(ShuffleTest, DrawsTheWasteBackWithoutCostThenReordersTheStock) {
+TEST_P(ShufflePowerUpTest, DrawsTheWasteBackWithoutCostThenReordersTheStock) {
     const ShuffleCase& c = GetParam();
     launch_with_manual_ads(c.draw);
     arrange(with_stock(c.stock_cards));
@@ -237,7 +237,7 @@ TEST_P(ShuffleTest, DrawsTheWasteBackWithoutCostThenReordersTheStock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, ShuffleTest,
+    Tables, ShufflePowerUpTest,
     ::testing::Values(
         // 10 in the stock and 5 in the waste: draws of 3, 3, 3, 1 and a turn-over.
         ShuffleCase{"draw_three_10_and_5", 3, kSixteen, 2, 110, 5, 5},
@@ -276,9 +276,9 @@ TEST_F(PowerUpTest, OneUndoAfterAShuffleMovesTheWholeStockIntoTheWaste) {
 
 // --- both: a reward while the player's move holds the table --------------------------
 
-class HeldMoveTest : public PowerUpTest, public ::testing::WithParamInterface<const char*> {};
+class PowerUpDuringMoveTest : public PowerUpTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(HeldMoveTest, APowerUpRewardedDuringAHeldMoveWaitsForItToLand) {
+TEST_P(PowerUpDuringMoveTest, APowerUpRewardedDuringAHeldMoveWaitsForItToLand) {
     const std::string power = GetParam();
     launch_with_manual_ads(3);
     Arrangement a;
@@ -309,7 +309,7 @@ TEST_P(HeldMoveTest, APowerUpRewardedDuringAHeldMoveWaitsForItToLand) {
     EXPECT_FALSE(gm().isLocked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Powers, HeldMoveTest, ::testing::Values("magic", "shuffle"));
+INSTANTIATE_TEST_SUITE_P(Powers, PowerUpDuringMoveTest, ::testing::Values("magic", "shuffle"));
 
 }  // namespace
 }  // namespace tallowby::test
