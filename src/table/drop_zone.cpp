@@ -133,7 +133,10 @@ void DropZone::set_front_values(std::int32_t color, std::int32_t number, std::in
 }
 
 void DropZone::on_pointer_enter(PointerEvent& ev) {
-    if (!ev.dragged || isCollector) return;
+    // Only a card that actually lifted is being dragged: a gesture whose lift
+    // was refused (a face-down card, a locked table) must not invite a drop.
+    const Draggable* d = ev.dragged ? ev.dragged->get_component<Draggable>() : nullptr;
+    if (!d || !d->holded || isCollector) return;
     GameManager::instance->set_dropzone_light(which_dropzone);
 }
 

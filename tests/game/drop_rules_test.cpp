@@ -311,6 +311,26 @@ TEST_F(DropTest, LeavingAPlayZoneForACollectorPutsTheLightOut) {
     lift_finger();
 }
 
+// A gesture on a card that did not lift is no drag: the king below the run
+// is face down, and the empty zone it is carried over would take a king.
+TEST_F(DropTest, AGestureWhoseLiftWasRefusedLightsNothing) {
+    launch_on_deal(3);
+    Arrangement a;
+    a.plays[0] = {{113, 212}, 1};
+    a.plays[3] = {{210}, 0};
+    arrange(a);
+    for (const char* z : {"p1", "p3"}) {
+        SCOPED_TRACE(z);
+        hold(113);
+        ASSERT_TRUE(moving().empty());
+        hover(z);
+        run("wait 0.4");
+        for (float level : light_levels()) EXPECT_FLOAT_EQ(level, 0.0f);
+        lift_finger();
+    }
+    EXPECT_EQ(pile(play(0)), (std::vector<int>{113, 212}));
+}
+
 TEST_F(DropTest, APointerMovingWithoutADragLightsNothing) {
     launch_on_deal(3);
     const auto p = topmost_point(play(3).node());
