@@ -45,11 +45,11 @@ void AdMobManager::awake() {
 
 void AdMobManager::start() {
     if (!sdk()) return;
-    sdk()->initialize([this] {
+    sdk()->initialize(while_alive([this] {
         RequestBanner();
         RequestRewardedAds();
         RequestInterstitial();
-    });
+    }));
 }
 
 void AdMobManager::on_focus(bool) { RequestBanner(); }
@@ -64,9 +64,9 @@ void AdMobManager::RequestBanner() {
 void AdMobManager::RequestInterstitial() {
     if (!sdk()) return;
     interstitial = sdk()->create_interstitial(AdUnits::interstitial());
-    interstitial->on_loaded = [this] { HandleOnAdLoaded(); };
-    interstitial->on_failed_to_load = [this](const std::string& m) { HandleOnAdFailedToLoad(m); };
-    interstitial->on_closed = [this] { HandleOnAdClosed(); };
+    interstitial->on_loaded = while_alive([this] { HandleOnAdLoaded(); });
+    interstitial->on_failed_to_load = while_alive([this](const std::string& m) { HandleOnAdFailedToLoad(m); });
+    interstitial->on_closed = while_alive([this] { HandleOnAdClosed(); });
     interstitial->load();
 }
 
@@ -86,12 +86,12 @@ std::shared_ptr<RewardedAd> AdMobManager::RequestRewardedAd(std::shared_ptr<Rewa
     if (handle && handle->is_loaded()) return handle;
     if (!sdk()) return handle;
     auto ad = sdk()->create_rewarded(AdUnits::rewarded());
-    ad->on_loaded = [this] { HandleRewardedAdLoaded(); };
-    ad->on_failed_to_load = [this](const std::string& m) { HandleRewardedAdFailedToLoad(m); };
-    ad->on_opening = [this] { HandleRewardedAdOpening(); };
-    ad->on_failed_to_show = [this](const std::string& m) { HandleRewardedAdFailedToShow(m); };
-    ad->on_earned = [this](int amount, const std::string& type) { HandleUserEarnedReward(amount, type); };
-    ad->on_closed = [this] { HandleRewardedAdClosed(); };
+    ad->on_loaded = while_alive([this] { HandleRewardedAdLoaded(); });
+    ad->on_failed_to_load = while_alive([this](const std::string& m) { HandleRewardedAdFailedToLoad(m); });
+    ad->on_opening = while_alive([this] { HandleRewardedAdOpening(); });
+    ad->on_failed_to_show = while_alive([this](const std::string& m) { HandleRewardedAdFailedToShow(m); });
+    ad->on_earned = while_alive([this](int amount, const std::string& type) { HandleUserEarnedReward(amount, type); });
+    ad->on_closed = while_alive([this] { HandleRewardedAdClosed(); });
     ad->load();
     return ad;
 }

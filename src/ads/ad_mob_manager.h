@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ads.h"
 #include "platform/node.h"
@@ -60,6 +61,16 @@ public:
 private:
     AdSdk* sdk() const;
     void log(const std::string& line) const;
+    // Wraps an SDK callback so that it does nothing once this manager is
+    // gone: the SDK can outlive it (the driver quits and launches again in
+    // one run) and deliver an advert's queued events later.
+    template <class F>
+    auto while_alive(F f) {
+        return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
+            if (alive.lock()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tallowby

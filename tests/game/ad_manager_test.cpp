@@ -247,5 +247,40 @@ INSTANTIATE_TEST_SUITE_P(
                                "HandleRewardedAdFailedToShow event received with message: no fill"}),
     [](const ::testing::TestParamInfo<NoReward>& c) { return std::string(c.param.what); });
 
+// The SDK lives for the whole run of the driver, across a quit and the next
+// launch; an advert shown before the quit must not reach the manager that
+// went with it (the sanitizers catch the dangling call) nor the new game.
+struct AfterQuit {
+    const char* what;
+    std::vector<std::string> before_quit;
+    std::vector<std::string> after_launch;
+};
+
+class AdAfterQuitTest : public AdManagerTest, public ::testing::WithParamInterface<AfterQuit> {};
+
+TEST_P(AdAfterQuitTest, AnAdvertShownBeforeAQuitGrantsNothingAfterTheNextLaunch) {
+    for (const auto& line : GetParam().before_quit) run(line);
+    run("quit");
+    launch_on_deal(3);
+    const auto hidden = face_down_play_cards();
+    for (const auto& line : GetParam().after_launch) run(line);
+    run("wait 1");
+    run("settle");
+    EXPECT_EQ(face_down_play_cards(), hidden);
+    EXPECT_EQ(GameManager::move_number, 0);
+    EXPECT_EQ(pref_int("magic_video"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AdAfterQuitTest,
+    ::testing::Values(
+        // Its opening, reward and closing are still queued at the quit.
+        AfterQuit{"automatic", {"launch", "settle", "press magic"}, {}},
+        // It opened before the quit and is rewarded after the launch.
+        AfterQuit{"manual",
+                  {"ad mode manual", "launch", "settle", "ad init", "ad load rewarded ok", "press magic", "frames 1"},
+                  {"ad rewarded earned"}}),
+    [](const ::testing::TestParamInfo<AfterQuit>& c) { return std::string(c.param.what); });
+
 }  // namespace
 }  // namespace tallowby::test
