@@ -40,7 +40,7 @@ void FireworksEffect::launch(Vec2 c, Vec2 size) {
     const float x = c.x + size.x * (static_cast<float>(random_.unit()) - 0.5f) * 0.7f;
     r.position = {x, c.y + size.y / 2};
     r.burst_height = c.y - size.y * (0.1f + 0.3f * static_cast<float>(random_.unit()));
-    r.velocity = {static_cast<float>(random_.unit() - 0.5) * 120.0f, -size.y * (0.62f + 0.1f * static_cast<float>(random_.unit()))};
+    r.velocity = {static_cast<float>(random_.unit() - 0.5) * 120.0f, -size.y * (0.85f + 0.1f * static_cast<float>(random_.unit()))};
     r.life = 4;
     r.size = 14;
     r.colour = kColours[random_.below(std::size(kColours))];
@@ -48,8 +48,8 @@ void FireworksEffect::launch(Vec2 c, Vec2 size) {
 }
 
 void FireworksEffect::burst(const Particle& rocket) {
-    const int count = 70 + static_cast<int>(random_.below(50));
-    const float speed = 380 + 220 * static_cast<float>(random_.unit());
+    const int count = 90 + static_cast<int>(random_.below(50));
+    const float speed = 520 + 260 * static_cast<float>(random_.unit());
     const art::Rgba second = kColours[random_.below(std::size(kColours))];
     for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
         Particle s;
@@ -59,8 +59,8 @@ void FireworksEffect::burst(const Particle& rocket) {
         // Mostly a sphere seen flat: speeds vary so the burst fills in.
         const float v = speed * (0.55f + 0.45f * static_cast<float>(random_.unit()));
         s.velocity = Vec2{std::cos(a), std::sin(a)} * v + rocket.velocity * 0.1f;
-        s.life = 1.1f + 0.7f * static_cast<float>(random_.unit());
-        s.size = 9 + 6 * static_cast<float>(random_.unit());
+        s.life = 1.3f + 0.8f * static_cast<float>(random_.unit());
+        s.size = 13 + 9 * static_cast<float>(random_.unit());
         s.colour = i % 3 == 0 ? second : rocket.colour;
         particles_.push_back(s);
     }
@@ -71,7 +71,7 @@ void FireworksEffect::update(double dt_seconds, Vec2 c, Vec2 size) {
     until_next_ -= dt;
     if (until_next_ <= 0) {
         launch(c, size);
-        until_next_ = 0.45 + 0.6 * random_.unit();
+        until_next_ = 0.35 + 0.5 * random_.unit();
     }
     // New particles wait until the walk is over: the list must not grow under it.
     std::vector<Particle> born, bursting;

@@ -21,7 +21,7 @@ namespace {
 
 // Time the fireworks fly before the picture is taken, so a won table shows
 // them mid-burst rather than a first rocket.
-constexpr int kEffectFrames = 96;
+constexpr int kEffectFrames = 150;
 
 }  // namespace
 

@@ -48,7 +48,7 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
             const float dx = (static_cast<float>(x) + 0.5f - 16) / 16, dy = (static_cast<float>(y) + 0.5f - 16) / 16;
             const float r2 = dx * dx + dy * dy;
             if (r2 >= 1) continue;
-            const float a = std::exp(-r2 * 4.0f) * (1 - r2);
+            const float a = std::min(1.0f, 1.3f * std::exp(-r2 * 3.0f) * (1 - r2));
             const float premul[4] = {a, a, a, a};
             dot.blend(x, y, premul, 1);
         }

@@ -108,7 +108,7 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
     // The deal flies the cards out; let it land.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
 
     const std::string wid = std::to_string(window);
     const auto [sx, sy] = window_pixel(layout::column_x(6), layout::top_row_y);
