@@ -263,7 +263,9 @@ TEST_P(AdAfterQuitTest, AnAdvertShownBeforeAQuitGrantsNothingAfterTheNextLaunch)
     run("quit");
     launch_on_deal(3);
     const auto hidden = face_down_play_cards();
-    for (const auto& line : GetParam().after_launch) run(line);
+    // The new run's SDK knows nothing of the old run's advert, so a script
+    // that settles it is told nothing waits; either way nothing is granted.
+    for (const auto& line : GetParam().after_launch) EXPECT_TRUE(session_.run_line(line)) << line;
     run("wait 1");
     run("settle");
     EXPECT_EQ(face_down_play_cards(), hidden);

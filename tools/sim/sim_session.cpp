@@ -92,8 +92,17 @@ void SimSession::launch() {
     engine_->step(kFrame);
 }
 
+void SimSession::fresh_ad_sdk() {
+    // A new run of the app meets a new SDK: nothing queued for the old run's
+    // adverts reaches the next one. The scripted mode is the script's setting.
+    const auto mode = ads_.mode();
+    ads_ = ScriptedAdSdk{};
+    ads_.set_mode(mode);
+}
+
 void SimSession::quit() {
     engine_.reset();
+    fresh_ad_sdk();
     if (store_) store_->close();
     if (!options_.memory_store) store_.reset();
 }
@@ -101,6 +110,7 @@ void SimSession::quit() {
 void SimSession::crash() {
     if (store_) store_->drop_frame();
     engine_.reset();
+    fresh_ad_sdk();
     if (store_) store_->drop_frame();
     // Whatever was handed to the disk before this frame is there; the frame
     // itself is lost.

@@ -83,6 +83,7 @@ public:
 private:
     void ensure_store();
     void ensure_launched();
+    void fresh_ad_sdk();
     Node* card_node(int code) const;
     Node* zone_node(const std::string& zone) const;
     std::optional<Vec2> point_on(const Node& target, bool whole_subtree) const;
