@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "app/art.h"
 #include "app/sdl_text.h"
@@ -24,12 +25,31 @@ std::string sprite_key(const std::string& name, int w, int h) {
 
 }  // namespace
 
-SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image) {
+namespace {
+
+std::vector<Uint32> argb_pixels(const art::Image& image) {
     const auto bytes = image.to_rgba8();
     std::vector<Uint32> pixels(bytes.size() / 4);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<Uint32>(bytes[i * 4 + 3]) << 24 | static_cast<Uint32>(bytes[i * 4]) << 16 |
                     static_cast<Uint32>(bytes[i * 4 + 1]) << 8 | static_cast<Uint32>(bytes[i * 4 + 2]);
+    return pixels;
+}
+
+}  // namespace
+
+SDL_Surface* make_surface(const art::Image& image) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const auto pixels = argb_pixels(image);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()),
+                    static_cast<std::size_t>(image.width()) * 4);
+    return s;
+}
+
+SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image) {
+    const auto pixels = argb_pixels(image);
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
                                        image.height());
     if (!t) return nullptr;

@@ -86,5 +86,7 @@ private:
 
 // Converts one of our images into a texture (straight alpha, ARGB8888).
 SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image);
+// The same as a surface (the window's icon); the caller frees it.
+SDL_Surface* make_surface(const art::Image& image);
 
 }  // namespace tallowby

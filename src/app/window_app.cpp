@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/art.h"
 #include "app/letterbox.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
@@ -291,6 +292,12 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 rc = 1;
             } else {
                 SDL_SetWindowMinimumSize(window, 180, 320);
+                // The icon: the ace of hearts' big-index face, drawn like every other picture.
+                if (SDL_Surface* icon = make_surface(
+                        art::draw_sprite("card/mini/1", {174, 240}, 64.0f / 240.0f, {}).image)) {
+                    SDL_SetWindowIcon(window, icon);
+                    SDL_FreeSurface(icon);
+                }
                 marks.emplace_back("window", Steady::now());
                 {
                     Window game(options, *services, *fonts, window, renderer);
