@@ -151,6 +151,53 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     prefs.close();
 }
 
+TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    OtherWindow other(display.name());
+    ASSERT_NE(other.id(), 0u);
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
+                             env(display.name()), game_log.string());
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(give_focus(display.name(), window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Press on the ace of hearts and carry it over the first foundation...
+    const std::string wid = std::to_string(window);
+    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
+    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
+    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
+                                     "mousedown", "1", "sleep", "0.1"};
+    for (int i = 1; i <= 8; ++i) {
+        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
+        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
+    }
+    xdo(display.name(), drag);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // ...then another window takes the focus: the drag ends there, over the
+    // foundation. The button comes up later, back over the column.
+    ASSERT_TRUE(give_focus(display.name(), other.id()));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xdo(display.name(), {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay), "mouseup", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ASSERT_TRUE(request_close(display.name(), window));
+    const Exit e = wait_for(game, 20);
+    if (e.timed_out) stop(game);
+    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
+    EXPECT_EQ(e.code, 0) << read_file(game_log);
+
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    EXPECT_EQ(prefs.get_int("isSaved", 0), 1);
+    EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(game_log);
+    prefs.close();
+}
+
 TEST_F(WindowTest, WithoutADisplayItSaysSoAndFails) {
     Exit e;
     const fs::path err = dir / "err.log";
