@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if TALLOWBY_HAVE_ALSA
+#include <alsa/error.h>
+#endif
+
 #include <utility>
 
 #include "app/clips.h"
@@ -13,12 +17,21 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 16;  // one-shots that may sound at once
 constexpr std::size_t kMostWaiting = 8;
+
+#if TALLOWBY_HAVE_ALSA
+// ALSA prints a paragraph of its own on stderr when there is no sound card;
+// the one line the game logs says it all.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 }  // namespace
 
 bool MixerAudio::open() {
     if (tried_) return open_;
     tried_ = true;
     const auto waiting = std::exchange(waiting_, {});
+#if TALLOWBY_HAVE_ALSA
+    snd_lib_error_set_handler(&quiet_alsa);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.line(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs silent");
         return false;
