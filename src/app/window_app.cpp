@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/house_ads.h"
 #include "scene/game_scene.h"
 
 namespace tallowby {
@@ -35,12 +39,42 @@ constexpr int kQuietFramesBeforeIdle = 30;  // unchanged frames before the loop 
 constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
 
+// The house-advert SDK draws with nodes of the engine, so it can only be
+// made once the engine exists; the engine takes its services when it is
+// made. This stands in for it until then.
+class LateAdSdk : public AdSdk {
+public:
+    AdSdk* target = nullptr;
+    void initialize(std::function<void()> on_complete) override {
+        if (target) target->initialize(std::move(on_complete));
+    }
+    std::shared_ptr<BannerAd> create_banner(const std::string& unit) override {
+        return target ? target->create_banner(unit) : nullptr;
+    }
+    std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit) override {
+        return target ? target->create_interstitial(unit) : nullptr;
+    }
+    std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit) override {
+        return target ? target->create_rewarded(unit) : nullptr;
+    }
+    void poll() override {
+        if (target) target->poll();
+    }
+};
+
+Services with_ads(Services s, AdSdk* ads) {
+    s.ads = ads;
+    return s;
+}
+
 class Window {
 public:
     Window(const AppOptions& options, WindowServices& services, FontSet& fonts, SDL_Window* window,
            SDL_Renderer* renderer)
         : options_(options), services_(services), window_(window), renderer_(renderer),
-          engine_(services.engine_services()), drawer_(renderer, fonts, services.log) {
+          engine_(with_ads(services.engine_services(), &ads_)), drawer_(renderer, fonts, services.log),
+          house_ads_(std::make_unique<HouseAdSdk>(engine_, HouseAdSdk::Settings{})) {
+        ads_.target = house_ads_.get();
         register_game_scene(engine_);
         engine_.load_scene(kGameScene);
         fit();
@@ -59,8 +93,10 @@ private:
     WindowServices& services_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    LateAdSdk ads_;
     Engine engine_;
     SdlDrawer drawer_;
+    std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     DrawList list_, shown_;
     bool running_ = true;
     bool must_draw_ = true;
