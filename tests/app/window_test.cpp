@@ -27,9 +27,10 @@ constexpr int kWindowW = 540, kWindowH = 960;
 
 // Window pixel of a canvas point: the canvas fitted whole and centred, as
 // the window shows it (no high-density scaling on the virtual display).
-std::pair<int, int> window_pixel(float x, float y) {
-    const float scale = std::min(kWindowW / layout::canvas_w, kWindowH / layout::canvas_h);
-    const float ox = (kWindowW - layout::canvas_w * scale) / 2, oy = (kWindowH - layout::canvas_h * scale) / 2;
+std::pair<int, int> window_pixel(float x, float y, int w = kWindowW, int h = kWindowH) {
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float scale = std::min(fw / layout::canvas_w, fh / layout::canvas_h);
+    const float ox = (fw - layout::canvas_w * scale) / 2, oy = (fh - layout::canvas_h * scale) / 2;
     return {static_cast<int>(std::lround(ox + x * scale)), static_cast<int>(std::lround(oy + y * scale))};
 }
 
@@ -194,6 +195,46 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
 
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("isSaved", 0), 1);
+    EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(game_log);
+    prefs.close();
+}
+
+TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
+                             env(display.name()), game_log.string());
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    // A wide window: the table shrinks to its height, with bars left and
+    // right; the ace of hearts must be found where it is drawn now.
+    constexpr int kWideW = 900, kWideH = 640;
+    const std::string wid = std::to_string(window);
+    xdo(display.name(), {"windowsize", wid, std::to_string(kWideW), std::to_string(kWideH)});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2, kWideW, kWideH);
+    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y, kWideW, kWideH);
+    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
+                                     "mousedown", "1", "sleep", "0.1"};
+    for (int i = 1; i <= 8; ++i) {
+        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
+        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
+    }
+    drag.insert(drag.end(), {"mouseup", "1"});
+    xdo(display.name(), drag);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ASSERT_TRUE(request_close(display.name(), window));
+    const Exit e = wait_for(game, 20);
+    if (e.timed_out) stop(game);
+    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
+    EXPECT_EQ(e.code, 0) << read_file(game_log);
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(game_log);
     prefs.close();
 }
