@@ -107,6 +107,10 @@ void CardCreator::start() {
 Sequence CardCreator::card_distribute() {
     GameManager& gm = *GameManager::instance;
     temp_cards = card_representations;
+    // The table is held until the stock is filled: a stock tap before then
+    // would turn over an empty stock, and a card played from a column would
+    // be written into the deal snapshot as dealt.
+    gm.isLocked = true;
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass) {
         for (std::size_t column = pass; column < 7; ++column) {
@@ -132,6 +136,7 @@ Sequence CardCreator::card_distribute() {
         gm.stack.push_back(&card);
     }
     gm.save_try_game();
+    gm.isLocked = false;
 }
 
 // --- deal sources ------------------------------------------------------------------------

@@ -134,6 +134,34 @@ TEST_F(DealTest, DealPaceIsAHundredthOfASecondPerCard) {
     for (std::size_t k = 1; k < placed_at.size(); ++k) EXPECT_EQ(placed_at[k] - placed_at[k - 1], 3) << k;
 }
 
+// Until the stock is filled nothing can be played: neither the stock (still
+// empty) nor a card already lying face up on its column.
+TEST_F(DealTest, TheTableIsHeldUntilTheDealIsDone) {
+    run("pref int try_again 1");
+    run("pref text try_again_draw_count 3");
+    run("pref text try_again_diff EASY");
+    run("pref text try_again_random_deck 0");
+    run("launch");
+    run("frames 6");
+    ASSERT_EQ(pile(play(0)), std::vector<int>{101});
+    ASSERT_LT(dealt(), 28u);
+    EXPECT_TRUE(gm().isLocked);
+    sounds();
+    run("tap stock");
+    run("tap 101");
+    run("settle");
+    EXPECT_FALSE(gm().isLocked);
+    EXPECT_EQ(stock().size(), 24u);
+    EXPECT_TRUE(waste().empty());
+    EXPECT_EQ(stock_picture(), "card/back/0");
+    EXPECT_EQ(pile(play(0)), std::vector<int>{101});
+    EXPECT_EQ(GameManager::move_number, 0);
+    EXPECT_EQ(gm().deck_restart_counter, 0);
+    EXPECT_EQ(undo_depth(), 0u);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(prefs().get_int("try_!collector:card_00", -999), 0);  // the snapshot has it as dealt
+}
+
 TEST_F(DealTest, NewGameIsAnnouncedAndStoredForReplayWhichDealsTheSameCards) {
     run("tick 9000");  // deals HARD deal 93, a shuffled one
     run("launch");

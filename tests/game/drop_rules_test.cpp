@@ -139,6 +139,25 @@ TEST_F(DropTest, KingWithItsRunOffAFaceDownCard) {
     EXPECT_EQ(pile(play(1)), (std::vector<int>{313, 212, 111, 410}));
 }
 
+// The booking itself gives the zone the run top's values. (A drag or a tap
+// saves within the same call, and the save reads the fronts back from the
+// piles, so only the booking shows what it wrote.)
+TEST_F(DropTest, BookingAKingWithItsRunGivesTheZoneTheRunTop) {
+    launch_on_deal(3);
+    Arrangement a;
+    a.plays[0] = {{405, 313, 212, 111}, 1};
+    arrange(a);
+    hold(313);
+    ASSERT_EQ(moving(), std::vector<int>{313});
+    play(1).OnDropHelp(card(313).node().get_component<Draggable>());
+    EXPECT_EQ(front_of(play(1)), front_of_code(111));
+    EXPECT_EQ(front_of(play(0)), front_of_code(405));
+    lift_finger();
+    run("settle");
+    EXPECT_EQ(pile(play(1)), (std::vector<int>{313, 212, 111}));
+    EXPECT_EQ(GameManager::move_number, 1);
+}
+
 TEST_F(DropTest, MovingAZonesOnlyCardEmptiesItWithoutAnInnerRecord) {
     launch_on_deal(3);
     Arrangement a;
