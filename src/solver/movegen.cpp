@@ -22,7 +22,7 @@ namespace {
 class Generator {
 public:
     Generator(const Position& p, int draw, bool prune, std::vector<Move>& out)
-        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)) {
+        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), play_(in_play(p)) {
         in_talon_.fill(-1);
         heads_.fill(-1);
         column_of_.fill(-1);
@@ -225,8 +225,7 @@ private:
             const int rank = p_.home[suit];
             if (rank < 2) continue;
             const int card = suit * 13 + rank - 1;
-            // It would only come straight back up.
-            if (safe_home(p_, card)) continue;
+            const bool helps_down = could_hold_down_to(play_, card);
             for (int b = 0; b < kColumns; ++b) {
                 const Column& dest = p_.columns[b];
                 if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
@@ -234,9 +233,13 @@ private:
                 Move move = with(fresh(), part(MoveKind::home_column, suit, 0, b));
                 move.home_used = static_cast<std::uint8_t>(1u << suit);
                 move.grown = static_cast<std::uint8_t>(1u << b);
-                // Bringing a card down only helps if something comes to lie on it.
+                // Bringing a card down only helps if something can come to
+                // lie on it, or on a card under it in the collector (which
+                // this one has to leave first). It may have to wait for
+                // that, so the move stands alone, and paired with what can
+                // come at once.
+                if (!prune_ || helps_down) emit(move, 100);
                 if (prune_) land(move, b, card, 100);
-                else emit(move, 100);
             }
         }
     }
@@ -246,6 +249,7 @@ private:
     bool prune_;
     std::vector<Move>& out_;
     Reach reach_;
+    std::uint64_t play_;
     int empty_ = -1;
     std::array<std::int8_t, kCards> in_talon_{}, heads_{}, column_of_{}, depth_of_{};
 };

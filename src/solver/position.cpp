@@ -45,13 +45,41 @@ bool safe_home(const Position& p, int card) {
     return p.home[other1] >= rank - 1 && p.home[other2] >= rank - 1 && p.home[twin] >= rank - 2;
 }
 
+std::uint64_t in_play(const Position& p) {
+    std::uint64_t mask = 0;
+    for (const Column& col : p.columns)
+        for (int k = col.down; k < col.size; ++k) mask |= std::uint64_t{1} << col.cards[k];
+    for (int i = 0; i < p.talon_size; ++i) mask |= std::uint64_t{1} << p.talon[i];
+    return mask;
+}
+
+// The two cards that fit on 'card' (none on an Ace).
+std::uint64_t holders_of(int card) {
+    if (card_rank(card) == 1) return 0;
+    std::uint64_t mask = 0;
+    for (int suit = card_red(card) ? 1 : 0; suit < 4; suit += 2) mask |= std::uint64_t{1} << (suit * 13 + card_rank(card) - 2);
+    return mask;
+}
+
+bool could_hold(std::uint64_t play, int card) { return (play & holders_of(card)) != 0; }
+
+bool could_hold_down_to(std::uint64_t play, int card) {
+    for (int rank = card_rank(card); rank >= 2; --rank)
+        if (could_hold(play, card_suit(card) * 13 + rank - 1)) return true;
+    return false;
+}
+
 // A top card that could come straight back after going home: it lies on a
 // face-up card (which it fits, as runs are proper), or it is a King alone in
-// its column. The two positions reach each other, so only one is searched.
-bool returnable_home(const Position& p, const Column& col) {
+// its column. When nothing that could lie on it or on the cards under it in
+// the collector is in play, the two positions reach each other (the card can
+// come back down at any time) and only the one with the card home is searched.
+bool returnable_home(const Position& p, const Column& col, std::uint64_t play) {
     const int top = col.top();
     if (p.home[card_suit(top)] != card_rank(top) - 1) return false;
-    return col.size - 1 > col.down || (col.size == 1 && col.down == 0);
+    if (!(col.size - 1 > col.down || (col.size == 1 && col.down == 0))) return false;
+    // Out of play, it would also cover the cards under it in the collector.
+    return !could_hold_down_to(play, top);
 }
 
 Position initial_position(const Deal& deal) {
@@ -160,9 +188,11 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
-        for (int c = 0; c < kColumns; ++c) {
+        // Taken afresh after every move: a card going home can turn another up.
+        const std::uint64_t play = prune_ ? in_play(p) : 0;
+        for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
-            if (col.has_face_up() && (safe_home(p, col.top()) || (prune_ && returnable_home(p, col)))) {
+            if (col.has_face_up() && (safe_home(p, col.top()) || (prune_ && returnable_home(p, col, play)))) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
                 moved = true;
             }

@@ -76,7 +76,12 @@ inline bool fits_on(int card, int below) {
 
 Position initial_position(const Deal& deal);
 bool safe_home(const Position& p, int card);
-bool returnable_home(const Position& p, const Column& col);
+// Cards face up in a column or in the talon, as a mask of card indices.
+std::uint64_t in_play(const Position& p);
+// Whether a card in 'play' fits on 'card', or on any card of its suit below it.
+bool could_hold(std::uint64_t play, int card);
+bool could_hold_down_to(std::uint64_t play, int card);
+bool returnable_home(const Position& p, const Column& col, std::uint64_t play);
 int collected(const Position& p);
 
 // The talon cards that pressing the stock can bring to the top, each with
