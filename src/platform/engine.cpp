@@ -11,6 +11,15 @@ namespace tallowby {
 
 Engine::Engine(Services services)
     : services_(services), random_(0), id_source_(0x1D5), kept_root_(std::make_unique<Node>(*this, "kept")) {
+    // Like a device's generator, ours starts each run from the clock, so the
+    // first random choice of a run is not the same every time. On the fake
+    // clock this is fixed, which keeps tests and scripts repeatable.
+    if (services_.clock) {
+        const auto seed = static_cast<std::uint64_t>(services_.clock->now().micros) ^
+                          (static_cast<std::uint64_t>(services_.clock->tick_ms()) * 0x9E3779B97F4A7C15ull);
+        random_.set_seed(static_cast<std::int64_t>(seed));
+        id_source_.set_seed(static_cast<std::int64_t>(seed ^ 0x1D5));
+    }
     refresh_event_roots();
 }
 
