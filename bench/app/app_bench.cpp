@@ -77,9 +77,27 @@ void BM_DrawFullTableSoftware1080x1920(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["items"] = static_cast<double>(list.size());
+    state.counters["drawn"] = static_cast<double>(out.drawer->stats().items_drawn);
 }
 // Repeated, so the report carries the median of the repetitions.
 BENCHMARK(BM_DrawFullTableSoftware1080x1920)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The felt alone: the floor under every frame (a full-screen copy).
+void BM_DrawFeltOnlySoftware1080x1920(benchmark::State& state) {
+    auto session = full_table();
+    Offscreen out(1080, 1920);
+    out.drawer = std::make_unique<SdlDrawer>(out.renderer, *out.fonts, out.log);
+    out.drawer->set_letterbox(Letterbox::fit(session->engine()->canvas_size(), 1080, 1920));
+    DrawList list = build_draw_list(*session->engine());
+    list.resize(1);  // the background comes first
+    out.drawer->draw(list);
+    for (auto _ : state) {
+        out.drawer->draw(list);
+        SDL_RenderFlush(out.renderer);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawFeltOnlySoftware1080x1920)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The walk of the full table into its list and the comparison with the
 // last frame's: the price of a frame in which nothing changed.

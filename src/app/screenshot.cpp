@@ -76,6 +76,8 @@ int run_screenshot(const AppOptions& options, const std::string& default_data_di
                     for (int i = 0; drawer.effects_running() && i < kEffectFrames; ++i)
                         drawer.advance_effects(list, 1.0 / 60.0);
                     drawer.draw(list);
+                    // Pictures stretched from another size are made at their own now.
+                    if (drawer.refine_pending()) drawer.draw(list);
                     SDL_RenderFlush(renderer);
                 }
                 if (IMG_SavePNG(surface, options.screenshot->string().c_str()) != 0) {

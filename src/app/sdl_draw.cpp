@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/art.h"
@@ -88,6 +89,8 @@ void SdlDrawer::clear_cache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
     sprites_.clear();
     texts_.clear();
+    latest_.clear();
+    requested_.clear();
 }
 
 void SdlDrawer::set_letterbox(const Letterbox& box) {
@@ -101,6 +104,22 @@ const SdlDrawer::Entry& SdlDrawer::sprite(const std::string& name, Vec2 layout_s
     const std::string key = sprite_key(name, w, h);
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
+        // A size that was not asked for in the last frame may be one step of
+        // a size animation: stretch the picture's newest texture when it is
+        // close, and make this size only if it is asked for again.
+        const bool held = requested_[key] + 1 >= frame_ && requested_[key] != 0;
+        requested_[key] = frame_;
+        if (auto alt = latest_.find(name); !held && alt != latest_.end()) {
+            if (auto e = sprites_.find(alt->second); e != sprites_.end()) {
+                const float rw = static_cast<float>(e->second.w) / static_cast<float>(w);
+                const float rh = static_cast<float>(e->second.h) / static_cast<float>(h);
+                if (rw > 0.75f && rw < 1.33f && rh > 0.75f && rh < 1.33f) {
+                    refine_pending_ = true;
+                    e->second.last_used = frame_;
+                    return e->second;
+                }
+            }
+        }
         const auto start = std::chrono::steady_clock::now();
         const art::Sprite drawn = art::draw_sprite(name, layout_size, box_.scale, [this](const std::string& s, int px) {
             return fonts_.mask(s, px);
@@ -115,6 +134,8 @@ const SdlDrawer::Entry& SdlDrawer::sprite(const std::string& name, Vec2 layout_s
         stats_.art_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++stats_.sprites_made;
         it = sprites_.emplace(key, e).first;
+        latest_[name] = key;
+        requested_.erase(key);
     }
     it->second.last_used = frame_;
     return it->second;
@@ -144,15 +165,16 @@ const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Co
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlDrawer::prepare(const std::string& name, Vec2 layout_size) { sprite(name, layout_size); }
-
 void SdlDrawer::draw_picture(const DrawItem& item) {
     const Entry& e = sprite(item.name, item.layout_size);
     if (!e.texture) return;
     // The texture is made for the node's own size; the item's scale stretches
-    // it (a card's flip, a button's pulse).
-    const float w = static_cast<float>(e.w) * item.scale.x;
-    const float h = static_cast<float>(e.h) * item.scale.y;
+    // it (a card's flip, a button's pulse). A texture of another size (see
+    // sprite()) is stretched to the node.
+    const float want_w = std::ceil(std::max(item.layout_size.x, 1.0f) * box_.scale);
+    const float want_h = std::ceil(std::max(item.layout_size.y, 1.0f) * box_.scale);
+    const float w = (static_cast<float>(e.w) == want_w ? static_cast<float>(e.w) : want_w) * item.scale.x;
+    const float h = (static_cast<float>(e.h) == want_h ? static_cast<float>(e.h) : want_h) * item.scale.y;
     const Vec2 c = box_.to_pixels(item.centre);
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     const bool plain = item.rotation == 0 && item.scale.x == 1 && item.scale.y == 1;
@@ -239,15 +261,33 @@ void SdlDrawer::draw_fireworks() {
 
 void SdlDrawer::draw(const DrawList& list) {
     ++frame_;
+    refine_pending_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0x0C, 0x2B, 0x1D, 255);
-    SDL_RenderClear(renderer_);
-    // Nothing strays onto the bars beside the canvas.
     const SDL_Rect clip{static_cast<int>(std::floor(box_.offset.x)), static_cast<int>(std::floor(box_.offset.y)),
                         static_cast<int>(std::ceil(box_.canvas.x * box_.scale)),
                         static_cast<int>(std::ceil(box_.canvas.y * box_.scale))};
+    if (!list.empty() && covers_canvas(list.front())) {
+        // The table's own opaque background fills the canvas: only the bars
+        // beside it need clearing, which saves a pass over every pixel. They
+        // reach a pixel into the canvas, so rounding leaves no seam.
+        const SDL_Rect bars[4] = {{0, 0, box_.out_w, clip.y + 1},
+                                  {0, clip.y + clip.h - 1, box_.out_w, box_.out_h - clip.y - clip.h + 1},
+                                  {0, clip.y, clip.x + 1, clip.h},
+                                  {clip.x + clip.w - 1, clip.y, box_.out_w - clip.x - clip.w + 1, clip.h}};
+        for (const SDL_Rect& r : bars)
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+    // Nothing strays onto the bars beside the canvas.
     SDL_RenderSetClipRect(renderer_, &clip);
-    for (const DrawItem& item : list) {
+    mark_hidden(list);
+    stats_.items_drawn = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& item = list[i];
+        if (hidden_[i]) continue;
+        ++stats_.items_drawn;
         switch (item.kind) {
             case DrawItem::Kind::picture:
                 if (item.name.empty())
@@ -264,6 +304,31 @@ void SdlDrawer::draw(const DrawList& list) {
     if (frame_ % kSweepEvery == 0) sweep();
 }
 
+bool SdlDrawer::covers_canvas(const DrawItem& item) {
+    if (item.kind != DrawItem::Kind::picture || item.name.empty() || item.color.a < 1 || item.rotation != 0) return false;
+    const Vec2 c = box_.canvas * 0.5f;
+    if (std::abs(item.centre.x - c.x) > 0.5f || std::abs(item.centre.y - c.y) > 0.5f) return false;
+    if (item.size.x < box_.canvas.x || item.size.y < box_.canvas.y) return false;
+    return sprite(item.name, item.layout_size).opaque;
+}
+
+void SdlDrawer::mark_hidden(const DrawList& list) {
+    // A picture drawn again later in exactly the same place, size, turn and
+    // colour, fully opaque, covers itself pixel for pixel: the stock's cards
+    // under the stock's own back. Only the last of them is drawn.
+    hidden_.assign(list.size(), false);
+    seen_.clear();
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const DrawItem& d = list[i];
+        if (d.kind != DrawItem::Kind::picture || d.color.a < 1 || d.name.empty()) continue;
+        char where[160];
+        std::snprintf(where, sizeof where, "|%.3f,%.3f|%.3f,%.3f|%.3f,%.3f|%.3f|%d%d|%.3f,%.3f,%.3f", d.centre.x,
+                      d.centre.y, d.size.x, d.size.y, d.layout_size.x, d.layout_size.y, d.rotation, d.flip_x, d.flip_y,
+                      d.color.r, d.color.g, d.color.b);
+        hidden_[i] = !seen_.insert(d.name + where).second;
+    }
+}
+
 void SdlDrawer::sweep() {
     const auto drop = [this](std::map<std::string, Entry>& cache, std::uint64_t unused_for) {
         for (auto it = cache.begin(); it != cache.end();) {
@@ -277,6 +342,8 @@ void SdlDrawer::sweep() {
     };
     drop(texts_, kTextUnusedFor);
     drop(sprites_, kSpriteUnusedFor);
+    std::erase_if(latest_, [this](const auto& l) { return !sprites_.count(l.second); });
+    std::erase_if(requested_, [this](const auto& r) { return frame_ - r.second > kSweepEvery; });
 }
 
 }  // namespace tallowby

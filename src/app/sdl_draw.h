@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "app/fireworks_fx.h"
 #include "app/raster.h"
@@ -43,13 +45,16 @@ public:
     // Clears the output and draws the list.
     void draw(const DrawList& list);
 
-    // Makes the pictures for these names at a node size ahead of time.
-    void prepare(const std::string& name, Vec2 layout_size);
+    // True when this frame drew a picture stretched from another size of it
+    // (its node's size is changing); the next frame makes it at its own size
+    // once the size holds, so it must be drawn.
+    bool refine_pending() const { return refine_pending_; }
 
     struct Stats {
         int sprites_made = 0;
         double art_ms = 0;  // time spent drawing pictures
         int texts_made = 0;
+        int items_drawn = 0;  // in the last frame, after covered ones are left out
     };
     const Stats& stats() const { return stats_; }
     std::size_t cached_textures() const { return sprites_.size() + texts_.size(); }
@@ -67,6 +72,8 @@ private:
     void draw_rectangle(const DrawItem& item);
     void draw_text(const DrawItem& item);
     void draw_fireworks();
+    void mark_hidden(const DrawList& list);
+    bool covers_canvas(const DrawItem& item);
     void sweep();
     void clear_cache();
 
@@ -77,6 +84,11 @@ private:
     std::map<std::string, Entry> sprites_;
     std::map<std::string, Entry> texts_;
     std::set<std::string> unknown_logged_;
+    std::map<std::string, std::string> latest_;           // name -> key of its newest texture
+    std::map<std::string, std::uint64_t> requested_;      // key -> last frame it was asked for
+    bool refine_pending_ = false;
+    std::vector<bool> hidden_;          // per item of the list being drawn
+    std::unordered_set<std::string> seen_;
     SDL_Texture* spark_ = nullptr;
     FireworksEffect fireworks_;
     Vec2 fireworks_centre_, fireworks_size_;

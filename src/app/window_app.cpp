@@ -245,7 +245,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
             drawer_.draw(list_);
             SDL_RenderPresent(renderer_);
             std::swap(list_, shown_);
-            must_draw_ = false;
+            must_draw_ = drawer_.refine_pending();
             if (++presented_ == 1) {
                 const auto ms = [&](Steady::time_point t) {
                     return std::to_string(static_cast<int>(

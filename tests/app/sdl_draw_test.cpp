@@ -156,6 +156,46 @@ TEST_F(SdlDrawTest, TextDrawsInItsColourAndShrinksToItsNode) {
     EXPECT_LE(maxx - minx, 31);
 }
 
+TEST_F(SdlDrawTest, ASizeAnimationStretchesOnePictureAndMakesTheLastSizeOnce) {
+    DrawItem panel = picture("ui/panel", {200, 200}, {200, 200});
+    drawer->draw({backdrop(), panel});
+    const int made = drawer->stats().sprites_made;
+    EXPECT_FALSE(drawer->refine_pending());
+    // Growing a little every frame: the picture is stretched, not redrawn.
+    for (int step = 1; step <= 10; ++step) {
+        panel.layout_size = panel.size = {200.0f + 4.0f * static_cast<float>(step), 200.0f + 4.0f * static_cast<float>(step)};
+        drawer->draw({backdrop(), panel});
+        EXPECT_TRUE(drawer->refine_pending()) << step;
+    }
+    EXPECT_EQ(drawer->stats().sprites_made, made);
+    // Stretched to the node all the same: its edge is where the node's is.
+    EXPECT_FALSE(is_white(at(200 + 118, 200)));
+    EXPECT_TRUE(is_white(at(200 + 124, 200)));
+    // Held at its last size, it is made once at that size.
+    drawer->draw({backdrop(), panel});
+    EXPECT_EQ(drawer->stats().sprites_made, made + 1);
+    EXPECT_FALSE(drawer->refine_pending());
+    drawer->draw({backdrop(), panel});
+    EXPECT_EQ(drawer->stats().sprites_made, made + 1);
+    // A very different size of the same name is made at once.
+    DrawItem tall = picture("ui/panel", {200, 200}, {100, 380});
+    drawer->draw({backdrop(), panel, tall});
+    EXPECT_EQ(drawer->stats().sprites_made, made + 2);
+    EXPECT_FALSE(drawer->refine_pending());
+}
+
+TEST_F(SdlDrawTest, APictureCoveredByTheSameOneLaterIsNotDrawnTwice) {
+    const DrawItem back = picture("card/back/0", {200, 200}, {174, 240});
+    DrawItem other = back;
+    other.centre = {201, 200};
+    drawer->draw({backdrop(), back, back, back, other, back});
+    EXPECT_EQ(drawer->stats().items_drawn, 3);  // the backdrop, the moved one and the last
+    DrawItem faded = back;
+    faded.color.a = 0.5f;
+    drawer->draw({backdrop(), faded, faded});
+    EXPECT_EQ(drawer->stats().items_drawn, 3);  // see-through pictures add up: both drawn
+}
+
 TEST_F(SdlDrawTest, UnknownNamesDrawAPlaceholderAndAreLoggedOnce) {
     const DrawItem odd = picture("ui/never_heard_of_it", {200, 200}, {100, 100});
     drawer->draw({backdrop(), odd});
