@@ -409,10 +409,14 @@ void empty_stock(Painter& p, Vec2 size) {
     // Turn the waste over: a circular arrow.
     const float r = std::min(half.x, half.y) * 0.42f;
     const Rgba c = with_alpha(hex(0xFFFFFF), 0.75f);
-    p.fill(arc_shape({0, 0}, r, r * 0.22f, -60, 230), c);
-    p.fill(arrow_head({r * std::cos(-60 * kPi / 180) + r * 0.25f, r * std::sin(-60 * kPi / 180) + r * 0.1f}, 60,
-                      r * 0.55f, r * 0.6f),
-           c);
+    // The ring runs clockwise from its start; the head carries on from its
+    // end along the ring's tangent.
+    const float from = -60, to = 210, head = r * 0.5f;
+    p.fill(arc_shape({0, 0}, r, r * 0.22f, from, to), c);
+    const Vec2 end{r * std::cos(to * kPi / 180), r * std::sin(to * kPi / 180)};
+    const float dir = to + 90;
+    const Vec2 tip = end + Vec2{std::cos(dir * kPi / 180), std::sin(dir * kPi / 180)} * head;
+    p.fill(arrow_head(tip, dir, head, r * 0.62f), c);
 }
 
 void zone_light(Image& img, float scale) {
@@ -689,6 +693,11 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     } else if (is(0, "ui") && parts.size() == 2) {
         static const char* kIcons[] = {"undo",     "hint",      "magic",    "shuffle",  "settings", "pause",
                                        "sound_on", "sound_off", "notif_on", "notif_off", "close"};
+        if (parts[1] == "close" && size.x > size.y * 1.6f) {
+            // A wide close control is a button with its word on it.
+            pill_button(fit, size, glyphs, "CLOSE");
+            return out;
+        }
         for (const char* icon_name : kIcons)
             if (parts[1] == icon_name) {
                 round_button(fit, size);
