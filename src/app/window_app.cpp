@@ -80,6 +80,12 @@ public:
         fit();
     }
 
+    // The house adverts go first; the scene, torn down after them, finds no
+    // advert SDK rather than a gone one.
+    ~Window() { ads_.target = nullptr; }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
     int run(const std::vector<std::pair<const char*, Steady::time_point>>& marks);
 
 private:
