@@ -95,6 +95,25 @@ TEST(Solver, PruningKeepsTheVerdictOfThePlainSearch) {
     EXPECT_GE(compared, 20);
 }
 
+TEST(Solver, WinsDealsThatEarlierPruningLost) {
+    // Each was once called unwinnable while the plain search won it: a
+    // column emptied onto a King's column that then could not take the King
+    // (1028), and cards that had to come down from one collector one after
+    // another before any of them was used (2578, 2846).
+    struct Case {
+        std::int64_t seed;
+        int draw;
+    };
+    for (const Case c : {Case{1028, 3}, Case{2578, 1}, Case{2846, 1}}) {
+        const Deal deal = shuffled_deal(c.seed);
+        const Result r = solve_with(deal, c.draw, 400'000);
+        EXPECT_EQ(r.verdict, Verdict::winnable) << "seed " << c.seed;
+        if (r.verdict == Verdict::winnable) {
+            EXPECT_TRUE(replay(deal, c.draw, r.solution).won) << "seed " << c.seed;
+        }
+    }
+}
+
 TEST(Solver, ReportsTheBudgetThatRanOut) {
     // Seed 4 needs millions of positions in draw three.
     const Result r = solve_with(shuffled_deal(4), 3, 1000);
