@@ -33,8 +33,12 @@ constexpr Family kGroupKeys[4] = {{keys::fam_collector, keys::fam_collector_inde
 
 void GameManager::write_snapshot(const std::string& p) {
     auto& prefs = engine().prefs();
+    // One key buffer for the whole snapshot: a save writes a few hundred keys.
+    std::string key;
+    key.reserve(64);
     const auto put = [&](std::string_view family, const Card& c, std::int32_t v) {
-        prefs.set_int(keys::card_key(p, family, c.node().name()), v);
+        key.assign(p).append(family).append(c.node().name());
+        prefs.set_int(key, v);
     };
     for (std::size_t i = 0; i < collector_zone.size(); ++i) {
         const auto pile = pile_cards(collector_zone[i]->node());

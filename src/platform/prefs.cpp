@@ -11,8 +11,8 @@ namespace tallowby {
 
 namespace {
 
-template <typename T>
-const T* find_as(const std::map<std::string, PrefValue, std::less<>>& values, std::string_view key) {
+template <typename T, typename Table>
+const T* find_as(const Table& values, std::string_view key) {
     const auto it = values.find(key);
     return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
@@ -53,7 +53,11 @@ PrefBatch coalesce(PrefBatch batch) {
 PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
-    if (backend_) values_ = backend_->load_all();
+    if (backend_) {
+        auto loaded = backend_->load_all();
+        values_.reserve(loaded.size() * 2);
+        for (auto& [key, value] : loaded) values_.emplace(key, std::move(value));
+    }
 }
 
 // Leaving without close() still saves what was written; a crash is
@@ -82,12 +86,11 @@ void PreferenceStore::set_text(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::write(std::string_view key, PrefValue value) {
-    auto it = values_.lower_bound(key);
-    if (it != values_.end() && it->first == key) {
+    auto it = values_.find(key);
+    if (it != values_.end())
         it->second = value;
-    } else {
-        it = values_.emplace_hint(it, std::string(key), value);
-    }
+    else
+        it = values_.emplace(std::string(key), value).first;
     pending_.emplace_back(it->first, std::move(value));
 }
 

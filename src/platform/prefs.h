@@ -9,10 +9,12 @@
 // handed over is durable.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -71,15 +73,20 @@ public:
     // Commit the frame and wait until everything is durable.
     void close();
 
-    // Every key and value, for the driver's dump.
-    const std::map<std::string, PrefValue, std::less<>>& all() const { return values_; }
+    // Every key and value in key order, for the driver's dump.
+    std::map<std::string, PrefValue, std::less<>> all() const { return {values_.begin(), values_.end()}; }
     std::size_t pending_writes() const { return pending_.size(); }
 
 private:
     void write(std::string_view key, PrefValue value);
 
     std::unique_ptr<PrefBackend> backend_;
-    std::map<std::string, PrefValue, std::less<>> values_;
+    // Hashed, because a save writes a few hundred keys on the main thread.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values_;
     PrefBatch pending_;
 };
 
