@@ -188,11 +188,22 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
-        // Taken afresh after every move: a card going home can turn another up.
-        const std::uint64_t play = prune_ ? in_play(p) : 0;
+        // Taken afresh after every move (a card going home can turn another
+        // up), and only when some top could go home at all.
+        std::uint64_t play = 0;
+        bool play_known = false;
         for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
-            if (col.has_face_up() && (safe_home(p, col.top()) || (prune_ && returnable_home(p, col, play)))) {
+            if (!col.has_face_up() || p.home[card_suit(col.top())] != card_rank(col.top()) - 1) continue;
+            bool go = safe_home(p, col.top());
+            if (!go && prune_) {
+                if (!play_known) {
+                    play = in_play(p);
+                    play_known = true;
+                }
+                go = returnable_home(p, col, play);
+            }
+            if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
                 moved = true;
             }
