@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The processor share of the game sitting idle on a dealt table: starts a
 # virtual display and the window, lets the deal land, then reads the game's
-# user and system time from /proc over a minute (or $1 seconds).
-#   bash bench/app/idle_cpu.sh [seconds] [path/to/tallowby]
+# user and system time from /proc over a minute (or $1 seconds). With
+# "played" as $3 it first draws from the stock (a click through xdotool), so
+# the game's clock runs and its label turns every second while it sits.
+#   bash bench/app/idle_cpu.sh [seconds] [path/to/tallowby] [played]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 game=${2:-$root/build/play/src/app/tallowby}
+played=${3:-}
 [[ -x $game ]] || { echo "idle_cpu: no program at $game (build the tallowby target first)" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -29,6 +32,13 @@ DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --store "$wor
   --window 540x960 2> "$work/game.log" &
 game_pid=$!
 sleep 5  # the deal lands, the first second ticks
+if [[ $played == played ]]; then
+  # The stock sits at canvas (1218, 400); the 540 × 960 window shows the
+  # canvas at 540/1320 of its size.
+  wid=$(DISPLAY=$display xdotool search --name '^Tallowby$')
+  DISPLAY=$display xdotool mousemove --window "$wid" 498 164 click 1 mousemove --window "$wid" 270 700
+  sleep 2
+fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)

@@ -110,6 +110,7 @@ private:
     bool mouse_down_ = false;
     bool woken_ = false;  // an event came in since the last frame
     int quiet_frames_ = 0;
+    bool changed_before_ = false;
     std::map<SDL_FingerID, int> fingers_;
     std::uint64_t presented_ = 0;
 };
@@ -266,9 +267,18 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
                 services_.audio->open();
             }
         }
-        const bool at_rest = !changed && engine_.tweens().playing() == 0 && !engine_.has_pending_work() &&
-                             !engine_.events().gesture_active();
-        quiet_frames_ = at_rest ? quiet_frames_ + 1 : 0;
+        // Something moves while animations run, sequences step frame by
+        // frame, a finger is down, the fireworks fly, or the table changed
+        // two frames running (a component turning a node in its update).
+        // One lone change, the clock's label turning, is not movement.
+        const bool frame_steps = engine_.scheduler().waiting_except([](Sequence::Handle h) {
+            return h.promise().wait.kind != WaitRequest::Kind::frame;
+        }) > 0;
+        const bool moving = engine_.tweens().playing() > 0 || engine_.has_pending_work() || frame_steps ||
+                            engine_.events().gesture_active() || drawer_.effects_running() ||
+                            (changed && changed_before_);
+        changed_before_ = changed;
+        quiet_frames_ = moving ? 0 : quiet_frames_ + 1;
         const double interval = quiet_frames_ >= kQuietFramesBeforeIdle
                                     ? kIdleInterval
                                     : 1.0 / std::max(1, services_.app->target_frame_rate());
@@ -276,6 +286,44 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
     }
     return 0;
+}
+
+// The name of the OpenGL rasteriser behind an OpenGL renderer, or empty.
+std::string gl_renderer_name(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's rasterisers that run on the processor: a "GPU" that costs more
+// processor time than SDL's own software renderer does.
+bool rasterises_on_the_processor(const std::string& gl_renderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (gl_renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window, Log& log) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Unless a renderer was asked for by name (SDL_RENDER_DRIVER), a
+    // processor-bound OpenGL gives way to the software renderer, which
+    // draws the same frame in a fraction of the time.
+    if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        const std::string gl = gl_renderer_name(renderer);
+        if (rasterises_on_the_processor(gl)) {
+            SDL_DestroyRenderer(renderer);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            log.line("window: OpenGL here is " + gl + ", which runs on the processor; drawing with SDL's software renderer");
+        }
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
 }
 
 void log_to_stderr(Log& log) {
@@ -325,10 +373,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
             SDL_Window* window = SDL_CreateWindow("Tallowby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
             SDL_Renderer* renderer = nullptr;
-            if (window) {
-                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-                if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-            }
+            if (window) renderer = make_renderer(window, services->log);
             if (!window || !renderer) {
                 std::cerr << "tallowby: cannot open a window: " << SDL_GetError() << "\n";
                 rc = 1;
