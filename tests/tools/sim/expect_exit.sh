@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the driver on a small script and checks how it ends.
-#   expect_exit.sh SIM CODE STDERR_REGEX STDOUT_LINES SCRIPT
+#   expect_exit.sh SIM CODE STDERR_REGEX STDOUT_LINES SCRIPT [DATA_DIR]
 # SCRIPT is given with \n escapes. The run must exit with CODE, its standard
 # error must match STDERR_REGEX (an empty regex: standard error must be
 # empty) and it must print exactly STDOUT_LINES lines (one a dump).
@@ -11,7 +11,11 @@ lines=$4
 script=$5
 dir=$(mktemp -d) || exit 99
 trap 'rm -rf "$dir"' EXIT
-printf '%b' "$script" | "$sim" >"$dir/out" 2>"$dir/err"
+if [ -n "$6" ]; then
+  printf '%b' "$script" | "$sim" --data "$6" >"$dir/out" 2>"$dir/err"
+else
+  printf '%b' "$script" | "$sim" >"$dir/out" 2>"$dir/err"
+fi
 rc=$?
 fail=0
 if [ "$rc" -ne "$code" ]; then
