@@ -686,6 +686,13 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     } else if (name == "ui/flare") {
         flare(out.image, ppu);
         return out;
+    } else if (name == "ui/sheet") {
+        // The menus' sheets: the house adverts' deep blue, nearly opaque.
+        banner(fit, size, true);
+        return out;
+    } else if (const char* word = menu_word(name)) {
+        pill_button(fit, size, glyphs, word);
+        return out;
     } else if (name == "ads/banner" || name == "ads/sheet") {
         banner(fit, size, name == "ads/sheet");
         out.opaque = name == "ads/banner";
@@ -710,6 +717,23 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     return out;
 }
 
+namespace {
+// The menus' worded buttons, by picture name.
+const std::pair<const char*, const char*> kMenuWords[] = {
+    {"ui/option_mini", "MINI"},           {"ui/option_full", "CLASSIC"},
+    {"ui/option_draw1", "DRAW 1"},        {"ui/option_draw3", "DRAW 3"},
+    {"ui/new_game", "NEW GAME"},          {"ui/new_solvable_game", "SOLVABLE GAME"},
+    {"ui/new_daily_game", "DAILY CHALLENGE"}, {"ui/try_again", "TRY AGAIN"},
+    {"ui/resume", "RESUME"},              {"ui/rate_yes", "RATE NOW"},
+    {"ui/rate_later", "LATER"},           {"ui/rate_never", "NEVER"}};
+}  // namespace
+
+const char* menu_word(const std::string& name) {
+    for (const auto& [sprite, word] : kMenuWords)
+        if (name == sprite) return word;
+    return nullptr;
+}
+
 std::vector<std::string> known_sprite_names() {
     std::vector<std::string> names;
     for (int s = 1; s <= 4; ++s) {
@@ -720,8 +744,10 @@ std::vector<std::string> known_sprite_names() {
     for (const char* n : {"card/empty", "zone/base/play", "zone/base/collector", "zone/area", "zone/light",
                           "table/felt", "ui/undo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
                           "ui/settings", "ui/pause", "ui/panel", "ui/sound_on", "ui/sound_off", "ui/notif_on",
-                          "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet"})
+                          "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet",
+                          "ui/sheet"})
         names.emplace_back(n);
+    for (const auto& [sprite, word] : kMenuWords) names.emplace_back(sprite);
     return names;
 }
 

@@ -55,5 +55,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
 
 // Every name the scene uses today, for tests and the warm-up benchmark.
 std::vector<std::string> known_sprite_names();
+// The word a menu button of that picture name carries, or null.
+const char* menu_word(const std::string& name);
 
 }  // namespace tallowby::art
