@@ -8,59 +8,9 @@
 
 namespace tallowby {
 
-struct HouseAdSdk::Advert {
-    virtual ~Advert() = default;
-    enum class Kind { banner, interstitial, rewarded } kind = Kind::banner;
-    bool loaded = false;
-    virtual void fire_loaded() {}
-    virtual void fire_failed_to_load(const std::string&) {}
-    virtual void fire_opening() {}
-    virtual void fire_earned(int, const std::string&) {}
-    virtual void fire_closed() {}
-};
-
 namespace {
 
-using Advert = HouseAdSdk::Advert;
-
-class Banner : public BannerAd, public Advert, public std::enable_shared_from_this<Banner> {
-public:
-    explicit Banner(HouseAdSdk& sdk) : sdk_(sdk) { kind = Kind::banner; }
-    void load() override { sdk_.load(shared_from_this()); }
-
-private:
-    HouseAdSdk& sdk_;
-};
-
-class Interstitial : public InterstitialAd, public Advert, public std::enable_shared_from_this<Interstitial> {
-public:
-    explicit Interstitial(HouseAdSdk& sdk) : sdk_(sdk) { kind = Kind::interstitial; }
-    void load() override { sdk_.load(shared_from_this()); }
-    bool is_loaded() const override { return loaded; }
-    void show() override { sdk_.show(shared_from_this()); }
-    void fire_loaded() override { if (on_loaded) on_loaded(); }
-    void fire_failed_to_load(const std::string& m) override { if (on_failed_to_load) on_failed_to_load(m); }
-    void fire_closed() override { if (on_closed) on_closed(); }
-
-private:
-    HouseAdSdk& sdk_;
-};
-
-class Rewarded : public RewardedAd, public Advert, public std::enable_shared_from_this<Rewarded> {
-public:
-    explicit Rewarded(HouseAdSdk& sdk) : sdk_(sdk) { kind = Kind::rewarded; }
-    void load() override { sdk_.load(shared_from_this()); }
-    bool is_loaded() const override { return loaded; }
-    void show() override { sdk_.show(shared_from_this()); }
-    void fire_loaded() override { if (on_loaded) on_loaded(); }
-    void fire_failed_to_load(const std::string& m) override { if (on_failed_to_load) on_failed_to_load(m); }
-    void fire_opening() override { if (on_opening) on_opening(); }
-    void fire_earned(int a, const std::string& t) override { if (on_earned) on_earned(a, t); }
-    void fire_closed() override { if (on_closed) on_closed(); }
-
-private:
-    HouseAdSdk& sdk_;
-};
+using Advert = AdvertState;
 
 constexpr float kBannerH = 100;
 
@@ -127,12 +77,14 @@ void HouseAdSdk::initialize(std::function<void()> on_complete) {
     at(engine_.time() + 0.1, std::move(on_complete));
 }
 
-std::shared_ptr<BannerAd> HouseAdSdk::create_banner(const std::string&) { return std::make_shared<Banner>(*this); }
+std::shared_ptr<BannerAd> HouseAdSdk::create_banner(const std::string&) {
+    return std::make_shared<BannerView<HouseAdSdk>>(*this);
+}
 std::shared_ptr<InterstitialAd> HouseAdSdk::create_interstitial(const std::string&) {
-    return std::make_shared<Interstitial>(*this);
+    return std::make_shared<InterstitialView<HouseAdSdk>>(*this);
 }
 std::shared_ptr<RewardedAd> HouseAdSdk::create_rewarded(const std::string&) {
-    return std::make_shared<Rewarded>(*this);
+    return std::make_shared<RewardedView<HouseAdSdk>>(*this);
 }
 
 void HouseAdSdk::load(const std::shared_ptr<Advert>& ad) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_views.h"
 #include "platform/ads.h"
 #include "platform/random.h"
 
@@ -38,7 +39,7 @@ public:
     std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id) override;
     void poll() override;
 
-    struct Advert;
+    using Advert = AdvertState;
     void load(const std::shared_ptr<Advert>& ad);
     void show(const std::shared_ptr<Advert>& ad);
 

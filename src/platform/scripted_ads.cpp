@@ -5,68 +5,6 @@
 
 namespace tallowby {
 
-// The state the SDK keeps of each advert; the views below are what the game
-// holds. Loading adverts are watched weakly (a replaced advert is released);
-// a shown advert is kept alive by the SDK until its events have run.
-struct ScriptedAdSdk::Advert {
-    virtual ~Advert() = default;
-    Kind kind = Kind::banner;
-    bool loaded = false;
-    virtual void fire_loaded() {}
-    virtual void fire_failed_to_load(const std::string&) {}
-    virtual void fire_opening() {}
-    virtual void fire_failed_to_show(const std::string&) {}
-    virtual void fire_earned(int, const std::string&) {}
-    virtual void fire_closed() {}
-};
-
-namespace {
-
-using Advert = ScriptedAdSdk::Advert;
-using Kind = ScriptedAdSdk::Kind;
-
-class Banner : public BannerAd, public Advert, public std::enable_shared_from_this<Banner> {
-public:
-    explicit Banner(ScriptedAdSdk& sdk) : sdk_(sdk) { kind = Kind::banner; }
-    void load() override { sdk_.load(shared_from_this()); }
-
-private:
-    ScriptedAdSdk& sdk_;
-};
-
-class Interstitial : public InterstitialAd, public Advert, public std::enable_shared_from_this<Interstitial> {
-public:
-    explicit Interstitial(ScriptedAdSdk& sdk) : sdk_(sdk) { kind = Kind::interstitial; }
-    void load() override { sdk_.load(shared_from_this()); }
-    bool is_loaded() const override { return loaded; }
-    void show() override { sdk_.show(shared_from_this()); }
-    void fire_loaded() override { if (on_loaded) on_loaded(); }
-    void fire_failed_to_load(const std::string& m) override { if (on_failed_to_load) on_failed_to_load(m); }
-    void fire_closed() override { if (on_closed) on_closed(); }
-
-private:
-    ScriptedAdSdk& sdk_;
-};
-
-class Rewarded : public RewardedAd, public Advert, public std::enable_shared_from_this<Rewarded> {
-public:
-    explicit Rewarded(ScriptedAdSdk& sdk) : sdk_(sdk) { kind = Kind::rewarded; }
-    void load() override { sdk_.load(shared_from_this()); }
-    bool is_loaded() const override { return loaded; }
-    void show() override { sdk_.show(shared_from_this()); }
-    void fire_loaded() override { if (on_loaded) on_loaded(); }
-    void fire_failed_to_load(const std::string& m) override { if (on_failed_to_load) on_failed_to_load(m); }
-    void fire_opening() override { if (on_opening) on_opening(); }
-    void fire_failed_to_show(const std::string& m) override { if (on_failed_to_show) on_failed_to_show(m); }
-    void fire_earned(int a, const std::string& t) override { if (on_earned) on_earned(a, t); }
-    void fire_closed() override { if (on_closed) on_closed(); }
-
-private:
-    ScriptedAdSdk& sdk_;
-};
-
-}  // namespace
-
 void ScriptedAdSdk::later(std::function<void()> step, int polls) {
     later_.push_back({polls_ + static_cast<std::uint64_t>(polls), std::move(step)});
 }
@@ -98,15 +36,15 @@ bool ScriptedAdSdk::init_now() {
 }
 
 std::shared_ptr<BannerAd> ScriptedAdSdk::create_banner(const std::string&) {
-    return std::make_shared<Banner>(*this);
+    return std::make_shared<BannerView<ScriptedAdSdk>>(*this);
 }
 
 std::shared_ptr<InterstitialAd> ScriptedAdSdk::create_interstitial(const std::string&) {
-    return std::make_shared<Interstitial>(*this);
+    return std::make_shared<InterstitialView<ScriptedAdSdk>>(*this);
 }
 
 std::shared_ptr<RewardedAd> ScriptedAdSdk::create_rewarded(const std::string&) {
-    return std::make_shared<Rewarded>(*this);
+    return std::make_shared<RewardedView<ScriptedAdSdk>>(*this);
 }
 
 void ScriptedAdSdk::load(const std::shared_ptr<Advert>& ad) {

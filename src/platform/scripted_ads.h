@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_views.h"
 #include "platform/ads.h"
 
 namespace tallowby {
 
 class ScriptedAdSdk : public AdSdk {
 public:
-    enum class Kind { banner = 0, interstitial = 1, rewarded = 2 };
+    using Kind = AdvertState::Kind;
     enum class Mode { automatic, manual };
 
     void set_mode(Mode m) { mode_ = m; }
@@ -46,7 +47,7 @@ public:
     bool busy() const { return !later_.empty(); }
 
     // Used by the adverts themselves.
-    struct Advert;
+    using Advert = AdvertState;
     void load(const std::shared_ptr<Advert>& ad);
     void show(const std::shared_ptr<Advert>& ad);
 
