@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,24 +28,7 @@ using tallowby::SqliteBackend;
 
 constexpr int kWritesPerFrame = 300;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tallowby-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    fs::path file() const { return path_ / "prefs.db"; }
-
-private:
-    fs::path path_;
-};
+using tallowby::test::TempDir;
 
 std::vector<std::string> frame_keys() {
     std::vector<std::string> keys;

@@ -387,25 +387,25 @@ void felt(Image& img) {
         }
 }
 
-void zone_base(Painter& p, Vec2 size, const GlyphSource& glyphs, bool collector) {
+// An empty card place: a darkened rounded slot with a light rim.
+void slot_outline(Painter& p, Vec2 size, float shade, float rim_light) {
     const Vec2 half = size * 0.5f;
     Shape fill;
     fill.add(box({0, 0}, {half.x - 2, half.y - 2}, kCardRadius));
-    p.fill(fill, with_alpha(hex(0x000000), 0.16f));
+    p.fill(fill, with_alpha(hex(0x000000), shade));
     Shape rim = fill;
     rim.outline(3);
-    p.fill(rim, with_alpha(hex(0xFFFFFF), 0.32f));
+    p.fill(rim, with_alpha(hex(0xFFFFFF), rim_light));
+}
+
+void zone_base(Painter& p, Vec2 size, const GlyphSource& glyphs, bool collector) {
+    slot_outline(p, size, 0.16f, 0.32f);
     if (collector) text(p, glyphs, "A", {0, 0}, size.x * 0.5f, size.y * 0.3f, with_alpha(hex(0xFFFFFF), 0.28f));
 }
 
 void empty_stock(Painter& p, Vec2 size) {
     const Vec2 half = size * 0.5f;
-    Shape fill;
-    fill.add(box({0, 0}, {half.x - 2, half.y - 2}, kCardRadius));
-    p.fill(fill, with_alpha(hex(0x000000), 0.18f));
-    Shape rim = fill;
-    rim.outline(3);
-    p.fill(rim, with_alpha(hex(0xFFFFFF), 0.4f));
+    slot_outline(p, size, 0.18f, 0.4f);
     // Turn the waste over: a circular arrow.
     const float r = std::min(half.x, half.y) * 0.42f;
     const Rgba c = with_alpha(hex(0xFFFFFF), 0.75f);

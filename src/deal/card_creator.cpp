@@ -126,15 +126,9 @@ Sequence CardCreator::card_distribute() {
             ++slot;
         }
     }
-    const Vec3 stock_position = gm.draw_button->node().world_position();
-    for (; slot < cards.size(); ++slot) {
-        Card& card = *cards[slot];
-        card.isOnTable = false;
-        card.disable_card(true);
-        card.node().set_size(deck_card_size);
-        card.node().set_world_position(stock_position);
-        gm.stack.push_back(&card);
-    }
+    // The rest is the stock, in slot order; face up since their identities
+    // were given, they flip to their backs.
+    for (; slot < cards.size(); ++slot) gm.put_in_stock(*cards[slot], true);
     gm.save_try_game();
     gm.isLocked = false;
 }

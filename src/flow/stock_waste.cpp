@@ -15,6 +15,14 @@ namespace {
 Vec3 world_of(const Node* n) { return n->world_position(); }
 }  // namespace
 
+// A fan card onto its waste slot. Only the top of the fan can be played: the
+// covered cards show their faces but stay locked, whatever turned them up.
+void GameManager::lay_on_slot(Card& card, std::size_t slot, bool top) {
+    card.isEnable = top;
+    if (draw_count == 3) temp_index = static_cast<std::int32_t>(slot);
+    move_card_world(card, world_of(three_positions.at(slot)));
+}
+
 void GameManager::draw_card(bool isShuffle) {
     // A stock tap while a card is on its way (a move or an undo step holds the
     // table) would deal the fan from under the card about to land on it.
@@ -24,8 +32,7 @@ void GameManager::draw_card(bool isShuffle) {
         update_move();
         if (Sounds::instance) Sounds::instance->draw_sound();
     }
-    undoProporties.push_back(std::make_unique<UndoProporties>(nullptr, true, false, false, nullptr, nullptr));
-    if (undo_button && isStart) undo_button->set_interactable(true);
+    push_undo(std::make_unique<UndoProporties>(nullptr, true, false, false, nullptr, nullptr));
 
     if (stack.size() <= static_cast<std::size_t>(draw_count)) show_stock_empty();
 
@@ -39,14 +46,8 @@ void GameManager::draw_card(bool isShuffle) {
             Card* c = stack.front();
             c->node().set_sibling_index(i + temp_stack.size());
             c->enable_card(true);
-            if (i == n - 1) {
-                c->isEnable = true;
-                c->node().set_as_last_sibling();
-            } else {
-                c->isEnable = false;
-            }
-            move_card_world(*c, world_of(three_positions.at(i)));
-            if (draw_count == 3) temp_index = static_cast<std::int32_t>(i);
+            if (i == n - 1) c->node().set_as_last_sibling();
+            lay_on_slot(*c, i, i == n - 1);
             temp_stack.push_back(c);
             stack.erase(stack.begin());
         }
@@ -83,10 +84,8 @@ void GameManager::move_forward() {
             Card* c = temp_stack[k];
             c->node().set_as_last_sibling();
             scale_card(*c, 1);
-            move_card_world(*c, world_of(three_positions.at(k)));
-            c->isEnable = k + 1 == temp_stack.size();
+            lay_on_slot(*c, k, k + 1 == temp_stack.size());
         }
-        if (draw_count == 3) temp_index = static_cast<std::int32_t>(temp_stack.size()) - 1;
         return;
     }
     for (std::size_t i = 0; i < dc; ++i) {
@@ -99,11 +98,7 @@ void GameManager::move_forward() {
         Card* c = stack.front();
         c->node().set_sibling_index(i + 3);
         c->enable_card(true);
-        // Only the top of the fan can be played; the covered cards show
-        // their faces but stay locked.
-        c->isEnable = i == dc - 1;
-        if (draw_count == 3) temp_index = static_cast<std::int32_t>(i);
-        move_card_world(*c, world_of(three_positions.at(i)));
+        lay_on_slot(*c, i, i == dc - 1);
         temp_stack.push_back(c);
         stack.erase(stack.begin());
     }
@@ -134,9 +129,7 @@ void GameManager::move_back() {
         scale_card(*c, 1);
         c->enable_card(false);
         if (deck) engine().tweens().size(c->node(), deck->deck_card_size, speed);
-        c->isEnable = k == dc - 1;
-        if (draw_count == 3) temp_index = static_cast<std::int32_t>(k);
-        move_card_world(*c, world_of(three_positions.at(k)));
+        lay_on_slot(*c, k, k == dc - 1);
     }
 }
 
@@ -172,9 +165,7 @@ void GameManager::undo_draw_cards() {
         c->node().set_sibling_index(k);
         scale_card(*c, 1);
         c->enable_card(false);
-        c->isEnable = k == m - 1;
-        if (draw_count == 3) temp_index = static_cast<std::int32_t>(k);
-        move_card_world(*c, world_of(three_positions.at(k)));
+        lay_on_slot(*c, k, k == m - 1);
     }
     if (!stack.empty()) show_stock_back();
 }

@@ -86,22 +86,12 @@ void Draggable::on_end_drag(PointerEvent&) {
     gm.remove_lights(0.3f);
     if (gm.isLocked && !holded) return;
     if (card->isEnable && holded) {
-        node().set_parent(*parentToReturnTo);
-        node().set_blocks_hits(true);
-        if (card->isOnTable) {
-            redo_all_sub_childs_parent();
-        } else if (!GameManager::zone_of(node().parent())) {
+        if (into_destination()) {
             // A refused waste card goes back at once onto the slot it came from.
             const std::size_t slot = gm.draw_count == 3 ? static_cast<std::size_t>(gm.temp_index) : 0;
             node().set_world_position(gm.three_positions.at(slot)->world_position());
-        } else {
-            std::erase(gm.temp_stack, card);
-            gm.move_forward();
-            card->isOnTable = true;
         }
-        gm.winlost_check();
-        playcard_sound();
-        gm.save_game();
+        after_move();
         holded = false;
     }
     gm.isLocked = false;
@@ -159,31 +149,39 @@ void Draggable::EndDragHelp(bool isDifferent) {
         fly_to_pile(*parentToReturnTo, 0.2, {}, [this] { land_after_flight(); });
         return;
     }
-    // The put-back after a refused tap, at once.
-    node().set_parent(*parentToReturnTo);
-    node().set_blocks_hits(true);
-    if (card->isOnTable) redo_all_sub_childs_parent();
+    // The put-back after a refused tap, at once; a waste card stays where
+    // it is on screen, on its slot.
+    into_destination();
     gm.isLocked = false;
-    gm.winlost_check();
-    playcard_sound();
-    gm.save_game();
+    after_move();
 }
 
 void Draggable::land_after_flight() {
+    into_destination();
+    after_move();
+    GameManager::instance->isLocked = false;
+}
+
+bool Draggable::into_destination() {
     GameManager& gm = *GameManager::instance;
     node().set_parent(*parentToReturnTo);
     node().set_blocks_hits(true);
     if (card->isOnTable) {
         redo_all_sub_childs_parent();
-    } else {
-        std::erase(gm.temp_stack, card);
-        gm.move_forward();
-        card->isOnTable = true;
+        return false;
     }
+    if (!GameManager::zone_of(parentToReturnTo)) return true;
+    std::erase(gm.temp_stack, card);
+    gm.move_forward();
+    card->isOnTable = true;
+    return false;
+}
+
+void Draggable::after_move() {
+    GameManager& gm = *GameManager::instance;
     gm.winlost_check();
     playcard_sound();
     gm.save_game();
-    gm.isLocked = false;
 }
 
 void Draggable::fly_to_pile(Node& pile, double seconds, std::function<void()> started,

@@ -70,6 +70,12 @@ private:
     Sequence flight(Node* pile, Vec3 world_target, double seconds, std::function<void()> started,
                     std::function<void()> landed);
     void land_after_flight();
+    // Puts the card into parentToReturnTo with its carried cards; a waste card
+    // a zone took leaves the waste. True for a waste card back in the
+    // stock-and-waste area, which the caller places.
+    bool into_destination();
+    // What ends every move of a card: win check, card sound, save.
+    void after_move();
     void tap(bool test_finished, bool shake_on_refusal, bool save_after);
     Vec3 pointer_on_table(const PointerEvent& ev) const;
 };

@@ -110,11 +110,14 @@ bool GameManager::classify(const std::string& p, std::vector<Card*> (&groups)[4]
             groups[waste_group].push_back(card);
     }
     for (int g = 0; g < 4; ++g) {
-        const std::string_view height = kGroupKeys[g].height;
-        std::stable_sort(groups[g].begin(), groups[g].end(), [&](const Card* a, const Card* b) {
-            return prefs.get_int(keys::card_key(p, height, a->node().name()), 0) <
-                   prefs.get_int(keys::card_key(p, height, b->node().name()), 0);
-        });
+        // Each card's height read once, not at every comparison of the sort.
+        std::vector<std::pair<std::int32_t, Card*>> keyed;
+        keyed.reserve(groups[g].size());
+        for (Card* c : groups[g])
+            keyed.emplace_back(prefs.get_int(keys::card_key(p, kGroupKeys[g].height, c->node().name()), 0), c);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) groups[g][i] = keyed[i].second;
     }
     return true;
 }
@@ -160,7 +163,6 @@ void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vecto
                               std::vector<Card*> temp_stack_card, std::vector<Card*> temp_tempStack_card,
                               const std::string& isTry) {
     auto& prefs = engine().prefs();
-    CardCreator& deck = *CardCreator::instance;
     for (Card* c : temp_collector_card) {
         const auto i = prefs.get_int(keys::card_key(isTry, keys::fam_collector, c->node().name()), 0);
         c->node().set_parent(collector_zone.at(static_cast<std::size_t>(i))->node());
@@ -177,16 +179,8 @@ void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vecto
         else
             c->disable_card(false);
     }
-    const Vec3 stock_position = draw_button->node().world_position();
     for (auto* group : {&temp_tempStack_card, &temp_stack_card})
-        for (Card* c : *group) {
-            c->node().set_parent(*deck.parent_of_cards);
-            c->isOnTable = false;
-            c->disable_card(false);
-            c->node().set_size(deck.deck_card_size);
-            c->node().set_world_position(stock_position);
-            stack.push_back(c);
-        }
+        for (Card* c : *group) put_in_stock(*c, false);
 }
 
 bool GameManager::load_game() {

@@ -4,9 +4,7 @@
 
 namespace tallowby {
 
-void Picture::fade_to(float target, float seconds) {
-    engine().tweens().fade(*this, target, seconds).set_unscaled();
-}
+Tween Picture::fade_to(float target, float seconds) { return engine().tweens().fade(*this, target, seconds); }
 
 bool Button::press() {
     if (!interactable_ || !live()) return false;

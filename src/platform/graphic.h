@@ -7,6 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/node.h"
+#include "platform/tween.h"
 
 namespace tallowby {
 
@@ -39,8 +40,9 @@ public:
     const std::string& sprite() const { return sprite_; }
     void set_sprite(std::string sprite) { sprite_ = std::move(sprite); }
 
-    // Fades the opacity to `target` over `seconds` of unscaled time.
-    void fade_to(float target, float seconds);
+    // Fades the opacity to `target` over `seconds`. The engine has no time
+    // scale, so game time is the unscaled time a fade runs on.
+    Tween fade_to(float target, float seconds);
 
 private:
     std::string sprite_;

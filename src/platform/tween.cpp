@@ -60,7 +60,6 @@ Tween& Tween::on_complete(std::function<void()> step) {
     if (state_) state_->complete_step = std::move(step);
     return *this;
 }
-Tween& Tween::set_unscaled(bool) { return *this; }
 
 Tweener::Tweener() = default;
 Tweener::~Tweener() = default;

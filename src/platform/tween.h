@@ -43,7 +43,6 @@ public:
     Tween& set_ease(Ease ease);
     Tween& set_delay(double seconds);
     Tween& on_complete(std::function<void()> step);
-    Tween& set_unscaled(bool unscaled = true);
 
 private:
     std::shared_ptr<TweenState> state_;

@@ -69,7 +69,7 @@ void PopUps::panel_off() {
     panel->node().set_blocks_hits(false);
     // A panel opened while this fade runs has turned the darkening back on;
     // the fade's end must not hide it from under that panel.
-    engine().tweens().fade(*panel, 0, 0.2).set_unscaled().on_complete([this] {
+    panel->fade_to(0, 0.2f).on_complete([this] {
         if (!panel->node().blocks_hits()) panel->node().set_shown(false);
     });
 }

@@ -85,14 +85,13 @@ void DropZone::set_new_values(Draggable& d, std::int32_t color, std::int32_t num
             if (Card* uncovered = front_card(*source))
                 inner = std::make_unique<UndoProporties>(uncovered, false, uncovered->isEnable, uncovered->isOnTable,
                                                          uncovered->node().parent(), nullptr);
-            GameManager::undoProporties.push_back(std::make_unique<UndoProporties>(
+            gm.push_undo(std::make_unique<UndoProporties>(
                 &card, false, card.isEnable, card.isOnTable, source, std::move(inner)));
             enable_disabled_card(*source);
         } else {
-            GameManager::undoProporties.push_back(
+            gm.push_undo(
                 std::make_unique<UndoProporties>(&card, false, card.isEnable, card.isOnTable, source, nullptr));
         }
-        if (gm.undo_button) gm.undo_button->set_interactable(true);
     }
 
     if (Card* top = front_card(card.node())) {

@@ -83,9 +83,11 @@ void GameManager::set_dropZones() {
     for (DropZone* z : play_zone) z->set_frontest_values();
 }
 
-void GameManager::initialize_zones() {
-    for (DropZone* z : collector_zone) z->set_frontest_values();
-    for (DropZone* z : play_zone) z->set_frontest_values();
+void GameManager::initialize_zones() { set_dropZones(); }
+
+void GameManager::push_undo(std::unique_ptr<UndoProporties> record) {
+    undoProporties.push_back(std::move(record));
+    if (undo_button && isStart) undo_button->set_interactable(true);
 }
 
 DropZone* GameManager::zone_of(const Node* pile) { return pile ? pile->get_component<DropZone>() : nullptr; }
@@ -98,6 +100,16 @@ std::int32_t GameManager::collector_index(const DropZone* z) const {
 std::int32_t GameManager::play_index(const DropZone* z) const {
     const auto it = std::find(play_zone.begin(), play_zone.end(), z);
     return it == play_zone.end() ? -1 : static_cast<std::int32_t>(it - play_zone.begin());
+}
+
+void GameManager::put_in_stock(Card& card, bool flip) {
+    const CardCreator& deck = *CardCreator::instance;
+    card.node().set_parent(*deck.parent_of_cards);
+    card.isOnTable = false;
+    card.disable_card(flip);
+    card.node().set_size(deck.deck_card_size);
+    card.node().set_world_position(draw_button->node().world_position());
+    stack.push_back(&card);
 }
 
 void GameManager::scale_card(Card& card, float to) {

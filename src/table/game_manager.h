@@ -75,6 +75,9 @@ public:
     void remove_dropzone_light(std::int32_t i);
     void set_dropZones();
     void initialize_zones();
+    // Pushes a record; once the game has begun the undo button is usable
+    // again whatever emptied the stack before.
+    void push_undo(std::unique_ptr<UndoProporties> record);
 
     // stock and waste
     void draw_card(bool isShuffle);
@@ -131,6 +134,13 @@ private:
     void show_stock_empty();
     void scale_card(Card& card, float to);
     void move_card_world(Card& card, Vec3 to);
+    void lay_on_slot(Card& card, std::size_t slot, bool top);
+public:
+    // A card into the stock at once: face down (with the flip when asked),
+    // stock size, at the stock picture, appended to the stock list.
+    void put_in_stock(Card& card, bool flip);
+
+private:
     void play_time_to_counters(TimeSpan span);
 };
 

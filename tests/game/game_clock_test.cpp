@@ -9,14 +9,6 @@ namespace {
 
 class GameClockTest : public TableTest {
 protected:
-    // Every card collected but the king of clubs, which lies alone in play
-    // zone 0.
-    void near_won_table() {
-        Arrangement a;
-        a.collectors = {suit_run(1, 1, 13), suit_run(2, 1, 13), suit_run(3, 1, 13), suit_run(4, 1, 12)};
-        a.plays[0].cards = {413};
-        arrange(a);
-    }
     void set_clock_after_start(double seconds) { session_.clock().set_now(gm().start_date + TimeSpan{seconds}); }
 };
 
@@ -73,7 +65,7 @@ class TimeBonusTest : public GameClockTest, public ::testing::WithParamInterface
 
 TEST_P(TimeBonusTest, WinEarnsSevenHundredThousandOverTheWholeSeconds) {
     launch_on_deal(3);
-    near_won_table();
+    arrange(one_king_from_win(4));
     gm().update_score(300);
     run("drag 413 60 2300");  // dropped where nothing lies: starts the clock
     run("settle");

@@ -61,35 +61,9 @@ protected:
         throw std::runtime_error("no seed draws " + std::to_string(wanted));
     }
 
-    // Every card not in `stock_cards` parked off the way: each collector
-    // holds its suit up to the lowest stock card of that suit, the rest lie
-    // face up in the play zones, one suit per zone.
-    static Arrangement with_stock(const std::vector<int>& stock_cards) {
-        Arrangement a;
-        a.stock = stock_cards;
-        for (int suit = 1; suit <= 4; ++suit) {
-            int lowest = 14;
-            for (int code : stock_cards)
-                if (code_suit(code) == suit) lowest = std::min(lowest, code_rank(code));
-            a.collectors[static_cast<std::size_t>(suit - 1)] = suit_run(suit, 1, lowest - 1);
-            for (int r = lowest + 1; r <= 13; ++r)
-                if (std::find(stock_cards.begin(), stock_cards.end(), suit * 100 + r) == stock_cards.end())
-                    a.plays[static_cast<std::size_t>(suit - 1)].cards.push_back(suit * 100 + r);
-        }
-        return a;
-    }
-
-    // One tap from the win: every card collected but the king of the first
-    // suit, alone in play zone 0.
-    static Arrangement one_tap_from_win() {
-        Arrangement a;
-        a.collectors = {suit_run(1, 1, 12), suit_run(2, 1, 13), suit_run(3, 1, 13), suit_run(4, 1, 13)};
-        a.plays[0].cards = {113};
-        return a;
-    }
     // Plays the last card and runs frames until the table counts the win.
     void win() {
-        arrange(one_tap_from_win());
+        arrange(one_king_from_win(1));
         run("tap 113");
         for (int i = 0; i < 120 && !gm().isFinished; ++i) run("frames 1");
         ASSERT_TRUE(gm().isFinished);

@@ -57,7 +57,7 @@ class FireworksSoundTest : public SoundEffectsTest, public ::testing::WithParamI
 TEST_P(FireworksSoundTest, OnTheWinTheWhistleRepeatsEverySixSecondsAndTheBangEverySixPointTwo) {
     run("pref int sound " + std::to_string(GetParam()));
     launch_on_deal(3);
-    arrange(one_tap_from_win());
+    arrange(one_king_from_win(1));
     run("tap 113");
     one_shots();
     std::map<std::string, std::vector<double>> times;

@@ -35,24 +35,6 @@ protected:
         run("press undo");
         run("settle");
     }
-    // Every card that is not in `stock` parked in the zones: the collectors
-    // hold each suit up to its lowest stock card, the rest lie face up in
-    // the play zones, one suit per zone. Only for tests that tap nothing
-    // but the stock.
-    Arrangement with_stock(const std::vector<int>& stock_cards) {
-        Arrangement a;
-        a.stock = stock_cards;
-        for (int suit = 1; suit <= 4; ++suit) {
-            int lowest = 14;
-            for (int code : stock_cards)
-                if (code_suit(code) == suit) lowest = std::min(lowest, code_rank(code));
-            a.collectors[static_cast<std::size_t>(suit - 1)] = suit_run(suit, 1, lowest - 1);
-            for (int r = lowest + 1; r <= 13; ++r)
-                if (std::find(stock_cards.begin(), stock_cards.end(), suit * 100 + r) == stock_cards.end())
-                    a.plays[static_cast<std::size_t>(suit - 1)].cards.push_back(suit * 100 + r);
-        }
-        return a;
-    }
 };
 
 TEST_F(StockWasteTest, DrawThreeFansThreeCardsAndShrinksTheOlderOnes) {

@@ -47,6 +47,34 @@ inline std::vector<int> suit_run(int suit, int from, int to) {
     return out;
 }
 
+// Every card not in `stock_cards` parked out of the way: each collector
+// holds its suit up to the lowest stock card of that suit, the rest lie face
+// up in the play zones, one suit per zone. For tests that tap nothing but
+// the stock.
+inline Arrangement with_stock(const std::vector<int>& stock_cards) {
+    Arrangement a;
+    a.stock = stock_cards;
+    for (int suit = 1; suit <= 4; ++suit) {
+        int lowest = 14;
+        for (int code : stock_cards)
+            if (code / 100 == suit) lowest = std::min(lowest, code % 100);
+        a.collectors[static_cast<std::size_t>(suit - 1)] = suit_run(suit, 1, lowest - 1);
+        for (int r = lowest + 1; r <= 13; ++r)
+            if (std::find(stock_cards.begin(), stock_cards.end(), suit * 100 + r) == stock_cards.end())
+                a.plays[static_cast<std::size_t>(suit - 1)].cards.push_back(suit * 100 + r);
+    }
+    return a;
+}
+
+// One card from the win: every card collected but the king of `suit`, which
+// lies alone in play zone 0.
+inline Arrangement one_king_from_win(int suit) {
+    Arrangement a;
+    for (int s = 1; s <= 4; ++s) a.collectors[static_cast<std::size_t>(s - 1)] = suit_run(s, 1, s == suit ? 12 : 13);
+    a.plays[0].cards = {suit * 100 + 13};
+    return a;
+}
+
 class TableTest : public ::testing::Test {
 protected:
     explicit TableTest(bool memory_store = true)

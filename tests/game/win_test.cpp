@@ -9,13 +9,6 @@ namespace {
 
 class WinTest : public TableTest {
 protected:
-    // Every card collected but the king of clubs, alone in play zone 0.
-    void near_won_table() {
-        Arrangement a;
-        a.collectors = {suit_run(1, 1, 13), suit_run(2, 1, 13), suit_run(3, 1, 13), suit_run(4, 1, 12)};
-        a.plays[0].cards = {413};
-        arrange(a);
-    }
     std::vector<std::pair<std::string, std::string>> progressions() {
         std::vector<std::pair<std::string, std::string>> out;
         for (const auto& e : session_.analytics().take())
@@ -35,7 +28,7 @@ protected:
 
 TEST_F(WinTest, LastCardLandingFinishesTheGame) {
     launch_on_deal(3);
-    near_won_table();
+    arrange(one_king_from_win(4));
     gm().update_score(500);
     prefs().set_int("win_number", 2);
     progressions();
@@ -82,7 +75,7 @@ TEST_F(WinTest, LastCardLandingFinishesTheGame) {
 
 TEST_F(WinTest, InterstitialIsAskedForFourTenthsOfASecondAfterTheWin) {
     launch_on_deal(3);
-    near_won_table();
+    arrange(one_king_from_win(4));
     ASSERT_TRUE(AdMobManager::instance && AdMobManager::instance->interstitial &&
                 AdMobManager::instance->interstitial->is_loaded());
     const int shown = session_.ads().shown(ScriptedAdSdk::Kind::interstitial);
@@ -107,7 +100,7 @@ class BestRecordsTest : public WinTest, public ::testing::WithParamInterface<Rec
 TEST_P(BestRecordsTest, AreWrittenOnlyWhenBettered) {
     const Records& c = GetParam();
     launch_on_deal(3);
-    near_won_table();
+    arrange(one_king_from_win(4));
     gm().update_score(40);
     // 600 s: a bonus of 1166; the game's one move is the last card.
     const int final_score = 40 + 10 + 1166;

@@ -33,6 +33,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -44,26 +45,7 @@ using Values = std::map<std::string, PrefValue, std::less<>>;
 
 // ---------------------------------------------------------------- helpers
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tallowby-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -166,6 +166,13 @@ std::optional<Vec2> SimSession::point_on(const Node& target, bool whole_subtree)
     return std::nullopt;
 }
 
+bool SimSession::tap_target(const std::string& what) {
+    Node* target = what == "stock" ? engine_->scene_root()->find("stock") : card_node(std::stoi(what));
+    const auto p = target ? point_on(*target, false) : std::nullopt;
+    if (p) tap_at(*p);
+    return p.has_value();
+}
+
 void SimSession::tap_at(Vec2 p) {
     engine_->queue_pointer_down(1, p);
     engine_->queue_pointer_up(1, p);
@@ -251,10 +258,7 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
 std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::string>& tokens) {
     for (const auto& token : tokens) {
         if (token == "s") {
-            Node* stock = engine_->scene_root()->find("stock");
-            const auto p = stock ? point_on(*stock, false) : std::nullopt;
-            if (!p) return CommandFailure{3, "move " + token + ": the stock cannot be tapped"};
-            tap_at(*p);
+            if (!tap_target("stock")) return CommandFailure{3, "move " + token + ": the stock cannot be tapped"};
             settle();
             continue;
         }
@@ -302,10 +306,7 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             } else if (c.verb == "settle") {
                 settle();
             } else if (c.verb == "tap") {
-                Node* target = a[0] == "stock" ? engine_->scene_root()->find("stock") : card_node(std::stoi(a[0]));
-                const auto p = target ? point_on(*target, false) : std::nullopt;
-                if (!p) return CommandFailure{2, "tap " + a[0] + ": not the topmost target anywhere"};
-                tap_at(*p);
+                if (!tap_target(a[0])) return CommandFailure{2, "tap " + a[0] + ": not the topmost target anywhere"};
             } else if (c.verb == "drag") {
                 const int code = std::stoi(a[0]);
                 if (a.size() == 2) return drag(code, a[1], {});

@@ -88,6 +88,9 @@ private:
     Node* zone_node(const std::string& zone) const;
     std::optional<Vec2> point_on(const Node& target, bool whole_subtree) const;
     void tap_at(Vec2 p);
+    // Taps a card (by code) or "stock" where it is topmost; false when it
+    // is nowhere.
+    bool tap_target(const std::string& what);
     std::optional<CommandFailure> drag(int code, const std::optional<std::string>& zone, Vec2 point);
     std::optional<CommandFailure> press(const std::string& control, const std::string& arg);
     std::optional<CommandFailure> play_moves(const std::vector<std::string>& tokens);

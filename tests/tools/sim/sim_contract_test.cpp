@@ -18,30 +18,14 @@
 
 #include "sim/script.h"
 #include "sim/sim_session.h"
+#include "support/temp_dir.h"
 
 namespace tallowby::sim {
 namespace {
 
 using nlohmann::json;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tallowby-simtest-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TempDir;
 
 struct BinaryRun {
     int exit_code = -1;
