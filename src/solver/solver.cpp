@@ -2,48 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
-#include "solver/fingerprint.h"
-#include "solver/position.h"
-#include "solver/visited.h"
+#include "solver/best_first.h"
+#include "solver/depth_first.h"
+#include "solver/notation.h"
+#include "solver/search_shared.h"
 
 namespace tallowby::solver {
 
 namespace {
 
-// Positions the first, short look at a draw-three deal may search.
+// Positions the first, depth-first turn on a deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
-
-// Recording a position stores at most one key per waste size it passes.
-constexpr std::size_t kMaxKeysPerPosition = kStockSlots + 2;
-
-struct Frame {
-    Position position;
-    std::uint32_t begin = 0, next = 0, end = 0;  // its moves in the shared move list
-    std::uint32_t log_size = 0;                  // the path log before this frame's move
-};
-
-std::string notation(const std::vector<Step>& log) {
-    std::array<int, 4> collector{-1, -1, -1, -1};
-    int used = 0;
-    std::string out;
-    auto token = [&](const std::string& t) {
-        if (!out.empty()) out += ' ';
-        out += t;
-    };
-    for (const Step& step : log) {
-        for (int i = 0; i < step.presses; ++i) token("s");
-        const int code = code_of(step.card);
-        if (step.home) {
-            int& zone = collector[card_suit(step.card)];
-            if (zone < 0) zone = used++;  // Aces never leave, so the first empty is the next unused
-            token(std::to_string(code) + ">c" + std::to_string(zone));
-        } else {
-            token(std::to_string(code) + ">p" + std::to_string(step.column));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -58,153 +29,146 @@ const char* verdict_name(Verdict verdict) {
 
 namespace {
 
-// One depth-first search of the deal within the budget.
-Result search(const Deal& deal, const Options& options) {
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    Result result;
-    const MoveGenerator generator(options.draw_count, options.prune);
-    const Budget& budget = options.budget;
+// New positions a search records before another takes its turn.
+constexpr std::uint64_t kSlice = 4096;
 
-    std::vector<Frame> stack;
-    std::vector<Move> moves;
-    std::vector<Step> log;
-    Frame root;
-    root.position = initial_position(deal);
-    const Hasher hash(root.position, options.draw_count);
-    VisitedSet visited;
-    std::uint64_t searched = 0;  // positions expanded
-
-    auto finish = [&](Verdict verdict) {
-        result.verdict = verdict;
-        result.states = searched;
-        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        if (verdict == Verdict::winnable) result.solution = notation(log);
-        return result;
-    };
-    auto footprint = [&] {
-        return visited.bytes() + stack.capacity() * sizeof(Frame) + moves.capacity() * sizeof(Move) +
-               log.capacity() * sizeof(Step);
-    };
-
-    generator.auto_home(root.position, log);
-    if (MoveGenerator::trivially_won(root.position)) {
-        generator.finish(root.position, log);
-        return finish(Verdict::winnable);
+// The search of a deal in one draw mode: the depth-first search alone, or
+// it and the best-first search in turns over one set of searched positions.
+// The depth-first search goes first, for 'first_turn' positions: most
+// winnable deals fall to it at once.
+class Stage {
+public:
+    Stage(const Deal& deal, const Options& options, bool with_best_first, std::uint64_t first_turn)
+        : shared_(deal, options), depth_first_(shared_), turn_size_(first_turn) {
+        shared_.holders.push_back(&depth_first_);
+        if (MoveGenerator::trivially_won(shared_.root)) {
+            Position p = shared_.root;
+            std::vector<Step> line = shared_.root_log;
+            shared_.generator.finish(p, line);
+            solution_ = notation(line);
+            won_at_once_ = true;
+            return;
+        }
+        shared_.hash.record(shared_.visited, shared_.root);
+        if (with_best_first) {
+            best_first_.emplace(shared_);
+            shared_.holders.push_back(&*best_first_);
+        }
+        best_open_ = with_best_first;
     }
-    hash.record(visited, root.position);
-    root.log_size = 0;
-    generator.generate(root.position, moves);
-    root.end = static_cast<std::uint32_t>(moves.size());
-    stack.push_back(root);
 
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.end) {
-            moves.resize(frame.begin);
-            log.resize(frame.log_size);
-            stack.pop_back();
-            continue;
+    // One turn of the next search that is still open, of at most 'quota'
+    // new positions. 'won' leaves the line in solution(); 'exhausted' means
+    // every position has been expanded: the deal is lost in this mode.
+    Outcome turn(std::uint64_t quota) {
+        if (won_at_once_) return Outcome::won;
+        if (!depth_open_ && !best_open_) return Outcome::exhausted;
+        if (quota == 0) return Outcome::paused;
+        const bool depth = best_open_ ? (depth_open_ && depth_next_) : true;
+        depth_next_ = !depth;
+        const std::uint64_t size = std::min(turn_size_, quota);
+        turn_size_ = kSlice;
+        const Outcome outcome = depth ? depth_first_.run(size) : best_first_->run(size);
+        if (outcome == Outcome::won) {
+            const std::vector<Step> line = depth ? depth_first_.line() : best_first_->line();
+            // A line that could not be pieced together again would be a
+            // fault: it is reported, not passed on as a win.
+            if (line.empty()) return Outcome::full;
+            solution_ = notation(line);
+            return Outcome::won;
         }
-        const Move move = moves[frame.next++];
-        Frame child;
-        child.position = frame.position;
-        child.log_size = static_cast<std::uint32_t>(log.size());
-        if (!generator.apply(child.position, move, log)) {
-            ++result.refused_moves;
-            log.resize(child.log_size);
-            continue;
+        if (outcome == Outcome::exhausted) {
+            (depth ? depth_open_ : best_open_) = false;
+            return depth_open_ || best_open_ ? Outcome::paused : Outcome::exhausted;
         }
-        generator.auto_home(child.position, log);
-        if (MoveGenerator::trivially_won(child.position)) {
-            generator.finish(child.position, log);
-            return finish(Verdict::winnable);
-        }
-        if (visited.will_grow(kMaxKeysPerPosition)) {
-            // Grow ahead, so that recording never grows twice unchecked.
-            const std::size_t need = footprint() + visited.bytes_while_growing() - visited.bytes();
-            if (need > budget.max_bytes) {
-                result.limit = "memory";
-                return finish(Verdict::undecided);
-            }
-            result.peak_bytes = std::max(result.peak_bytes, need);
-            visited.grow();
-        }
-        if (!hash.record(visited, child.position)) {
-            log.resize(child.log_size);
-            continue;
-        }
-        ++searched;
-        ++result.new_by_kind[static_cast<std::size_t>(move.parts[0].kind)];
-        result.peak_bytes = std::max(result.peak_bytes, footprint());
-        if (searched >= budget.max_states) {
-            result.limit = "states";
-            return finish(Verdict::undecided);
-        }
-        if (budget.max_seconds > 0 && (searched & 1023) == 0 &&
-            std::chrono::duration<double>(Clock::now() - started).count() > budget.max_seconds) {
-            result.limit = "time";
-            return finish(Verdict::undecided);
-        }
-        child.begin = child.next = static_cast<std::uint32_t>(moves.size());
-        generator.generate(child.position, moves);
-        child.end = static_cast<std::uint32_t>(moves.size());
-        stack.push_back(child);
-        if (footprint() > budget.max_bytes) {
-            result.limit = "memory";
-            return finish(Verdict::undecided);
-        }
+        return outcome;
     }
-    return finish(Verdict::unwinnable);
-}
 
-void add_effort(Result& total, const Result& part) {
-    total.states += part.states;
-    total.seconds += part.seconds;
-    total.peak_bytes = std::max(total.peak_bytes, part.peak_bytes);
-    total.refused_moves += part.refused_moves;
-    for (std::size_t i = 0; i < total.new_by_kind.size(); ++i) total.new_by_kind[i] += part.new_by_kind[i];
-}
+    const std::string& solution() const { return solution_; }
+    Shared& shared() { return shared_; }
+    std::size_t peak_bytes() const { return std::max(shared_.peak_bytes, shared_.footprint()); }
+
+private:
+    Shared shared_;
+    DepthFirst depth_first_;
+    std::optional<BestFirst> best_first_;
+    std::uint64_t turn_size_;
+    bool depth_open_ = true, best_open_ = false, depth_next_ = true, won_at_once_ = false;
+    std::string solution_;
+};
 
 }  // namespace
 
+// A draw-three deal is searched together with the same deal in draw one:
+// every draw-three line can be played in draw one (a press at a time until
+// the same card is on top), so a deal lost in draw one is lost in draw
+// three, and the draw-one search is often far smaller. The two take turns
+// until one of them settles the deal; a draw-one win settles nothing and
+// ends the draw-one search.
 Result solve(const Deal& deal, const Options& options) {
-    if (options.draw_count == 1 || !options.prune) return search(deal, options);
-    // Draw three, in stages. Most winnable deals fall to a short search.
-    Result total;
-    Options stage = options;
-    stage.budget.max_states = std::min<std::uint64_t>(kFirstLook, options.budget.max_states);
-    Result first = search(deal, stage);
-    add_effort(total, first);
-    if (first.verdict != Verdict::undecided || options.budget.max_states <= kFirstLook) {
-        first.states = total.states;
-        return first;
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const Budget& budget = options.budget;
+    const bool relax = options.prune && options.draw_count == 3;
+    Options main_options = options;
+    if (relax) main_options.budget.max_bytes = budget.max_bytes / 4 * 3;
+    Stage main(deal, main_options, options.prune, options.prune ? kFirstLook : kSlice);
+    std::optional<Stage> relaxed;
+    if (relax) {
+        Options one = options;
+        one.draw_count = 1;
+        one.budget.max_bytes = budget.max_bytes / 4;
+        relaxed.emplace(deal, one, true, kFirstLook);
     }
-    // Every draw-three line can be played in draw one (a press at a time
-    // until the same card is on top), so a deal lost in draw one is lost in
-    // draw three; the draw-one search is far smaller, so try it on part of
-    // the budget.
-    stage.draw_count = 1;
-    stage.budget.max_states = options.budget.max_states / 4;
-    if (options.budget.max_seconds > 0) stage.budget.max_seconds = options.budget.max_seconds / 4;
-    const Result relaxed = search(deal, stage);
-    add_effort(total, relaxed);
-    if (relaxed.verdict == Verdict::unwinnable) {
-        total.verdict = Verdict::unwinnable;
-        total.by_relaxation = true;
-        return total;
+
+    Result result;
+    std::size_t relaxed_peak = 0;
+    // The draw-one search's effort, kept when it ends before the deal is settled.
+    Result relaxed_effort;
+    auto effort_of = [](Stage& stage, Result& into) {
+        into.states = stage.shared().states;
+        into.refused_moves = stage.shared().refused_moves;
+        into.new_by_kind = stage.shared().new_by_kind;
+    };
+    auto spent = [&] { return main.shared().states + (relaxed ? relaxed->shared().states : relaxed_effort.states); };
+    auto finish = [&](Verdict verdict, const char* limit) {
+        result.verdict = verdict;
+        if (limit) result.limit = limit;
+        effort_of(main, result);
+        if (relaxed) effort_of(*relaxed, relaxed_effort);
+        result.states += relaxed_effort.states;
+        result.refused_moves += relaxed_effort.refused_moves;
+        for (std::size_t i = 0; i < result.new_by_kind.size(); ++i) result.new_by_kind[i] += relaxed_effort.new_by_kind[i];
+        result.peak_bytes = main.peak_bytes() + relaxed_peak;
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        return result;
+    };
+
+    for (;;) {
+        const std::uint64_t left = budget.max_states - std::min(budget.max_states, spent());
+        switch (main.turn(left)) {
+            case Outcome::won: result.solution = main.solution(); return finish(Verdict::winnable, nullptr);
+            case Outcome::exhausted: return finish(Verdict::unwinnable, nullptr);
+            case Outcome::full: return finish(Verdict::undecided, "memory");
+            case Outcome::paused: break;
+        }
+        if (relaxed) {
+            const Outcome outcome = relaxed->turn(budget.max_states - std::min(budget.max_states, spent()));
+            relaxed_peak = std::max(relaxed_peak, relaxed->peak_bytes());
+            if (outcome == Outcome::exhausted) {
+                result.by_relaxation = true;
+                return finish(Verdict::unwinnable, nullptr);
+            }
+            if (outcome == Outcome::won || outcome == Outcome::full) {
+                effort_of(*relaxed, relaxed_effort);
+                relaxed.reset();
+                main.shared().max_bytes = budget.max_bytes;  // the draw-one share is free again
+            }
+        }
+        if (spent() >= budget.max_states) return finish(Verdict::undecided, "states");
+        if (budget.max_seconds > 0 && std::chrono::duration<double>(Clock::now() - started).count() > budget.max_seconds)
+            return finish(Verdict::undecided, "time");
     }
-    stage = options;
-    stage.budget.max_states = options.budget.max_states - std::min(options.budget.max_states, total.states);
-    if (options.budget.max_seconds > 0) stage.budget.max_seconds = std::max(1e-3, options.budget.max_seconds - total.seconds);
-    Result full = search(deal, stage);
-    add_effort(total, full);
-    full.states = total.states;
-    full.seconds = total.seconds;
-    full.peak_bytes = total.peak_bytes;
-    full.new_by_kind = total.new_by_kind;
-    full.refused_moves = total.refused_moves;
-    return full;
 }
 
 }  // namespace tallowby::solver
