@@ -23,16 +23,6 @@ public:
         for (int i = 0; i < start.talon_size; ++i) talon_slot_[start.talon[i]] = static_cast<std::uint8_t>(i);
     }
 
-    // The fingerprint of p with its waste size replaced by 'waste'.
-    std::uint64_t operator()(const Position& p, int waste) const {
-        std::uint64_t talon = 0;
-        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
-        const std::uint64_t fixed = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
-                                    static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16 |
-                                    static_cast<std::uint64_t>(canonical(p, waste)) << 40;
-        return mix(fixed ^ 0x243F6A8885A308D3ull) + columns(p);
-    }
-
     // Pressing the stock runs through the waste sizes 0, d, 2d, .., n and
     // back to 0, so positions with any of those sizes reach each other and
     // are one position. Other sizes occur only on the way in.
@@ -54,28 +44,36 @@ public:
         return h;
     }
 
+    // The fingerprint of p leaving out its waste size.
+    std::uint64_t key(const Position& p) const {
+        std::uint64_t talon = 0;
+        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
+        const std::uint64_t fixed = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
+                                    static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16;
+        return mix(fixed ^ 0x243F6A8885A308D3ull) + columns(p);
+    }
+
+    // The mark of a waste size off the press cycle (one of at most 16 in
+    // draw three: sizes below 24 that are not multiples of three); the
+    // cycle itself needs none, see record().
+    std::uint16_t mark(int waste) const {
+        return static_cast<std::uint16_t>(1u << (waste - waste / draw_ - 1));
+    }
+
     // Records p as searched. Searching p also searches every position its
     // stock presses pass through, so those are recorded too. False if p
     // itself had been searched (or passed through) before.
+    //
+    // A position is stored once for all its waste sizes, with a mark for
+    // each size off the cycle that has been searched. Every press path ends
+    // on the cycle, so a stored position has had its cycle searched, and a
+    // size off it has been searched exactly when its mark is set.
     bool record(VisitedSet& visited, const Position& p) const {
-        const std::uint64_t rest = columns(p);
-        std::uint64_t talon = 0;
-        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
-        const std::uint64_t base = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
-                                   static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16;
-        auto key = [&](int waste) {
-            return mix((base | static_cast<std::uint64_t>(canonical(p, waste)) << 40) ^ 0x243F6A8885A308D3ull) + rest;
-        };
-        if (!visited.insert(key(p.waste))) return false;
-        std::array<std::uint64_t, kStockSlots + 2> keys;
-        std::size_t n = 0;
-        for (int w = p.waste; canonical(p, w) != 0;) {
-            w = w < p.talon_size ? std::min(w + draw_, static_cast<int>(p.talon_size)) : 0;
-            keys[n] = key(w);
-            visited.prefetch(keys[n++]);  // the inserts below then overlap their cache misses
-        }
-        for (std::size_t i = 0; i < n; ++i) visited.insert(keys[i]);
-        return true;
+        std::uint16_t marks = 0;
+        for (int w = p.waste; canonical(p, w) != 0; w = std::min(w + draw_, static_cast<int>(p.talon_size)))
+            marks = static_cast<std::uint16_t>(marks | mark(w));
+        const std::uint16_t want = canonical(p, p.waste) != 0 ? mark(p.waste) : 0;
+        return visited.insert(key(p), want, marks);
     }
 
 private:

@@ -14,9 +14,6 @@ namespace {
 // Positions the first, short look at a draw-three deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
 
-// Recording a position stores at most one key per waste size it passes.
-constexpr std::size_t kMaxKeysPerPosition = kStockSlots + 2;
-
 struct Frame {
     Position position;
     std::uint32_t begin = 0, next = 0, end = 0;  // its moves in the shared move list
@@ -120,8 +117,8 @@ Result search(const Deal& deal, const Options& options) {
             generator.finish(child.position, log);
             return finish(Verdict::winnable);
         }
-        if (visited.will_grow(kMaxKeysPerPosition)) {
-            // Grow ahead, so that recording never grows twice unchecked.
+        if (visited.will_grow()) {
+            // Grow ahead, so that recording never grows unchecked.
             const std::size_t need = footprint() + visited.bytes_while_growing() - visited.bytes();
             if (need > budget.max_bytes) {
                 result.limit = "memory";
