@@ -14,7 +14,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tallowby::solver {
 
@@ -62,7 +68,7 @@ public:
     bool will_grow(std::size_t extra = 1) const { return (size_ + extra) * 10 > buckets_.size() * kPerBucket * 7; }
 
     void grow() {
-        std::vector<Bucket> old(buckets_.size() * 2);
+        Buckets old(buckets_.size() * 2);
         old.swap(buckets_);
         for (const Bucket& from : old)
             for (int i = 0; i < kPerBucket && from.keys[i] != 0; ++i) place(from.keys[i], from.marks[i]);
@@ -86,12 +92,39 @@ private:
         std::array<std::uint16_t, kPerBucket> marks{};
     };
     static_assert(sizeof(Bucket) == 64);
+    // Look-ups land anywhere in the array, so large ones ask for huge
+    // pages where the system offers them: one TLB entry then covers 2 MiB.
+    template <class T>
+    struct PageAllocator {
+        using value_type = T;
+        static constexpr std::size_t kHuge = std::size_t{1} << 21;
+        PageAllocator() = default;
+        template <class U>
+        PageAllocator(const PageAllocator<U>&) {}
+        T* allocate(std::size_t n) {
+            const std::size_t bytes = n * sizeof(T);
+            if (bytes < kHuge || bytes % kHuge != 0) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+            void* p = std::aligned_alloc(kHuge, bytes);
+            if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+            madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+            return static_cast<T*>(p);
+        }
+        void deallocate(T* p, std::size_t n) {
+            const std::size_t bytes = n * sizeof(T);
+            if (bytes < kHuge || bytes % kHuge != 0) ::operator delete(p, std::align_val_t{alignof(T)});
+            else std::free(p);
+        }
+        bool operator==(const PageAllocator&) const { return true; }
+    };
+    using Buckets = std::vector<Bucket, PageAllocator<Bucket>>;
     struct Recent {
         std::uint64_t key = 0;
         std::uint16_t marks = 0;
     };
     static constexpr std::size_t kRecent = std::size_t{1} << 14;
-    std::vector<Bucket> buckets_;
+    Buckets buckets_;
     std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
     std::size_t size_ = 0;
 };
