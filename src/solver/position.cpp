@@ -6,8 +6,13 @@ namespace tallowby::solver {
 
 namespace {
 
-void turn_up(Column& col) {
-    if (col.size > 0 && col.down == col.size) col.down = static_cast<std::uint8_t>(col.size - 1);
+std::uint64_t bit(int card) { return std::uint64_t{1} << card; }
+
+void turn_up(Position& p, Column& col) {
+    if (col.size > 0 && col.down == col.size) {
+        col.down = static_cast<std::uint8_t>(col.size - 1);
+        p.play |= bit(col.top());
+    }
 }
 
 }  // namespace
@@ -94,6 +99,7 @@ Position initial_position(const Deal& deal) {
     for (int i = 0; i < kStockSlots; ++i) p.talon[i] = static_cast<std::uint8_t>(index_of(deal[28 + i]));
     p.talon_size = kStockSlots;
     p.waste = 0;
+    p.play = in_play(p);
     return p;
 }
 
@@ -124,7 +130,8 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.card = col.top();
             step.home = true;
             --col.size;
-            turn_up(col);
+            p.play &= ~bit(step.card);
+            turn_up(p, col);
             ++p.home[card_suit(step.card)];
             break;
         }
@@ -138,7 +145,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.column = m.to;
             for (int k = m.depth; k < src.size; ++k) dest.cards[dest.size++] = src.cards[k];
             src.size = m.depth;
-            turn_up(src);
+            turn_up(p, src);
             break;
         }
         case MoveKind::talon_home:
@@ -162,6 +169,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             p.waste = static_cast<std::uint8_t>(index);  // it was the top of a waste of index + 1 cards
             if (m.kind == MoveKind::talon_home) {
                 step.home = true;
+                p.play &= ~bit(step.card);
                 ++p.home[card_suit(step.card)];
             } else {
                 step.column = m.to;
@@ -176,6 +184,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             if (!fits_column(p.columns[m.to], step.card)) return false;
             step.column = m.to;
             --p.home[m.from];
+            p.play |= bit(step.card);
             Column& dest = p.columns[m.to];
             dest.cards[dest.size++] = step.card;
             break;
@@ -188,21 +197,10 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
-        // Taken afresh after every move (a card going home can turn another
-        // up), and only when some top could go home at all.
-        std::uint64_t play = 0;
-        bool play_known = false;
         for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
             if (!col.has_face_up() || p.home[card_suit(col.top())] != card_rank(col.top()) - 1) continue;
-            bool go = safe_home(p, col.top());
-            if (!go && prune_) {
-                if (!play_known) {
-                    play = in_play(p);
-                    play_known = true;
-                }
-                go = returnable_home(p, col, play);
-            }
+            const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col, p.play));
             if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
                 moved = true;
