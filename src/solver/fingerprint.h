@@ -33,19 +33,27 @@ public:
     // Columns are summed so that positions differing only in the order of
     // their columns meet in the table. A column with face-down cards is told
     // apart by its place: columns never move, and those cards never change.
-    static std::uint64_t columns(const Position& p) {
-        std::uint64_t h = 0;
-        for (int c = 0; c < kColumns; ++c) {
-            const Column& col = p.columns[c];
-            std::uint64_t x = col.down ? 0x100u * (c + 1u) + col.down : 0;
-            for (int k = col.down; k < col.size; ++k) x = (x + col.cards[k] + 1) * 0x9E3779B97F4A7C15ull;
-            h += mix(x);
+    static std::uint64_t column_term(const Position& p, int c) {
+        const Column& col = p.columns[c];
+        std::uint64_t x = col.down ? 0x100u * (c + 1u) + col.down : 0;
+        for (int k = col.down; k < col.size; ++k) x = (x + col.cards[k] + 1) * 0x9E3779B97F4A7C15ull;
+        return mix(x);
+    }
+    // The terms of the columns that changed are taken afresh; the others
+    // are kept in the position from when it was last fingerprinted.
+    static std::uint64_t columns(Position& p) {
+        for (unsigned stale = p.stale; stale != 0; stale &= stale - 1) {
+            const int c = __builtin_ctz(stale);
+            p.column_terms[static_cast<std::size_t>(c)] = column_term(p, c);
         }
+        p.stale = 0;
+        std::uint64_t h = 0;
+        for (const std::uint64_t term : p.column_terms) h += term;
         return h;
     }
 
     // The fingerprint of p leaving out its waste size.
-    std::uint64_t key(const Position& p) const {
+    std::uint64_t key(Position& p) const {
         std::uint64_t talon = 0;
         for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
         const std::uint64_t fixed = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
@@ -68,7 +76,7 @@ public:
     // each size off the cycle that has been searched. Every press path ends
     // on the cycle, so a stored position has had its cycle searched, and a
     // size off it has been searched exactly when its mark is set.
-    bool record(VisitedSet& visited, const Position& p) const {
+    bool record(VisitedSet& visited, Position& p) const {
         std::uint16_t marks = 0;
         for (int w = p.waste; canonical(p, w) != 0; w = std::min(w + draw_, static_cast<int>(p.talon_size)))
             marks = static_cast<std::uint16_t>(marks | mark(w));

@@ -130,6 +130,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.card = col.top();
             step.home = true;
             --col.size;
+            p.stale |= static_cast<std::uint8_t>(1u << m.from);
             p.play &= ~bit(step.card);
             turn_up(p, col);
             ++p.home[card_suit(step.card)];
@@ -145,6 +146,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.column = m.to;
             for (int k = m.depth; k < src.size; ++k) dest.cards[dest.size++] = src.cards[k];
             src.size = m.depth;
+            p.stale |= static_cast<std::uint8_t>(1u << m.from | 1u << m.to);
             turn_up(p, src);
             break;
         }
@@ -173,6 +175,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
                 ++p.home[card_suit(step.card)];
             } else {
                 step.column = m.to;
+                p.stale |= static_cast<std::uint8_t>(1u << m.to);
                 Column& dest = p.columns[m.to];
                 dest.cards[dest.size++] = step.card;
             }
@@ -185,6 +188,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.column = m.to;
             --p.home[m.from];
             p.play |= bit(step.card);
+            p.stale |= static_cast<std::uint8_t>(1u << m.to);
             Column& dest = p.columns[m.to];
             dest.cards[dest.size++] = step.card;
             break;

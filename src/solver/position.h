@@ -31,6 +31,10 @@ struct Position {
     std::uint8_t waste = 0;              // talon[0..waste) is the waste, talon[waste-1] its top
     std::array<std::uint8_t, kStockSlots> talon{};
     std::uint64_t play = 0;              // in_play(), kept up to date by every move
+    // Each column's term of the fingerprint (fingerprint.h), taken when the
+    // position is fingerprinted; moves mark the columns they change stale.
+    std::array<std::uint64_t, kColumns> column_terms{};
+    std::uint8_t stale = 0x7f;
 };
 
 enum class MoveKind : std::uint8_t { column_home, column_column, talon_home, talon_column, home_column };
@@ -63,8 +67,19 @@ struct Step {
     std::uint8_t column = 0;
 };
 
-inline int card_suit(int card) { return card / 13; }
-inline int card_rank(int card) { return card % 13 + 1; }
+// Looked up rather than divided: these sit on the search's hottest paths.
+struct CardFacts {
+    std::array<std::uint8_t, kCards> suit{}, rank{};
+    constexpr CardFacts() {
+        for (int card = 0; card < kCards; ++card) {
+            suit[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(card / 13);
+            rank[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(card % 13 + 1);
+        }
+    }
+};
+inline constexpr CardFacts kCardFacts{};
+inline int card_suit(int card) { return kCardFacts.suit[static_cast<std::size_t>(card)]; }
+inline int card_rank(int card) { return kCardFacts.rank[static_cast<std::size_t>(card)]; }
 inline bool card_red(int card) { return card_suit(card) % 2 == 0; }
 inline bool fits_on(int card, int below) {
     return card_rank(below) == card_rank(card) + 1 && card_red(below) != card_red(card);

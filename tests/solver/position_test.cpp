@@ -1,25 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
+#include "solver/fingerprint.h"
 #include "solver/position.h"
 
 namespace tallowby::solver {
 namespace {
 
-// Position::play is carried from move to move; along random lines of
-// generated moves (automatic moves included) it stays what counting the
-// cards afresh gives.
-TEST(Position, CarriesTheCardsInPlayThroughEveryKindOfMove) {
-    std::uint64_t checked = 0;
+// Plays random lines of generated moves (automatic moves included) in both
+// draw modes, with and without pruning, calling 'check' on the start and
+// after every move. Returns how many moves of each kind were played.
+std::array<int, 5> random_lines(const std::function<void(const Position& start, Position& p, int draw)>& check) {
     std::array<int, 5> kinds{};
     for (int draw : {1, 3})
         for (bool prune : {true, false}) {
             const MoveGenerator generator(draw, prune);
             for (std::int64_t seed = 0; seed < 40; ++seed) {
-                Position p = initial_position(shuffled_deal(seed));
-                ASSERT_EQ(p.play, in_play(p));
+                const Position start = initial_position(shuffled_deal(seed));
+                Position p = start;
+                check(start, p, draw);
                 std::vector<Step> log;
                 std::uint64_t pick = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1;
                 for (int ply = 0; ply < 200; ++ply) {
@@ -29,16 +31,41 @@ TEST(Position, CarriesTheCardsInPlayThroughEveryKindOfMove) {
                     pick = pick * 6364136223846793005ull + 1442695040888963407ull;
                     const Move& move = moves[(pick >> 33) % moves.size()];
                     for (int i = 0; i < move.count; ++i) ++kinds[static_cast<std::size_t>(move.parts[i].kind)];
-                    ASSERT_TRUE(generator.apply(p, move, log));
-                    ASSERT_EQ(p.play, in_play(p)) << "seed " << seed << " ply " << ply;
+                    EXPECT_TRUE(generator.apply(p, move, log));
+                    check(start, p, draw);
                     generator.auto_home(p, log);
-                    ASSERT_EQ(p.play, in_play(p)) << "seed " << seed << " ply " << ply;
-                    ++checked;
+                    check(start, p, draw);
                 }
             }
         }
-    EXPECT_GT(checked, 5000u);
+    return kinds;
+}
+
+// Position::play is carried from move to move; it stays what counting the
+// cards afresh gives.
+TEST(Position, CarriesTheCardsInPlayThroughEveryKindOfMove) {
+    int checked = 0;
+    const auto kinds = random_lines([&](const Position&, Position& p, int) {
+        EXPECT_EQ(p.play, in_play(p));
+        ++checked;
+    });
+    EXPECT_GT(checked, 10000);
     for (const int n : kinds) EXPECT_GT(n, 0);
+}
+
+// The fingerprint keeps the terms of unchanged columns from the last time;
+// it equals the fingerprint taken with every column counted afresh.
+TEST(Position, FingerprintsWithKeptColumnTermsAsIfCountedAfresh) {
+    int checked = 0;
+    random_lines([&](const Position& start, Position& p, int draw) {
+        const Hasher hash(start, draw);
+        Position fresh = p;
+        fresh.column_terms.fill(0);
+        fresh.stale = 0x7f;
+        EXPECT_EQ(hash.key(p), hash.key(fresh));
+        ++checked;
+    });
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace
