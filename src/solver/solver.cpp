@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint64_t kFirstLook = 20'000;
 
 struct Frame {
+    Frame() = default;
+    explicit Frame(const Position& p) : position(p) {}
     Position position;
     std::uint32_t begin = 0, next = 0, end = 0;  // its moves in the shared move list
     std::uint32_t log_size = 0;                  // the path log before this frame's move
@@ -103,13 +105,20 @@ Result search(const Deal& deal, const Options& options) {
             stack.pop_back();
             continue;
         }
-        const Move move = moves[frame.next++];
-        Frame child;
-        child.position = frame.position;
-        child.log_size = static_cast<std::uint32_t>(log.size());
+        const Move& move = moves[frame.next++];
+        // The child is played in place on top of the stack, and taken off
+        // again if it is refused or was searched before.
+        const auto log_size = static_cast<std::uint32_t>(log.size());
+        stack.emplace_back(frame.position);
+        Frame& child = stack.back();
+        child.log_size = log_size;
+        auto drop = [&] {
+            log.resize(log_size);
+            stack.pop_back();
+        };
         if (!generator.apply(child.position, move, log)) {
             ++result.refused_moves;
-            log.resize(child.log_size);
+            drop();
             continue;
         }
         generator.auto_home(child.position, log);
@@ -128,7 +137,7 @@ Result search(const Deal& deal, const Options& options) {
             visited.grow();
         }
         if (!hash.record(visited, child.position)) {
-            log.resize(child.log_size);
+            drop();
             continue;
         }
         ++searched;
@@ -144,9 +153,8 @@ Result search(const Deal& deal, const Options& options) {
             return finish(Verdict::undecided);
         }
         child.begin = child.next = static_cast<std::uint32_t>(moves.size());
-        generator.generate(child.position, moves);
+        generator.generate(child.position, moves);  // 'move' is not used past here: this may move it
         child.end = static_cast<std::uint32_t>(moves.size());
-        stack.push_back(child);
         if (footprint() > budget.max_bytes) {
             result.limit = "memory";
             return finish(Verdict::undecided);
