@@ -16,6 +16,13 @@ inline std::uint64_t mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
+// A position's key in the visited set, the mark it must find there to have
+// been searched, and the marks that searching it adds.
+struct Probe {
+    std::uint64_t key = 0;
+    std::uint16_t want = 0, marks = 0;
+};
+
 class Hasher {
 public:
     Hasher(const Position& start, int draw) : draw_(draw) {
@@ -63,25 +70,26 @@ public:
 
     // The mark of a waste size off the press cycle (one of at most 16 in
     // draw three: sizes below 24 that are not multiples of three); the
-    // cycle itself needs none, see record().
+    // cycle itself needs none, see probe().
     std::uint16_t mark(int waste) const {
         return static_cast<std::uint16_t>(1u << (waste - waste / draw_ - 1));
     }
 
-    // Records p as searched. Searching p also searches every position its
-    // stock presses pass through, so those are recorded too. False if p
-    // itself had been searched (or passed through) before.
+    // How p is recorded as searched. Searching p also searches every
+    // position its stock presses pass through, so those are recorded too:
+    // inserting 'marks' records them, and the insertion fails if p itself
+    // ('want') had been searched (or passed through) before.
     //
     // A position is stored once for all its waste sizes, with a mark for
     // each size off the cycle that has been searched. Every press path ends
     // on the cycle, so a stored position has had its cycle searched, and a
     // size off it has been searched exactly when its mark is set.
-    bool record(VisitedSet& visited, Position& p) const {
+    Probe probe(Position& p) const {
         std::uint16_t marks = 0;
         for (int w = p.waste; canonical(p, w) != 0; w = std::min(w + draw_, static_cast<int>(p.talon_size)))
             marks = static_cast<std::uint16_t>(marks | mark(w));
         const std::uint16_t want = canonical(p, p.waste) != 0 ? mark(p.waste) : 0;
-        return visited.insert(key(p), want, marks);
+        return Probe{key(p), want, marks};
     }
 
 private:

@@ -14,12 +14,24 @@ namespace {
 // Positions the first, short look at a draw-three deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
 
-struct Frame {
-    Frame() = default;
-    explicit Frame(const Position& p) : position(p) {}
+// A position the search has reached by one move from its parent, played as
+// soon as the parent's moves are generated so that the look-ups in the
+// visited set of all the siblings can be under way together. It is searched
+// (or found searched before) only in its turn.
+struct Child {
+    explicit Child(const Position& parent) : position(parent) {}
     Position position;
-    std::uint32_t begin = 0, next = 0, end = 0;  // its moves in the shared move list
-    std::uint32_t log_size = 0;                  // the path log before this frame's move
+    Probe probe{};                            // its entry in the visited set
+    std::uint32_t steps_begin = 0, steps_end = 0;  // the steps of its move, automatic moves included
+    MoveKind kind{};                          // of the move's first part
+    bool refused = false;                     // the rules refused the move
+    bool won = false;                         // the rest plays out in order
+};
+
+struct Frame {
+    std::uint32_t child = 0;                     // its position
+    std::uint32_t begin = 0, next = 0, end = 0;  // its children
+    std::uint32_t steps_begin = 0;               // their steps
 };
 
 std::string notation(const std::vector<Step>& log) {
@@ -66,11 +78,12 @@ Result search(const Deal& deal, const Options& options) {
     const Budget& budget = options.budget;
 
     std::vector<Frame> stack;
-    std::vector<Move> moves;
-    std::vector<Step> log;
-    Frame root;
-    root.position = initial_position(deal);
-    const Hasher hash(root.position, options.draw_count);
+    std::vector<Child> children;
+    std::vector<Move> moves;  // of the position being expanded
+    std::vector<Step> steps;  // of every child still on the stack or in line
+    std::vector<Step> log;    // the winning line
+    children.emplace_back(initial_position(deal));
+    const Hasher hash(children[0].position, options.draw_count);
     VisitedSet visited;
     std::uint64_t searched = 0;  // positions expanded
 
@@ -82,47 +95,80 @@ Result search(const Deal& deal, const Options& options) {
         return result;
     };
     auto footprint = [&] {
-        return visited.bytes() + stack.capacity() * sizeof(Frame) + moves.capacity() * sizeof(Move) +
-               log.capacity() * sizeof(Step);
+        return visited.bytes() + stack.capacity() * sizeof(Frame) + children.capacity() * sizeof(Child) +
+               moves.capacity() * sizeof(Move) + steps.capacity() * sizeof(Step) + log.capacity() * sizeof(Step);
+    };
+    // The line to 'last': the moves of every position on the stack, then its own.
+    auto line_to = [&](const Child& last) {
+        log.clear();
+        auto add = [&](const Child& c) {
+            log.insert(log.end(), steps.begin() + c.steps_begin, steps.begin() + c.steps_end);
+        };
+        for (const Frame& frame : stack) add(children[frame.child]);
+        add(last);
+    };
+    // Generates the moves of children[at] and plays each into a child.
+    auto expand = [&](std::uint32_t at) {
+        moves.clear();
+        generator.generate(children[at].position, moves);
+        // Room for them all first, so that the parent stays put.
+        if (children.size() + moves.size() > children.capacity())
+            children.reserve(std::max(children.capacity() * 2, children.size() + moves.size()));
+        Frame frame;
+        frame.child = at;
+        frame.begin = frame.next = static_cast<std::uint32_t>(children.size());
+        frame.steps_begin = static_cast<std::uint32_t>(steps.size());
+        const Position& parent = children[at].position;
+        for (const Move& move : moves) {
+            Child& c = children.emplace_back(parent);
+            c.kind = move.parts[0].kind;
+            c.steps_begin = static_cast<std::uint32_t>(steps.size());
+            if (!generator.apply(c.position, move, steps)) {
+                c.refused = true;
+            } else {
+                generator.auto_home(c.position, steps);
+                c.won = MoveGenerator::trivially_won(c.position);
+                if (!c.won) {
+                    c.probe = hash.probe(c.position);
+                    visited.prefetch(c.probe.key);
+                }
+            }
+            c.steps_end = static_cast<std::uint32_t>(steps.size());
+        }
+        frame.end = static_cast<std::uint32_t>(children.size());
+        stack.push_back(frame);
     };
 
-    generator.auto_home(root.position, log);
-    if (MoveGenerator::trivially_won(root.position)) {
-        generator.finish(root.position, log);
-        return finish(Verdict::winnable);
+    {
+        Child& root = children[0];
+        generator.auto_home(root.position, steps);
+        root.steps_end = static_cast<std::uint32_t>(steps.size());
+        if (MoveGenerator::trivially_won(root.position)) {
+            line_to(root);
+            generator.finish(root.position, log);
+            return finish(Verdict::winnable);
+        }
+        root.probe = hash.probe(root.position);
+        visited.insert(root.probe.key, root.probe.want, root.probe.marks);
     }
-    hash.record(visited, root.position);
-    root.log_size = 0;
-    generator.generate(root.position, moves);
-    root.end = static_cast<std::uint32_t>(moves.size());
-    stack.push_back(root);
+    expand(0);
 
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.end) {
-            moves.resize(frame.begin);
-            log.resize(frame.log_size);
+            children.erase(children.begin() + frame.begin, children.end());
+            steps.resize(frame.steps_begin);
             stack.pop_back();
             continue;
         }
-        const Move& move = moves[frame.next++];
-        // The child is played in place on top of the stack, and taken off
-        // again if it is refused or was searched before.
-        const auto log_size = static_cast<std::uint32_t>(log.size());
-        stack.emplace_back(frame.position);
-        Frame& child = stack.back();
-        child.log_size = log_size;
-        auto drop = [&] {
-            log.resize(log_size);
-            stack.pop_back();
-        };
-        if (!generator.apply(child.position, move, log)) {
+        const std::uint32_t at = frame.next++;
+        Child& child = children[at];
+        if (child.refused) {
             ++result.refused_moves;
-            drop();
             continue;
         }
-        generator.auto_home(child.position, log);
-        if (MoveGenerator::trivially_won(child.position)) {
+        if (child.won) {
+            line_to(child);
             generator.finish(child.position, log);
             return finish(Verdict::winnable);
         }
@@ -136,12 +182,9 @@ Result search(const Deal& deal, const Options& options) {
             result.peak_bytes = std::max(result.peak_bytes, need);
             visited.grow();
         }
-        if (!hash.record(visited, child.position)) {
-            drop();
-            continue;
-        }
+        if (!visited.insert(child.probe.key, child.probe.want, child.probe.marks)) continue;
         ++searched;
-        ++result.new_by_kind[static_cast<std::size_t>(move.parts[0].kind)];
+        ++result.new_by_kind[static_cast<std::size_t>(child.kind)];
         result.peak_bytes = std::max(result.peak_bytes, footprint());
         if (searched >= budget.max_states) {
             result.limit = "states";
@@ -152,9 +195,7 @@ Result search(const Deal& deal, const Options& options) {
             result.limit = "time";
             return finish(Verdict::undecided);
         }
-        child.begin = child.next = static_cast<std::uint32_t>(moves.size());
-        generator.generate(child.position, moves);  // 'move' is not used past here: this may move it
-        child.end = static_cast<std::uint32_t>(moves.size());
+        expand(at);
         if (footprint() > budget.max_bytes) {
             result.limit = "memory";
             return finish(Verdict::undecided);

@@ -60,6 +60,12 @@ public:
         }
     }
 
+    void prefetch(std::uint64_t key) const {
+        if (key == 0) key = 1;
+        __builtin_prefetch(&buckets_[key & (buckets_.size() - 1)]);
+        __builtin_prefetch(&recent_[(key >> 40) & (kRecent - 1)]);
+    }
+
     std::size_t size() const { return size_; }
     std::size_t bytes() const { return buckets_.size() * sizeof(Bucket) + kRecent * sizeof(Recent); }
     // The peak while growing: the old array and the new one twice its size.
