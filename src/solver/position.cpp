@@ -36,6 +36,25 @@ Reach reachable(const Position& p, int draw) {
     return reach;
 }
 
+namespace {
+
+// What reachable() finds for one talon index, stopping there: the fewest
+// presses that bring it to the top, or -1 if none do.
+int presses_to(const Position& p, int draw, int index) {
+    const int n = p.talon_size;
+    if (index >= n) return -1;
+    std::uint32_t seen = 0;
+    int at = p.waste;
+    for (int presses = 0;; ++presses) {
+        if (seen & (1u << at)) return -1;
+        seen |= 1u << at;
+        if (at == index + 1) return presses;
+        at = at < n ? std::min(at + draw, n) : 0;
+    }
+}
+
+}  // namespace
+
 int collected(const Position& p) { return p.home[0] + p.home[1] + p.home[2] + p.home[3]; }
 
 // A card may go up for good when nothing still in play could ever need to be
@@ -155,13 +174,9 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             // Press until the card is on top of the waste, then take it.
             int index = 0;
             while (index < p.talon_size && p.talon[index] != m.from) ++index;
-            const Reach reach = reachable(p, draw_);
-            bool reached = false;
-            for (int i = 0; i < reach.count; ++i)
-                if (reach.index[i] == index) {
-                    step.presses = reach.presses[i];
-                    reached = true;
-                }
+            const int presses = presses_to(p, draw_, index);
+            const bool reached = presses >= 0;
+            if (reached) step.presses = static_cast<std::uint8_t>(presses);
             const bool fits = m.kind == MoveKind::talon_home ? p.home[card_suit(m.from)] == card_rank(m.from) - 1
                                                               : fits_column(p.columns[m.to], m.from);
             if (!reached || !fits) return false;
@@ -201,9 +216,15 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
+        // The card each collector takes next; none of them face up, nothing
+        // can go.
+        std::uint64_t next = 0;
+        for (int suit = 0; suit < 4; ++suit)
+            if (p.home[suit] < 13) next |= bit(suit * 13 + p.home[suit]);
+        if (!(p.play & next)) return;
         for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
-            if (!col.has_face_up() || p.home[card_suit(col.top())] != card_rank(col.top()) - 1) continue;
+            if (!col.has_face_up() || !(next >> col.top() & 1)) continue;
             const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col, p.play));
             if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
