@@ -25,17 +25,22 @@ struct Probe {
 
 class Hasher {
 public:
-    Hasher(const Position& start, int draw) : draw_(draw) {
-        talon_slot_.fill(0);
-        for (int i = 0; i < start.talon_size; ++i) talon_slot_[start.talon[i]] = static_cast<std::uint8_t>(i);
+    explicit Hasher(int draw) : draw_(draw) {
+        for (int n = 0; n <= kStockSlots; ++n)
+            for (int waste = 0; waste <= n; ++waste) {
+                std::uint16_t marks = 0;
+                for (int w = waste; canonical(n, w) != 0; w = std::min(w + draw_, n))
+                    marks = static_cast<std::uint16_t>(marks | mark(w));
+                path_[n][waste] = marks;
+                want_[n][waste] = canonical(n, waste) != 0 ? mark(waste) : 0;
+            }
     }
 
     // Pressing the stock runs through the waste sizes 0, d, 2d, .., n and
-    // back to 0, so positions with any of those sizes reach each other and
-    // are one position. Other sizes occur only on the way in.
-    int canonical(const Position& p, int waste) const {
-        return waste % draw_ == 0 || waste == p.talon_size ? 0 : waste;
-    }
+    // back to 0 (n cards in the talon), so positions with any of those sizes
+    // reach each other and are one position. Other sizes occur only on the
+    // way in.
+    int canonical(int n, int waste) const { return waste % draw_ == 0 || waste == n ? 0 : waste; }
 
     // Columns are summed so that positions differing only in the order of
     // their columns meet in the table. A column with face-down cards is told
@@ -59,13 +64,14 @@ public:
         return h;
     }
 
-    // The fingerprint of p leaving out its waste size.
-    std::uint64_t key(Position& p) const {
-        std::uint64_t talon = 0;
-        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << talon_slot_[p.talon[i]];
-        const std::uint64_t fixed = p.home[0] | p.home[1] << 4 | p.home[2] << 8 |
-                                    static_cast<std::uint64_t>(p.home[3]) << 12 | talon << 16;
-        return mix(fixed ^ 0x243F6A8885A308D3ull) + columns(p);
+    // The fingerprint of p leaving out its waste size. The talon's cards
+    // keep their order, so their set gives the talon. The collectors are
+    // needed too: a column's term alone does not tell a card turned up from
+    // the card it covered gone home (the header counts the face-down cards
+    // and the card indices are summed into it).
+    static std::uint64_t key(Position& p) {
+        const std::uint64_t home = p.home[0] | p.home[1] << 4 | p.home[2] << 8 | p.home[3] << 12;
+        return mix(home ^ 0x243F6A8885A308D3ull) + mix(p.talon_cards ^ 0x13198A2E03707344ull) + columns(p);
     }
 
     // The mark of a waste size off the press cycle (one of at most 16 in
@@ -84,17 +90,12 @@ public:
     // each size off the cycle that has been searched. Every press path ends
     // on the cycle, so a stored position has had its cycle searched, and a
     // size off it has been searched exactly when its mark is set.
-    Probe probe(Position& p) const {
-        std::uint16_t marks = 0;
-        for (int w = p.waste; canonical(p, w) != 0; w = std::min(w + draw_, static_cast<int>(p.talon_size)))
-            marks = static_cast<std::uint16_t>(marks | mark(w));
-        const std::uint16_t want = canonical(p, p.waste) != 0 ? mark(p.waste) : 0;
-        return Probe{key(p), want, marks};
-    }
+    // Both are looked up by talon and waste size.
+    Probe probe(Position& p) const { return Probe{key(p), want_[p.talon_size][p.waste], path_[p.talon_size][p.waste]}; }
 
 private:
-    std::array<std::uint8_t, kCards> talon_slot_{};
     int draw_;
+    std::array<std::array<std::uint16_t, kStockSlots + 1>, kStockSlots + 1> want_{}, path_{};
 };
 
 }  // namespace tallowby::solver

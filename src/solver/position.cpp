@@ -119,6 +119,7 @@ Position initial_position(const Deal& deal) {
     p.talon_size = kStockSlots;
     p.waste = 0;
     p.play = in_play(p);
+    for (int i = 0; i < p.talon_size; ++i) p.talon_cards |= bit(p.talon[i]);
     return p;
 }
 
@@ -181,6 +182,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
                                                               : fits_column(p.columns[m.to], m.from);
             if (!reached || !fits) return false;
             step.card = m.from;
+            p.talon_cards &= ~bit(step.card);
             for (int i = index; i + 1 < p.talon_size; ++i) p.talon[i] = p.talon[i + 1];
             --p.talon_size;
             p.waste = static_cast<std::uint8_t>(index);  // it was the top of a waste of index + 1 cards
@@ -216,12 +218,12 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
-        // The card each collector takes next; none of them face up, nothing
-        // can go.
+        // The card each collector takes next; none of them face up in a
+        // column, nothing can go.
         std::uint64_t next = 0;
         for (int suit = 0; suit < 4; ++suit)
             if (p.home[suit] < 13) next |= bit(suit * 13 + p.home[suit]);
-        if (!(p.play & next)) return;
+        if (!(p.play & ~p.talon_cards & next)) return;
         for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
             if (!col.has_face_up() || !(next >> col.top() & 1)) continue;

@@ -31,6 +31,7 @@ struct Position {
     std::uint8_t waste = 0;              // talon[0..waste) is the waste, talon[waste-1] its top
     std::array<std::uint8_t, kStockSlots> talon{};
     std::uint64_t play = 0;              // in_play(), kept up to date by every move
+    std::uint64_t talon_cards = 0;       // the talon's cards as a mask, likewise
     // Each column's term of the fingerprint (fingerprint.h), taken when the
     // position is fingerprinted; moves mark the columns they change stale.
     std::array<std::uint64_t, kColumns> column_terms{};

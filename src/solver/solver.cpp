@@ -83,7 +83,7 @@ Result search(const Deal& deal, const Options& options) {
     std::vector<Step> steps;  // of every child still on the stack or in line
     std::vector<Step> log;    // the winning line
     children.emplace_back(initial_position(deal));
-    const Hasher hash(children[0].position, options.draw_count);
+    const Hasher hash(options.draw_count);
     VisitedSet visited;
     std::uint64_t searched = 0;  // positions expanded
 
