@@ -14,16 +14,23 @@ namespace {
 // Positions the first, short look at a draw-three deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
 
-// A position the search has reached by one move from its parent, played as
-// soon as the parent's moves are generated so that the look-ups in the
-// visited set of all the siblings can be under way together. It is searched
-// (or found searched before) only in its turn.
+// After this many positions a search plays all of a position's moves as
+// soon as they are generated (see Child); before, each when its turn comes,
+// so that the many short searches do not play moves they never reach.
+constexpr std::uint64_t kPlayAhead = 4096;
+
+// A position the search reaches by one move from its parent. Once the search
+// has run a while it is played as soon as the parent's moves are generated,
+// so that the look-ups in the visited set of all the siblings are under way
+// together; it is searched (or found searched before) only in its turn.
 struct Child {
     explicit Child(const Position& parent) : position(parent) {}
     Position position;
     Probe probe{};                            // its entry in the visited set
     std::uint32_t steps_begin = 0, steps_end = 0;  // the steps of its move, automatic moves included
+    std::uint32_t move = 0;                   // until played: its move in the list of moves waiting
     MoveKind kind{};                          // of the move's first part
+    bool played = false;                      // its move played, and what follows known
     bool refused = false;                     // the rules refused the move
     bool won = false;                         // the rest plays out in order
 };
@@ -32,6 +39,7 @@ struct Frame {
     std::uint32_t child = 0;                     // its position
     std::uint32_t begin = 0, next = 0, end = 0;  // its children
     std::uint32_t steps_begin = 0;               // their steps
+    std::uint32_t waiting_begin = 0;             // their moves waiting to be played
 };
 
 std::string notation(const std::vector<Step>& log) {
@@ -79,7 +87,8 @@ Result search(const Deal& deal, const Options& options) {
 
     std::vector<Frame> stack;
     std::vector<Child> children;
-    std::vector<Move> moves;  // of the position being expanded
+    std::vector<Move> moves;    // of the position being expanded
+    std::vector<Move> waiting;  // of children not played yet
     std::vector<Step> steps;  // of every child still on the stack or in line
     std::vector<Step> log;    // the winning line
     children.emplace_back(initial_position(deal));
@@ -96,7 +105,7 @@ Result search(const Deal& deal, const Options& options) {
     };
     auto footprint = [&] {
         return visited.bytes() + stack.capacity() * sizeof(Frame) + children.capacity() * sizeof(Child) +
-               moves.capacity() * sizeof(Move) + steps.capacity() * sizeof(Step) + log.capacity() * sizeof(Step);
+               (moves.capacity() + waiting.capacity()) * sizeof(Move) + steps.capacity() * sizeof(Step) + log.capacity() * sizeof(Step);
     };
     // The line to 'last': the moves of every position on the stack, then its own.
     auto line_to = [&](const Child& last) {
@@ -107,33 +116,44 @@ Result search(const Deal& deal, const Options& options) {
         for (const Frame& frame : stack) add(children[frame.child]);
         add(last);
     };
-    // Generates the moves of children[at] and plays each into a child.
+    // Plays the child's move (its position is still the parent's).
+    auto play = [&](Child& c, const Move& move) {
+        c.played = true;
+        c.kind = move.parts[0].kind;
+        c.steps_begin = static_cast<std::uint32_t>(steps.size());
+        if (!generator.apply(c.position, move, steps)) {
+            c.refused = true;
+        } else {
+            generator.auto_home(c.position, steps);
+            c.won = MoveGenerator::trivially_won(c.position);
+            if (!c.won) {
+                c.probe = hash.probe(c.position);
+                visited.prefetch(c.probe.key);
+            }
+        }
+        c.steps_end = static_cast<std::uint32_t>(steps.size());
+    };
+    // Generates the moves of children[at], a child for each.
     auto expand = [&](std::uint32_t at) {
-        moves.clear();
-        generator.generate(children[at].position, moves);
+        const bool ahead = searched >= kPlayAhead;
+        std::vector<Move>& list = ahead ? moves : waiting;
+        if (ahead) moves.clear();
+        const std::size_t first = list.size();
+        generator.generate(children[at].position, list);
+        const std::size_t count = list.size() - first;
         // Room for them all first, so that the parent stays put.
-        if (children.size() + moves.size() > children.capacity())
-            children.reserve(std::max(children.capacity() * 2, children.size() + moves.size()));
+        if (children.size() + count > children.capacity())
+            children.reserve(std::max(children.capacity() * 2, children.size() + count));
         Frame frame;
         frame.child = at;
         frame.begin = frame.next = static_cast<std::uint32_t>(children.size());
         frame.steps_begin = static_cast<std::uint32_t>(steps.size());
+        frame.waiting_begin = static_cast<std::uint32_t>(ahead ? waiting.size() : first);
         const Position& parent = children[at].position;
-        for (const Move& move : moves) {
+        for (std::size_t i = first; i < list.size(); ++i) {
             Child& c = children.emplace_back(parent);
-            c.kind = move.parts[0].kind;
-            c.steps_begin = static_cast<std::uint32_t>(steps.size());
-            if (!generator.apply(c.position, move, steps)) {
-                c.refused = true;
-            } else {
-                generator.auto_home(c.position, steps);
-                c.won = MoveGenerator::trivially_won(c.position);
-                if (!c.won) {
-                    c.probe = hash.probe(c.position);
-                    visited.prefetch(c.probe.key);
-                }
-            }
-            c.steps_end = static_cast<std::uint32_t>(steps.size());
+            c.move = static_cast<std::uint32_t>(i);
+            if (ahead) play(c, moves[i]);
         }
         frame.end = static_cast<std::uint32_t>(children.size());
         stack.push_back(frame);
@@ -157,12 +177,14 @@ Result search(const Deal& deal, const Options& options) {
         Frame& frame = stack.back();
         if (frame.next == frame.end) {
             children.erase(children.begin() + frame.begin, children.end());
+            waiting.resize(frame.waiting_begin);
             steps.resize(frame.steps_begin);
             stack.pop_back();
             continue;
         }
         const std::uint32_t at = frame.next++;
         Child& child = children[at];
+        if (!child.played) play(child, waiting[child.move]);
         if (child.refused) {
             ++result.refused_moves;
             continue;
