@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "solver/dead_end.h"
 #include "solver/fingerprint.h"
 #include "solver/position.h"
 #include "solver/visited.h"
@@ -92,6 +93,8 @@ Result search(const Deal& deal, const Options& options) {
         generator.finish(root.position, log);
         return finish(Verdict::winnable);
     }
+    // Some cards can never leave their columns: lost before any search.
+    if (options.prune && dead_end(root.position)) return finish(Verdict::unwinnable);
     hash.record(visited, root.position);
     root.log_size = 0;
     generator.generate(root.position, moves);
