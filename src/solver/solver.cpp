@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "solver/arrange.h"
 #include "solver/dead_end.h"
 #include "solver/fingerprint.h"
 #include "solver/position.h"
@@ -88,7 +89,7 @@ Result search(const Deal& deal, const Options& options) {
                log.capacity() * sizeof(Step);
     };
 
-    generator.auto_home(root.position, log);
+    settle(generator, options.prune, root.position, log);
     if (MoveGenerator::trivially_won(root.position)) {
         generator.finish(root.position, log);
         return finish(Verdict::winnable);
@@ -118,7 +119,7 @@ Result search(const Deal& deal, const Options& options) {
             log.resize(child.log_size);
             continue;
         }
-        generator.auto_home(child.position, log);
+        settle(generator, options.prune, child.position, log);
         if (MoveGenerator::trivially_won(child.position)) {
             generator.finish(child.position, log);
             return finish(Verdict::winnable);

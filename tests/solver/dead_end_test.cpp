@@ -1,36 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <vector>
 
+#include "positions.h"
 #include "solver/dead_end.h"
 #include "solver/solver.h"
 
 namespace tallowby::solver {
 namespace {
 
-struct Pile {
-    std::vector<int> codes;  // bottom to top
-    int down = 0;
-};
-
-// A position with the given columns (the rest empty) and collectors. Every
-// other card counts as being in the stock; frozen_cards reads only the
-// columns and collectors, so the fixture leaves the stock itself empty (it
-// could not hold all of them).
-Position position_of(std::initializer_list<Pile> piles, std::array<int, 4> home = {}) {
-    Position p;
-    int c = 0;
-    for (const Pile& pile : piles) {
-        Column& col = p.columns[c++];
-        for (int code : pile.codes) {
-            col.cards[col.size++] = static_cast<std::uint8_t>(index_of(code));
-        }
-        col.down = static_cast<std::uint8_t>(pile.down);
-    }
-    for (int suit = 0; suit < 4; ++suit) p.home[suit] = static_cast<std::uint8_t>(home[suit]);
-    return p;
-}
+using testing::position_of;
 
 std::uint64_t mask(std::initializer_list<int> codes) {
     std::uint64_t m = 0;
