@@ -9,121 +9,136 @@ namespace tallowby::solver {
 // so the card lying on a face-down card B changes only when that card moves
 // off B, and B stays face down until then. A pinned card Y moves off in one
 // of three ways only:
-//   - it goes home, which needs every lower card of its suit home first;
+//   - it goes home, which needs the card below it in its suit home first;
 //   - it heads a run laid on a card of the next rank and other colour (one
 //     of its two "holders"), which must then be the top of a column;
 //   - it is a King and heads a run laid in an empty column.
-// Take a set S of pinned cards and say a card is "under S" when it lies
-// below a member of S in the same column. Call a card "able to top" when it
-// is in a column and not under S, or it is in the talon or on a collector
-// and either a holder of it is able to top or it is a King and some column
-// is empty or has no member of S (a card outside the columns reaches one
-// only by being laid on a holder at a column top, or a King in an empty
-// column, and a column holding a member of S cannot be emptied). Suppose
-// that for every Y in S
-//   - some lower card of Y's suit that is not home is under S,
-//   - no holder of Y is able to top, and
-//   - Y is not a King, or no column is empty and every column holds a
-//     member of S.
-// Then no member of S can ever move. At the first move of one, all of S
-// would still be in place, so everything under S would still be face down
-// where it was, and
-//   - going home needs a lower card of its suit home, which would have had
-//     to leave its place under S;
-//   - a holder at a column top is either a card that was in a column, and
-//     so not under S, or one that came from the talon or a collector onto
-//     a holder of its own at a column top (or, a King, into an empty
-//     column) earlier, and that holder in turn is one of these two kinds:
-//     following the chain ends at a card able to top;
-//   - an empty column needs a column without a member of S.
-// A card in S never goes home, so the position is lost.
+//
+// Take a set S of pinned cards and suppose it stands (no member has moved
+// yet). The cards below a member of S in its column ("under S") stay face
+// down where they are, and a column holding a member of S cannot empty.
+// Then an event "card X is a column top" or "card X goes home" can first
+// happen only in these ways:
+//   - X is a top now, or face down and not under S (counted as possible);
+//   - X is face up with a card U on it: U stays on X until X first becomes
+//     a top, which happens when U leaves, and U (not a King) leaves by going
+//     home or onto its other holder, X's twin, which must be a top then;
+//   - X is in the talon or on a collector: it reaches a column only by
+//     being laid on a holder that is a top (a King: in an empty column, so
+//     one must be possible);
+//   - X goes home: the card below it in its suit went home before, and X is
+//     a top then if it is in a column. Members of S do not move.
+// So the events that can happen while S stands all lie in the smallest sets
+// 'top' and 'ok' closed under these steps (induction on the time each event
+// first happens). If no member of S has a way out within those sets (the
+// card below it in 'ok', a holder in 'top', or a King and an empty column
+// possible), none can be the first to move: S stands for ever, its cards
+// never go home, and the position is lost.
 //
 // The largest such set is found by starting from every pinned card and
-// dropping, until nothing changes, each card that has a way out not closed
-// by the cards still in the set. The result satisfies the conditions above
-// (the last pass drops nothing, judged against the final set), so if it is
-// not empty the position is lost. This is exact: it only ever cuts
-// positions that cannot be won.
-//
-// Face-down cards are only ever turned up, so the cards under a pinned card
-// and the pinned cards themselves only become fewer as play goes on; what
-// can make a later position lost when an earlier one was not is only a card
-// leaving the columns for a collector. Testing every position found no such
-// case in the largest searches measured (draw one and three, millions of
-// positions), so the search tests only its first position.
+// dropping, until nothing changes, each card that has a way out judged
+// against the cards still in the set (the last pass drops nothing, so the
+// result meets the condition). This is exact: it only ever cuts positions
+// that cannot be won. The deal's first positions are often lost this way
+// through buried cards alone; later ones mostly through face-up runs whose
+// cards wait on each other.
+namespace {
+
+constexpr std::uint64_t kOne = 1;
+constexpr std::uint64_t kSuit = (kOne << 13) - 1;
+constexpr std::uint64_t kDeck = (kOne << kCards) - 1;
+// Aces and Kings of every suit, as card masks.
+constexpr std::uint64_t kAces = kOne | kOne << 13 | kOne << 26 | kOne << 39;
+constexpr std::uint64_t kKings = kAces << 12;
+
+// Suits 0 and 2 are red, 1 and 3 black; a card's index is suit * 13 +
+// rank - 1, so the twin of a card (same rank and colour) is 26 away.
+std::uint64_t twins(std::uint64_t m) { return ((m << 26) | (m >> 26)) & kDeck; }
+
+// Every card that could lie on a card of 'm': one rank lower, other colour.
+std::uint64_t held_by(std::uint64_t m) {
+    std::uint64_t out = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const std::uint64_t lower = (m >> (13 * suit) & kSuit) >> 1;
+        out |= lower << (13 * ((suit + 1) % 4)) | lower << (13 * ((suit + 3) % 4));
+    }
+    return out;
+}
+
+// Every card whose next lower card of its suit is in 'm', and the Aces.
+std::uint64_t above(std::uint64_t m) {
+    std::uint64_t out = kAces;
+    for (int suit = 0; suit < 4; ++suit) out |= ((m >> (13 * suit) & kSuit) << 1 & kSuit) << (13 * suit);
+    return out;
+}
+
+}  // namespace
+
 std::uint64_t frozen_cards(const Position& p) {
-    std::array<std::int8_t, kCards> column_of;
-    std::array<std::int8_t, kCards> depth_of;
-    column_of.fill(-1);
-    depth_of.fill(-1);
-    std::uint64_t set = 0;
+    std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
+    std::uint64_t set = 0, columns = 0, face_up = 0, tops = 0, covering = 0, home = 0;
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
         if (col.size == 0) any_empty = true;
         for (int k = 0; k < col.size; ++k) {
-            column_of[col.cards[k]] = static_cast<std::int8_t>(c);
-            depth_of[col.cards[k]] = static_cast<std::int8_t>(k);
+            const int card = col.cards[k];
+            columns |= kOne << card;
+            if (k >= col.down) face_up |= kOne << card;
+            if (k > col.down) {
+                covering |= kOne << card;
+                below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
+            }
         }
-        for (int k = 1; k <= col.down && k < col.size; ++k) set |= std::uint64_t{1} << col.cards[k];
+        if (col.has_face_up()) tops |= kOne << col.top();
+        for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
     }
     if (set == 0) return 0;
+    for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
 
-    for (bool changed = true; changed && set != 0;) {
-        changed = false;
-        // pin[c]: the highest index of a member of the set in column c; the
-        // cards below it are under the set.
-        std::array<int, kColumns> pin{};
+    // 'top': the cards that could at some time be the top of a column while
+    // the set stands, and 'ok': those that could at some time be home. Both
+    // start from what holds now (a face-down card not under the set counts
+    // as able to come up) and grow to a fixpoint, each step by the only way
+    // the event can first happen:
+    //   - a covered face-up card becomes a top when the card lying on it
+    //     leaves, by going home or onto its other holder, the twin;
+    //   - a card outside the columns becomes a top by being laid on a holder
+    //     that is a top (a King: in an empty column);
+    //   - a card goes home once the one below it is home, from the talon, or
+    //     from a column as a top; the set's own cards never do.
+    // A smaller set only allows more, so each round starts from the last.
+    std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
+    for (;;) {
+        std::uint64_t under = 0;
+        bool empty_possible = any_empty;
         for (int c = 0; c < kColumns; ++c) {
             const Column& col = p.columns[c];
-            pin[c] = 0;
+            int pin = 0;  // the highest index of a member of the set; the cards below it are under the set
             for (int k = 1; k <= col.down && k < col.size; ++k)
-                if (set >> col.cards[k] & 1) pin[c] = k;
+                if (set >> col.cards[k] & 1) pin = k;
+            for (int k = 0; k < pin; ++k) under |= kOne << col.cards[k];
+            if (pin == 0) empty_possible = true;
         }
-        auto under = [&](int card) { return column_of[card] >= 0 && depth_of[card] < pin[column_of[card]]; };
-        bool every_column_pinned = !any_empty;
-        for (int c = 0; c < kColumns; ++c) every_column_pinned = every_column_pinned && pin[c] > 0;
-        // Whether a card could ever be the top of a column while the set
-        // stands: one in a column, unless it is under the set; one in the
-        // talon or on a collector only by coming to lie on a card that could
-        // be a top (or, a King, in an empty column). Memoised per round.
-        std::array<std::int8_t, kCards> top_memo;
-        top_memo.fill(-1);
-        auto could_top = [&](auto& self, int card) -> bool {
-            if (top_memo[card] >= 0) return top_memo[card] != 0;
-            bool can;
-            if (column_of[card] >= 0) {
-                can = !under(card);
-            } else if (card_rank(card) == 13) {
-                can = !every_column_pinned;
-            } else {
-                can = false;
-                for (int s = card_red(card) ? 1 : 0; s < 4 && !can; s += 2) can = self(self, s * 13 + card_rank(card));
-            }
-            top_memo[card] = can ? 1 : 0;
-            return can;
-        };
-
-        for (std::uint64_t rest = set; rest != 0; rest &= rest - 1) {
-            const int y = __builtin_ctzll(rest);
-            const int suit = card_suit(y), rank = card_rank(y);
-            bool home_closed = false;
-            for (int r = p.home[suit] + 1; r < rank && !home_closed; ++r) home_closed = under(suit * 13 + r - 1);
-            bool way_out = !home_closed;
-            if (!way_out) {
-                if (rank == 13) {
-                    way_out = !every_column_pinned;
-                } else {
-                    for (int s = card_red(y) ? 1 : 0; s < 4 && !way_out; s += 2) way_out = could_top(could_top, s * 13 + rank);
-                }
-            }
-            if (way_out) {
-                set &= ~(std::uint64_t{1} << y);
-                changed = true;
-            }
+        top |= columns & ~face_up & ~under;
+        for (;;) {
+            for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
+                covered_ok |= kOne << below[__builtin_ctzll(fresh)];
+            counted |= ok & covering;
+            const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
+                                           (~columns & kDeck & (held_by(top) | (empty_possible ? kKings : 0)));
+            const std::uint64_t next_ok = ok | (above(ok) & ~set & (~columns | next_top) & kDeck);
+            if (next_top == top && next_ok == ok) break;
+            top = next_top;
+            ok = next_ok;
         }
+        // A member leaves if the card below it could be home, a holder of
+        // it could be a top, or it is a King and a column could empty.
+        const std::uint64_t leaving = set & (above(ok) | held_by(top) | (empty_possible ? kKings : 0));
+        if (leaving == 0) return set;
+        set &= ~leaving;
+        if (set == 0) return 0;
     }
-    return set;
 }
 
 }  // namespace tallowby::solver

@@ -1,5 +1,5 @@
 #pragma once
-// Positions that are lost because some cards can never leave the columns.
+// Positions that are lost because some cards can never leave their places.
 
 #include <cstdint>
 
@@ -12,8 +12,9 @@ namespace tallowby::solver {
 // down under it) can leave that place only by going home or by heading a
 // run onto a holder or into an empty column. Returns a set of such cards,
 // as a mask of card indices, none of which can ever leave because each one's
-// ways out wait on cards held down by the others; 0 when there is none. A
-// nonempty set means the position is lost (dead_end.cpp has the argument).
+// ways out wait on cards that the set keeps buried or covered; 0 when there
+// is none. A nonempty set means the position is lost (dead_end.cpp has the
+// argument).
 std::uint64_t frozen_cards(const Position& p);
 
 inline bool dead_end(const Position& p) { return frozen_cards(p) != 0; }

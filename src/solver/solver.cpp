@@ -94,7 +94,7 @@ Result search(const Deal& deal, const Options& options) {
         generator.finish(root.position, log);
         return finish(Verdict::winnable);
     }
-    // Some cards can never leave their columns: lost before any search.
+    // Some cards can never leave their columns: lost without a search.
     if (options.prune && dead_end(root.position)) return finish(Verdict::unwinnable);
     hash.record(visited, root.position);
     root.log_size = 0;
@@ -134,7 +134,7 @@ Result search(const Deal& deal, const Options& options) {
             result.peak_bytes = std::max(result.peak_bytes, need);
             visited.grow();
         }
-        if (!hash.record(visited, child.position)) {
+        if (!hash.record(visited, child.position) || (options.prune && dead_end(child.position))) {
             log.resize(child.log_size);
             continue;
         }

@@ -73,6 +73,19 @@ TEST(DeadEnd, AKingOnItsQueenNeedsAColumnThatCanBeEmptied) {
     EXPECT_EQ(frozen_cards(one_empty), mask({108, 208, 310, 405, 103}));
 }
 
+TEST(DeadEnd, AHolderCoveredByACardThatCannotLeaveIsNoHolder) {
+    // 310 lies on one of its Jacks (211) and on its Ace; the other Jack,
+    // 411, lies on 105 with 110 on it. 110 cannot go home (105 is buried
+    // under 411) nor move to the other black Jack (buried), so 411 never
+    // becomes a top. 411 itself cannot leave either: its Ace lies under
+    // 310 and both red Queens lie under 310 too.
+    const Position covered = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411, 110}, 1}});
+    EXPECT_EQ(frozen_cards(covered), mask({310, 411}));
+    // Without 110 on it, 411 is a top that 310 can go to.
+    const Position bare = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411}, 1}});
+    EXPECT_EQ(frozen_cards(bare), 0u);
+}
+
 TEST(DeadEnd, NoWinnableDealStartsFrozen) {
     // The plain search (which does not use the test) wins these deals; none
     // of them may look lost to it.
@@ -103,6 +116,17 @@ TEST(DeadEnd, SettlesDealsWithABuriedCardAtOnce) {
         EXPECT_EQ(r.verdict, Verdict::unwinnable) << "seed " << seed;
         EXPECT_LT(r.states, 100u) << "seed " << seed;
     }
+}
+
+TEST(DeadEnd, CutsTheSearchOfALostDealShort) {
+    // Seed 433 (draw three) took 1.7 million positions to prove lost before
+    // positions with frozen cards were cut during the search.
+    Options options;
+    options.draw_count = 3;
+    options.budget.max_states = 50'000;
+    const Result r = solve(shuffled_deal(433), options);
+    EXPECT_EQ(r.verdict, Verdict::unwinnable);
+    EXPECT_EQ(r.refused_moves, 0u);
 }
 
 }  // namespace
