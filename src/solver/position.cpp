@@ -95,15 +95,20 @@ bool could_hold_down_to(std::uint64_t play, int card) {
 
 // A top card that could come straight back after going home: it lies on a
 // face-up card (which it fits, as runs are proper), or it is a King alone in
-// its column. When nothing that could lie on it or on the cards under it in
-// the collector is in play, the two positions reach each other (the card can
-// come back down at any time) and only the one with the card home is searched.
+// its column. Either way the position with it home and the one with it on
+// the column reach each other in one move, and only the one with the card
+// home is searched. That needs the card to come back whenever it is wanted:
+// when the card that is to lie on it is ready, the generator brings it down
+// paired with that card, so cards in play that could lie on it do not
+// matter. A card under it in the collector can come down only after it, one
+// at a time, so when something in play could lie on one of those the card
+// stays where it is (it can then come down on its own, and wait).
 bool returnable_home(const Position& p, const Column& col, std::uint64_t play) {
     const int top = col.top();
     if (p.home[card_suit(top)] != card_rank(top) - 1) return false;
     if (!(col.size - 1 > col.down || (col.size == 1 && col.down == 0))) return false;
-    // Out of play, it would also cover the cards under it in the collector.
-    return !could_hold_down_to(play, top);
+    // Twos and Aces have nothing under them that anything could lie on.
+    return card_rank(top) <= 2 || !could_hold_down_to(play, top - 1);
 }
 
 Position initial_position(const Deal& deal) {

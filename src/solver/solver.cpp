@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "solver/arrange.h"
+#include "solver/dead_end.h"
 #include "solver/fingerprint.h"
 #include "solver/position.h"
 #include "solver/visited.h"
@@ -124,7 +126,7 @@ Result search(const Deal& deal, const Options& options) {
         if (!generator.apply(c.position, move, steps)) {
             c.refused = true;
         } else {
-            generator.auto_home(c.position, steps);
+            settle(generator, options.prune, c.position, steps);
             c.won = MoveGenerator::trivially_won(c.position);
             if (!c.won) {
                 c.probe = hash.probe(c.position);
@@ -161,13 +163,15 @@ Result search(const Deal& deal, const Options& options) {
 
     {
         Child& root = children[0];
-        generator.auto_home(root.position, steps);
+        settle(generator, options.prune, root.position, steps);
         root.steps_end = static_cast<std::uint32_t>(steps.size());
         if (MoveGenerator::trivially_won(root.position)) {
             line_to(root);
             generator.finish(root.position, log);
             return finish(Verdict::winnable);
         }
+        // Some cards can never leave their columns: lost without a search.
+        if (options.prune && dead_end(root.position)) return finish(Verdict::unwinnable);
         root.probe = hash.probe(root.position);
         visited.insert(root.probe.key, root.probe.want, root.probe.marks);
     }
@@ -204,7 +208,9 @@ Result search(const Deal& deal, const Options& options) {
             result.peak_bytes = std::max(result.peak_bytes, need);
             visited.grow();
         }
-        if (!visited.insert(child.probe.key, child.probe.want, child.probe.marks)) continue;
+        if (!visited.insert(child.probe.key, child.probe.want, child.probe.marks) ||
+            (options.prune && dead_end(child.position)))
+            continue;
         ++searched;
         ++result.new_by_kind[static_cast<std::size_t>(child.kind)];
         result.peak_bytes = std::max(result.peak_bytes, footprint());
