@@ -1,8 +1,9 @@
 #include "solver/best_first.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
+
+#include "solver/arrange.h"
 
 namespace tallowby::solver {
 
@@ -84,7 +85,7 @@ Outcome BestFirst::run(std::uint64_t quota) {
                 ++shared_.refused_moves;
                 continue;
             }
-            generator.auto_home(child, steps_);
+            settle(generator, shared_.prune, child, steps_);
             if (MoveGenerator::trivially_won(child)) {
                 generator.finish(child, steps_);
                 won_from_ = id;
@@ -117,7 +118,7 @@ bool BestFirst::line_to(std::uint32_t node, std::vector<Step>& log) const {
             Position child = from;
             tried.clear();
             if (!shared_.generator.apply(child, m, tried)) continue;
-            shared_.generator.auto_home(child, tried);
+            settle(shared_.generator, shared_.prune, child, tried);
             if (packer_.pack(child) == nodes_[chain[i + 1]]) {
                 log.insert(log.end(), tried.begin(), tried.end());
                 found = true;

@@ -1,55 +1,113 @@
 #include "solver/depth_first.h"
 
+#include <algorithm>
+
+#include "solver/arrange.h"
+
 namespace tallowby::solver {
 
-DepthFirst::DepthFirst(Shared& shared) : shared_(shared), log_(shared.root_log) {
-    Frame root;
-    root.position = shared.root;
-    root.log_size = static_cast<std::uint32_t>(log_.size());
-    shared.generator.generate(root.position, moves_);
-    root.end = static_cast<std::uint32_t>(moves_.size());
-    stack_.push_back(root);
+namespace {
+
+// After this many positions the search plays all of a position's moves as
+// soon as they are generated (see Child); before, each when its turn comes,
+// so that the many short searches do not play moves they never reach.
+constexpr std::uint64_t kPlayAhead = 4096;
+
+}  // namespace
+
+DepthFirst::DepthFirst(Shared& shared) : shared_(shared) {
+    Child& root = children_.emplace_back(shared.root);
+    steps_ = shared.root_log;
+    root.steps_end = static_cast<std::uint32_t>(steps_.size());
+    root.played = true;
+    expand(0);
 }
 
 std::size_t DepthFirst::bytes() const {
-    return stack_.capacity() * sizeof(Frame) + moves_.capacity() * sizeof(Move) + log_.capacity() * sizeof(Step);
+    return stack_.capacity() * sizeof(Frame) + children_.capacity() * sizeof(Child) +
+           (moves_.capacity() + waiting_.capacity()) * sizeof(Move) + (steps_.capacity() + log_.capacity()) * sizeof(Step);
+}
+
+// The line to 'last': the moves of every position on the stack, then its own.
+void DepthFirst::line_to(const Child& last) {
+    log_.clear();
+    auto add = [&](const Child& c) { log_.insert(log_.end(), steps_.begin() + c.steps_begin, steps_.begin() + c.steps_end); };
+    for (const Frame& frame : stack_) add(children_[frame.child]);
+    add(last);
+}
+
+// Plays the child's move (its position is still the parent's).
+void DepthFirst::play(Child& c, const Move& move) {
+    c.played = true;
+    c.kind = move.parts[0].kind;
+    c.steps_begin = static_cast<std::uint32_t>(steps_.size());
+    if (!shared_.generator.apply(c.position, move, steps_)) {
+        c.refused = true;
+    } else {
+        settle(shared_.generator, shared_.prune, c.position, steps_);
+        c.won = MoveGenerator::trivially_won(c.position);
+        if (!c.won) {
+            c.probe = shared_.hash.probe(c.position);
+            shared_.visited.prefetch(c.probe.key);
+        }
+    }
+    c.steps_end = static_cast<std::uint32_t>(steps_.size());
+}
+
+// Generates the moves of children_[at], a child for each.
+void DepthFirst::expand(std::uint32_t at) {
+    const bool ahead = shared_.states >= kPlayAhead;
+    std::vector<Move>& list = ahead ? moves_ : waiting_;
+    if (ahead) moves_.clear();
+    const std::size_t first = list.size();
+    shared_.generator.generate(children_[at].position, list);
+    const std::size_t count = list.size() - first;
+    // Room for them all first, so that the parent stays put.
+    if (children_.size() + count > children_.capacity())
+        children_.reserve(std::max(children_.capacity() * 2, children_.size() + count));
+    Frame frame;
+    frame.child = at;
+    frame.begin = frame.next = static_cast<std::uint32_t>(children_.size());
+    frame.steps_begin = static_cast<std::uint32_t>(steps_.size());
+    frame.waiting_begin = static_cast<std::uint32_t>(ahead ? waiting_.size() : first);
+    const Position& parent = children_[at].position;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        Child& c = children_.emplace_back(parent);
+        c.move = static_cast<std::uint32_t>(i);
+        if (ahead) play(c, moves_[i]);
+    }
+    frame.end = static_cast<std::uint32_t>(children_.size());
+    stack_.push_back(frame);
 }
 
 Outcome DepthFirst::run(std::uint64_t quota) {
-    const MoveGenerator& generator = shared_.generator;
     const std::uint64_t stop = shared_.states + quota;
     while (!stack_.empty()) {
         Frame& frame = stack_.back();
         if (frame.next == frame.end) {
-            moves_.resize(frame.begin);
-            log_.resize(frame.log_size);
+            children_.erase(children_.begin() + frame.begin, children_.end());
+            waiting_.resize(frame.waiting_begin);
+            steps_.resize(frame.steps_begin);
             stack_.pop_back();
             continue;
         }
-        const Move move = moves_[frame.next++];
-        Frame child;
-        child.position = frame.position;
-        child.log_size = static_cast<std::uint32_t>(log_.size());
-        if (!generator.apply(child.position, move, log_)) {
+        const std::uint32_t at = frame.next++;
+        Child& child = children_[at];
+        if (!child.played) play(child, waiting_[child.move]);
+        if (child.refused) {
             ++shared_.refused_moves;
-            log_.resize(child.log_size);
             continue;
         }
-        generator.auto_home(child.position, log_);
-        if (MoveGenerator::trivially_won(child.position)) {
-            generator.finish(child.position, log_);
+        if (child.won) {
+            line_to(child);
+            Position end = child.position;
+            shared_.generator.finish(end, log_);
             return Outcome::won;
         }
-        const Shared::Recorded recorded = shared_.record(child.position, move.parts[0].kind);
+        const Shared::Recorded recorded = shared_.record(child.position, child.probe, child.kind);
         if (recorded == Shared::Recorded::full) return Outcome::full;
-        if (recorded == Shared::Recorded::known) {
-            log_.resize(child.log_size);
-            continue;
-        }
-        child.begin = child.next = static_cast<std::uint32_t>(moves_.size());
-        generator.generate(child.position, moves_);
-        child.end = static_cast<std::uint32_t>(moves_.size());
-        stack_.push_back(child);
+        if (recorded == Shared::Recorded::known) continue;
+        expand(at);
         shared_.note_peak();
         if (shared_.footprint() > shared_.max_bytes) return Outcome::full;
         if (shared_.states >= stop) return Outcome::paused;

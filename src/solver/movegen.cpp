@@ -19,18 +19,33 @@ namespace tallowby::solver {
 
 namespace {
 
+// The move being built, with what its parts so far have used or changed.
+struct Draft {
+    Move move;
+    std::uint64_t talon_used = 0;              // talon cards laid
+    std::uint8_t home_used = 0;                // collectors taken from
+    std::uint8_t grown = 0;                    // columns that received cards
+    std::array<std::uint8_t, kColumns> cut{};  // per column: lowest index moved away (0xff: none)
+};
+
+// A part added to the draft, and what it changed there, so that it can be
+// taken back once every move that starts with it has been emitted.
+struct Undo {
+    std::uint64_t talon_used;
+    std::uint8_t home_used, grown, cut, column;
+};
+
 class Generator {
 public:
     Generator(const Position& p, int draw, bool prune, std::vector<Move>& out)
-        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), play_(in_play(p)) {
+        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), play_(p.play) {
         in_talon_.fill(-1);
-        heads_.fill(-1);
         column_of_.fill(-1);
+        d_.cut.fill(0xff);
         for (int i = 0; i < reach_.count; ++i) in_talon_[p.talon[reach_.index[i]]] = static_cast<std::int8_t>(i);
         for (int c = 0; c < kColumns; ++c) {
             const Column& col = p.columns[c];
             if (col.size == 0 && empty_ < 0) empty_ = c;
-            if (col.has_face_up() && col.down > 0) heads_[col.cards[col.down]] = static_cast<std::int8_t>(c);
             for (int k = col.down; k < col.size; ++k) {
                 column_of_[col.cards[k]] = static_cast<std::int8_t>(c);
                 depth_of_[col.cards[k]] = static_cast<std::int8_t>(k);
@@ -49,27 +64,35 @@ private:
     static Part part(MoveKind kind, int from, int depth, int to) {
         return Part{kind, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(to)};
     }
-    static Move fresh() {
-        Move m;
-        m.cut.fill(0xff);
-        return m;
+    Undo push(const Part& x, int column = 0) {
+        const Undo undo{d_.talon_used, d_.home_used, d_.grown, d_.cut[column], static_cast<std::uint8_t>(column)};
+        d_.move.parts[d_.move.count++] = x;
+        return undo;
     }
-    static Move with(Move m, const Part& x) {
-        m.parts[m.count++] = x;
-        return m;
+    void pop(const Undo& undo) {
+        --d_.move.count;
+        d_.talon_used = undo.talon_used;
+        d_.home_used = undo.home_used;
+        d_.grown = undo.grown;
+        d_.cut[undo.column] = undo.cut;
     }
-    void emit(const Move& m, int score) {
-        Move copy = m;
-        copy.score = score;
-        out_.push_back(copy);
+    void emit(int score) {
+        out_.push_back(d_.move);
+        out_.back().score = score;
+    }
+    // The draft followed by a single part, emitted.
+    void emit_with(const Part& x, int score) {
+        d_.move.parts[d_.move.count++] = x;
+        emit(score);
+        --d_.move.count;
     }
     int presses(int card) const { return reach_.presses[in_talon_[card]]; }
     bool fits_home(int card) const { return p_.home[card_suit(card)] == card_rank(card) - 1; }
-    // The same after the parts of m: a collector whose card m brought down
-    // holds one card fewer.
-    bool fits_home(int card, const Move& m) const {
+    // The same after the parts of the draft: a collector whose card it
+    // brought down holds one card fewer.
+    bool fits_home_after(int card) const {
         const int suit = card_suit(card);
-        return p_.home[suit] - (m.home_used >> suit & 1) == card_rank(card) - 1;
+        return p_.home[suit] - (d_.home_used >> suit & 1) == card_rank(card) - 1;
     }
 
     // The cards that may lie on 'below' (-1: an empty column, so Kings).
@@ -83,61 +106,64 @@ private:
         return n;
     }
 
-    // m followed by the run headed by the card at index k of column c
-    // moving onto column t.
-    Move with_run(const Move& m, int c, int k, int t) const {
+    // Adds the run headed by the card at index k of column c moving onto
+    // column t.
+    Undo push_run(int c, int k, int t) {
         Part x = part(MoveKind::column_column, c, k, t);
         x.card = p_.columns[c].cards[k];
-        Move next = with(m, x);
-        next.cut[c] = static_cast<std::uint8_t>(std::min<int>(next.cut[c], k));
-        next.grown |= static_cast<std::uint8_t>(1u << t);
-        return next;
+        const Undo undo = push(x, c);
+        d_.cut[c] = static_cast<std::uint8_t>(std::min<int>(d_.cut[c], k));
+        d_.grown |= static_cast<std::uint8_t>(1u << t);
+        return undo;
     }
 
-    // After 'm', column t has 'top' on top (-1: empty). Emits m followed by
-    // each card that may come to lie there: one whose move gains by itself
-    // ends the move; one whose move only makes room again (a run split off a
-    // card, a column emptied, a collector card, a talon card in draw one)
-    // continues it at the room it made.
-    void land(const Move& m, int t, int top, int score) {
-        if (m.count + 2 > Move::kMaxParts) return;
+    // After the draft, column t has 'top' on top (-1: empty). Emits the
+    // draft followed by each card that may come to lie there: one whose
+    // move gains by itself ends the move; one whose move only makes room
+    // again (a run split off a card, a column emptied, a collector card, a
+    // talon card in draw one) continues it at the room it made.
+    void land(int t, int top, int score) {
+        if (d_.move.count + 2 > Move::kMaxParts) return;
         int cards[4];
         const int n = candidates(top, cards);
         for (int i = 0; i < n; ++i) {
             const int y = cards[i];
             const int c = column_of_[y];
-            // Still where it was (m moved nothing from under it), and not a
-            // lone card that could go home instead.
-            if (c >= 0 && c != t && depth_of_[y] < m.cut[c] &&
-                !(depth_of_[y] == p_.columns[c].size - 1 && !(m.grown >> c & 1) && fits_home(y, m))) {
+            // Still where it was (the draft moved nothing from under it),
+            // and not a lone card that could go home instead.
+            if (c >= 0 && c != t && depth_of_[y] < d_.cut[c] &&
+                !(depth_of_[y] == p_.columns[c].size - 1 && !(d_.grown >> c & 1) && fits_home_after(y))) {
                 const Column& col = p_.columns[c];
                 const int k = depth_of_[y];
-                const Move next = with_run(m, c, k, t);
+                const Undo undo = push_run(c, k, t);
                 if (k == col.down && col.down > 0) {
-                    emit(next, score + col.down);  // turns a card up
+                    emit(score + col.down);  // turns a card up
                 } else if (k == col.down) {
                     // Empties a column, which only a King can use (and a King
                     // alone in its column gains nothing by moving).
-                    if (top >= 0) land(next, c, -1, score - 10);
+                    if (top >= 0) land(c, -1, score - 10);
                 } else {
                     const int under = col.cards[k - 1];
-                    if (fits_home(under, m)) emit(with(next, part(MoveKind::column_home, c, 0, 0)), score);
-                    land(next, c, under, score - 10);
+                    if (fits_home_after(under)) emit_with(part(MoveKind::column_home, c, 0, 0), score);
+                    land(c, under, score - 10);
                 }
+                pop(undo);
             }
-            if (in_talon_[y] >= 0 && !(m.talon_used >> y & 1) && !fits_home(y, m)) {
-                Move next = with(m, part(MoveKind::talon_column, y, 0, t));
-                next.talon_used |= std::uint64_t{1} << y;
-                next.grown |= static_cast<std::uint8_t>(1u << t);
-                if (draw_ != 1) emit(next, score - presses(y));
-                else land(next, t, y, score - 5);
+            if (in_talon_[y] >= 0 && !(d_.talon_used >> y & 1) && !fits_home_after(y)) {
+                const Undo undo = push(part(MoveKind::talon_column, y, 0, t));
+                d_.talon_used |= std::uint64_t{1} << y;
+                d_.grown |= static_cast<std::uint8_t>(1u << t);
+                if (draw_ != 1) emit(score - presses(y));
+                else land(t, y, score - 5);
+                pop(undo);
             }
-            if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(m.home_used >> card_suit(y) & 1) &&
+            if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(d_.home_used >> card_suit(y) & 1) &&
                 !safe_home(p_, y)) {
-                Move next = with(m, part(MoveKind::home_column, card_suit(y), 0, t));
-                next.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
-                next.grown |= static_cast<std::uint8_t>(1u << t);
-                land(next, t, y, score - 20);
+                const Undo undo = push(part(MoveKind::home_column, card_suit(y), 0, t));
+                d_.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
+                d_.grown |= static_cast<std::uint8_t>(1u << t);
+                land(t, y, score - 20);
+                pop(undo);
             }
         }
     }
@@ -146,7 +172,7 @@ private:
         for (int a = 0; a < kColumns; ++a) {
             const Column& col = p_.columns[a];
             if (!col.has_face_up() || !fits_home(col.top())) continue;
-            emit(with(fresh(), part(MoveKind::column_home, a, 0, 0)), col.size - 1 == col.down && col.down > 0 ? 1000 + col.down : 700);
+            emit_with(part(MoveKind::column_home, a, 0, 0), col.size - 1 == col.down && col.down > 0 ? 1000 + col.down : 700);
         }
     }
 
@@ -154,21 +180,22 @@ private:
         const Column& col = p_.columns[a];
         if (prune_ && k == col.size - 1 && fits_home(col.cards[k])) return;
         const bool whole = k == col.down;
-        const Move move = with_run(fresh(), a, k, b);
+        const Undo undo = push_run(a, k, b);
         if (whole && col.down > 0) {
-            emit(move, 800 + 10 * col.down);
+            emit(800 + 10 * col.down);
         } else if (!prune_) {
-            emit(move, whole ? 300 : 200);
+            emit(whole ? 300 : 200);
         } else if (whole) {
             // An empty column only ever takes a King; one is enough.
-            if (empty_ < 0) land(move, a, -1, 300);
+            if (empty_ < 0) land(a, -1, 300);
         } else {
             // Splitting a run only matters for the card it uncovers: it goes
             // home, or something comes to lie on it.
             const int under = col.cards[k - 1];
-            if (fits_home(under)) emit(with(move, part(MoveKind::column_home, a, 0, 0)), 600);
-            land(move, a, under, 400);
+            if (fits_home(under)) emit_with(part(MoveKind::column_home, a, 0, 0), 600);
+            land(a, under, 400);
         }
+        pop(undo);
     }
 
     void runs() {
@@ -198,7 +225,7 @@ private:
     void talon() {
         for (int i = 0; i < reach_.count; ++i) {
             const int card = p_.talon[reach_.index[i]];
-            if (fits_home(card)) emit(with(fresh(), part(MoveKind::talon_home, card, 0, 0)), 900 - reach_.presses[i]);
+            if (fits_home(card)) emit_with(part(MoveKind::talon_home, card, 0, 0), 900 - reach_.presses[i]);
         }
         for (int b = 0; b < kColumns; ++b) {
             const Column& dest = p_.columns[b];
@@ -209,13 +236,14 @@ private:
             for (int i = 0; i < n; ++i) {
                 const int y = cards[i];
                 if (in_talon_[y] < 0 || (prune_ && fits_home(y))) continue;
-                Move move = with(fresh(), part(MoveKind::talon_column, y, 0, b));
-                move.talon_used = std::uint64_t{1} << y;
-                move.grown = static_cast<std::uint8_t>(1u << b);
+                const Undo undo = push(part(MoveKind::talon_column, y, 0, b));
+                d_.talon_used = std::uint64_t{1} << y;
+                d_.grown = static_cast<std::uint8_t>(1u << b);
                 // In draw one a talon card can come at any time: it is laid
                 // only when something follows it.
-                if (draw_ == 1 && prune_) land(move, b, y, 500);
-                else emit(move, (top < 0 ? 450 : 500) - presses(y));
+                if (draw_ == 1 && prune_) land(b, y, 500);
+                else emit((top < 0 ? 450 : 500) - presses(y));
+                pop(undo);
             }
         }
     }
@@ -230,16 +258,17 @@ private:
                 const Column& dest = p_.columns[b];
                 if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
                     continue;
-                Move move = with(fresh(), part(MoveKind::home_column, suit, 0, b));
-                move.home_used = static_cast<std::uint8_t>(1u << suit);
-                move.grown = static_cast<std::uint8_t>(1u << b);
+                const Undo undo = push(part(MoveKind::home_column, suit, 0, b));
+                d_.home_used = static_cast<std::uint8_t>(1u << suit);
+                d_.grown = static_cast<std::uint8_t>(1u << b);
                 // Bringing a card down only helps if something can come to
                 // lie on it, or on a card under it in the collector (which
                 // this one has to leave first). It may have to wait for
                 // that, so the move stands alone, and paired with what can
                 // come at once.
-                if (!prune_ || helps_down) emit(move, 100);
-                if (prune_) land(move, b, card, 100);
+                if (!prune_ || helps_down) emit(100);
+                if (prune_) land(b, card, 100);
+                pop(undo);
             }
         }
     }
@@ -251,7 +280,8 @@ private:
     Reach reach_;
     std::uint64_t play_;
     int empty_ = -1;
-    std::array<std::int8_t, kCards> in_talon_{}, heads_{}, column_of_{}, depth_of_{};
+    Draft d_;
+    std::array<std::int8_t, kCards> in_talon_{}, column_of_{}, depth_of_{};
 };
 
 }  // namespace
@@ -259,8 +289,15 @@ private:
 void MoveGenerator::generate(const Position& p, std::vector<Move>& out) const {
     const std::size_t begin = out.size();
     Generator(p, draw_, prune_, out).run();
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(),
-                     [](const Move& x, const Move& y) { return x.score > y.score; });
+    // Best first, equal scores in the order generated. The lists are short
+    // and mostly in order already, so an insertion sort does it in place.
+    for (std::size_t i = begin + 1; i < out.size(); ++i) {
+        if (out[i].score <= out[i - 1].score) continue;
+        const Move m = out[i];
+        std::size_t j = i;
+        for (; j > begin && out[j - 1].score < m.score; --j) out[j] = out[j - 1];
+        out[j] = m;
+    }
 }
 
 }  // namespace tallowby::solver

@@ -51,6 +51,8 @@ Position Packer::unpack(const PackedPosition& q) const {
         if (remaining >> i & 1) p.talon[p.talon_size++] = dealt_.talon[i];
     p.waste = static_cast<std::uint8_t>(q.talon >> 24);
     for (int s = 0; s < 4; ++s) p.home[s] = static_cast<std::uint8_t>(q.home >> (4 * s) & 15);
+    p.play = in_play(p);
+    for (int i = 0; i < p.talon_size; ++i) p.talon_cards |= std::uint64_t{1} << p.talon[i];
     return p;
 }
 

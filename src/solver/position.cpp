@@ -6,8 +6,13 @@ namespace tallowby::solver {
 
 namespace {
 
-void turn_up(Column& col) {
-    if (col.size > 0 && col.down == col.size) col.down = static_cast<std::uint8_t>(col.size - 1);
+std::uint64_t bit(int card) { return std::uint64_t{1} << card; }
+
+void turn_up(Position& p, Column& col) {
+    if (col.size > 0 && col.down == col.size) {
+        col.down = static_cast<std::uint8_t>(col.size - 1);
+        p.play |= bit(col.top());
+    }
 }
 
 }  // namespace
@@ -30,6 +35,25 @@ Reach reachable(const Position& p, int draw) {
     }
     return reach;
 }
+
+namespace {
+
+// What reachable() finds for one talon index, stopping there: the fewest
+// presses that bring it to the top, or -1 if none do.
+int presses_to(const Position& p, int draw, int index) {
+    const int n = p.talon_size;
+    if (index >= n) return -1;
+    std::uint32_t seen = 0;
+    int at = p.waste;
+    for (int presses = 0;; ++presses) {
+        if (seen & (1u << at)) return -1;
+        seen |= 1u << at;
+        if (at == index + 1) return presses;
+        at = at < n ? std::min(at + draw, n) : 0;
+    }
+}
+
+}  // namespace
 
 int collected(const Position& p) { return p.home[0] + p.home[1] + p.home[2] + p.home[3]; }
 
@@ -71,15 +95,20 @@ bool could_hold_down_to(std::uint64_t play, int card) {
 
 // A top card that could come straight back after going home: it lies on a
 // face-up card (which it fits, as runs are proper), or it is a King alone in
-// its column. When nothing that could lie on it or on the cards under it in
-// the collector is in play, the two positions reach each other (the card can
-// come back down at any time) and only the one with the card home is searched.
+// its column. Either way the position with it home and the one with it on
+// the column reach each other in one move, and only the one with the card
+// home is searched. That needs the card to come back whenever it is wanted:
+// when the card that is to lie on it is ready, the generator brings it down
+// paired with that card, so cards in play that could lie on it do not
+// matter. A card under it in the collector can come down only after it, one
+// at a time, so when something in play could lie on one of those the card
+// stays where it is (it can then come down on its own, and wait).
 bool returnable_home(const Position& p, const Column& col, std::uint64_t play) {
     const int top = col.top();
     if (p.home[card_suit(top)] != card_rank(top) - 1) return false;
     if (!(col.size - 1 > col.down || (col.size == 1 && col.down == 0))) return false;
-    // Out of play, it would also cover the cards under it in the collector.
-    return !could_hold_down_to(play, top);
+    // Twos and Aces have nothing under them that anything could lie on.
+    return card_rank(top) <= 2 || !could_hold_down_to(play, top - 1);
 }
 
 Position initial_position(const Deal& deal) {
@@ -94,6 +123,8 @@ Position initial_position(const Deal& deal) {
     for (int i = 0; i < kStockSlots; ++i) p.talon[i] = static_cast<std::uint8_t>(index_of(deal[28 + i]));
     p.talon_size = kStockSlots;
     p.waste = 0;
+    p.play = in_play(p);
+    for (int i = 0; i < p.talon_size; ++i) p.talon_cards |= bit(p.talon[i]);
     return p;
 }
 
@@ -124,7 +155,9 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.card = col.top();
             step.home = true;
             --col.size;
-            turn_up(col);
+            p.stale |= static_cast<std::uint8_t>(1u << m.from);
+            p.play &= ~bit(step.card);
+            turn_up(p, col);
             ++p.home[card_suit(step.card)];
             break;
         }
@@ -138,7 +171,8 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             step.column = m.to;
             for (int k = m.depth; k < src.size; ++k) dest.cards[dest.size++] = src.cards[k];
             src.size = m.depth;
-            turn_up(src);
+            p.stale |= static_cast<std::uint8_t>(1u << m.from | 1u << m.to);
+            turn_up(p, src);
             break;
         }
         case MoveKind::talon_home:
@@ -146,25 +180,24 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             // Press until the card is on top of the waste, then take it.
             int index = 0;
             while (index < p.talon_size && p.talon[index] != m.from) ++index;
-            const Reach reach = reachable(p, draw_);
-            bool reached = false;
-            for (int i = 0; i < reach.count; ++i)
-                if (reach.index[i] == index) {
-                    step.presses = reach.presses[i];
-                    reached = true;
-                }
+            const int presses = presses_to(p, draw_, index);
+            const bool reached = presses >= 0;
+            if (reached) step.presses = static_cast<std::uint8_t>(presses);
             const bool fits = m.kind == MoveKind::talon_home ? p.home[card_suit(m.from)] == card_rank(m.from) - 1
                                                               : fits_column(p.columns[m.to], m.from);
             if (!reached || !fits) return false;
             step.card = m.from;
+            p.talon_cards &= ~bit(step.card);
             for (int i = index; i + 1 < p.talon_size; ++i) p.talon[i] = p.talon[i + 1];
             --p.talon_size;
             p.waste = static_cast<std::uint8_t>(index);  // it was the top of a waste of index + 1 cards
             if (m.kind == MoveKind::talon_home) {
                 step.home = true;
+                p.play &= ~bit(step.card);
                 ++p.home[card_suit(step.card)];
             } else {
                 step.column = m.to;
+                p.stale |= static_cast<std::uint8_t>(1u << m.to);
                 Column& dest = p.columns[m.to];
                 dest.cards[dest.size++] = step.card;
             }
@@ -176,6 +209,8 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             if (!fits_column(p.columns[m.to], step.card)) return false;
             step.column = m.to;
             --p.home[m.from];
+            p.play |= bit(step.card);
+            p.stale |= static_cast<std::uint8_t>(1u << m.to);
             Column& dest = p.columns[m.to];
             dest.cards[dest.size++] = step.card;
             break;
@@ -188,21 +223,16 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
 void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
     for (bool moved = true; moved;) {
         moved = false;
-        // Taken afresh after every move (a card going home can turn another
-        // up), and only when some top could go home at all.
-        std::uint64_t play = 0;
-        bool play_known = false;
+        // The card each collector takes next; none of them face up in a
+        // column, nothing can go.
+        std::uint64_t next = 0;
+        for (int suit = 0; suit < 4; ++suit)
+            if (p.home[suit] < 13) next |= bit(suit * 13 + p.home[suit]);
+        if (!(p.play & ~p.talon_cards & next)) return;
         for (int c = 0; c < kColumns && !moved; ++c) {
             Column& col = p.columns[c];
-            if (!col.has_face_up() || p.home[card_suit(col.top())] != card_rank(col.top()) - 1) continue;
-            bool go = safe_home(p, col.top());
-            if (!go && prune_) {
-                if (!play_known) {
-                    play = in_play(p);
-                    play_known = true;
-                }
-                go = returnable_home(p, col, play);
-            }
+            if (!col.has_face_up() || !(next >> col.top() & 1)) continue;
+            const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col, p.play));
             if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
                 moved = true;

@@ -30,6 +30,12 @@ struct Position {
     std::uint8_t talon_size = 0;
     std::uint8_t waste = 0;              // talon[0..waste) is the waste, talon[waste-1] its top
     std::array<std::uint8_t, kStockSlots> talon{};
+    std::uint64_t play = 0;              // in_play(), kept up to date by every move
+    std::uint64_t talon_cards = 0;       // the talon's cards as a mask, likewise
+    // Each column's term of the fingerprint (fingerprint.h), taken when the
+    // position is fingerprinted; moves mark the columns they change stale.
+    std::array<std::uint64_t, kColumns> column_terms{};
+    std::uint8_t stale = 0x7f;
 };
 
 enum class MoveKind : std::uint8_t { column_home, column_column, talon_home, talon_column, home_column };
@@ -52,11 +58,6 @@ struct Move {
     std::array<Part, kMaxParts> parts{};
     std::uint8_t count = 0;
     std::int32_t score = 0;  // move ordering only
-    // Generation only: what the parts so far have used or changed.
-    std::uint64_t talon_used = 0;              // talon cards laid
-    std::uint8_t home_used = 0;                // collectors taken from
-    std::uint8_t grown = 0;                    // columns that received cards
-    std::array<std::uint8_t, kColumns> cut{};  // per column: lowest index moved away (0xff: none)
 };
 
 // One move as the game sees it: some presses, then a card to a zone.
@@ -67,8 +68,19 @@ struct Step {
     std::uint8_t column = 0;
 };
 
-inline int card_suit(int card) { return card / 13; }
-inline int card_rank(int card) { return card % 13 + 1; }
+// Looked up rather than divided: these sit on the search's hottest paths.
+struct CardFacts {
+    std::array<std::uint8_t, kCards> suit{}, rank{};
+    constexpr CardFacts() {
+        for (int card = 0; card < kCards; ++card) {
+            suit[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(card / 13);
+            rank[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(card % 13 + 1);
+        }
+    }
+};
+inline constexpr CardFacts kCardFacts{};
+inline int card_suit(int card) { return kCardFacts.suit[static_cast<std::size_t>(card)]; }
+inline int card_rank(int card) { return kCardFacts.rank[static_cast<std::size_t>(card)]; }
 inline bool card_red(int card) { return card_suit(card) % 2 == 0; }
 inline bool fits_on(int card, int below) {
     return card_rank(below) == card_rank(card) + 1 && card_red(below) != card_red(card);
@@ -76,7 +88,8 @@ inline bool fits_on(int card, int below) {
 
 Position initial_position(const Deal& deal);
 bool safe_home(const Position& p, int card);
-// Cards face up in a column or in the talon, as a mask of card indices.
+// Cards face up in a column or in the talon, as a mask of card indices,
+// counted afresh (Position::play carries it from move to move).
 std::uint64_t in_play(const Position& p);
 // Whether a card in 'play' fits on 'card', or on any card of its suit below it.
 bool could_hold(std::uint64_t play, int card);

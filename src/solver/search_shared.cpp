@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
+#include "solver/arrange.h"
+#include "solver/dead_end.h"
+
 namespace tallowby::solver {
-
-namespace {
-
-// Recording a position stores at most one key per waste size it passes.
-constexpr std::size_t kMaxKeysPerPosition = kStockSlots + 2;
-
-}  // namespace
 
 Shared::Shared(const Deal& deal, const Options& options)
     : generator(options.draw_count, options.prune),
+      prune(options.prune),
       dealt(initial_position(deal)),
       root(dealt),
-      hash(dealt, options.draw_count),
+      hash(options.draw_count),
       max_bytes(options.budget.max_bytes) {
-    generator.auto_home(root, root_log);
+    settle(generator, prune, root, root_log);
+    lost_at_once = prune && !MoveGenerator::trivially_won(root) && dead_end(root);
+    if (!lost_at_once) {
+        const Probe probe = hash.probe(root);
+        visited.insert(probe.key, probe.want, probe.marks);
+    }
 }
 
 std::size_t Shared::footprint() const {
@@ -26,15 +28,17 @@ std::size_t Shared::footprint() const {
     return n;
 }
 
-Shared::Recorded Shared::record(const Position& p, MoveKind kind) {
-    if (visited.will_grow(kMaxKeysPerPosition)) {
+Shared::Recorded Shared::record(const Position& p, const Probe& probe, MoveKind kind) {
+    if (visited.will_grow()) {
         // Grow ahead, so that recording never grows twice unchecked.
         const std::size_t need = footprint() + visited.bytes_while_growing() - visited.bytes();
         if (need > max_bytes) return Recorded::full;
         peak_bytes = std::max(peak_bytes, need);
         visited.grow();
     }
-    if (!hash.record(visited, p)) return Recorded::known;
+    if (!visited.insert(probe.key, probe.want, probe.marks)) return Recorded::known;
+    // Some cards can never leave their columns: nothing to search.
+    if (prune && dead_end(p)) return Recorded::known;
     ++states;
     ++new_by_kind[static_cast<std::size_t>(kind)];
     return Recorded::fresh;

@@ -35,15 +35,20 @@ public:
     enum class Recorded { fresh, known, full };
     // Records p as searched, growing the set ahead of need; 'full' when
     // that growth would pass the byte budget. 'kind' says how p was reached.
-    Recorded record(const Position& p, MoveKind kind);
+    // A position found lost by the frozen-card test is recorded but comes
+    // back 'known': there is nothing to expand.
+    Recorded record(const Position& p, const Probe& probe, MoveKind kind);
+    Recorded record(Position& p, MoveKind kind) { return record(p, hash.probe(p), kind); }
 
     std::size_t footprint() const;
     void note_peak() { peak_bytes = std::max(peak_bytes, footprint()); }
 
     const MoveGenerator generator;
+    const bool prune;
     const Position dealt;
     Position root;
     std::vector<Step> root_log;  // the automatic moves from the deal to root
+    bool lost_at_once = false;   // some cards at root can never leave their columns
     const Hasher hash;
     VisitedSet visited;
     std::size_t max_bytes;

@@ -1,0 +1,144 @@
+#include "solver/dead_end.h"
+
+#include <array>
+
+namespace tallowby::solver {
+
+// Call a card "pinned" when it lies directly on a face-down card (index
+// 1..down of a column with down > 0). Nothing can be slipped under a card,
+// so the card lying on a face-down card B changes only when that card moves
+// off B, and B stays face down until then. A pinned card Y moves off in one
+// of three ways only:
+//   - it goes home, which needs the card below it in its suit home first;
+//   - it heads a run laid on a card of the next rank and other colour (one
+//     of its two "holders"), which must then be the top of a column;
+//   - it is a King and heads a run laid in an empty column.
+//
+// Take a set S of pinned cards and suppose it stands (no member has moved
+// yet). The cards below a member of S in its column ("under S") stay face
+// down where they are, and a column holding a member of S cannot empty.
+// Then an event "card X is a column top" or "card X goes home" can first
+// happen only in these ways:
+//   - X is a top now, or face down and not under S (counted as possible);
+//   - X is face up with a card U on it: U stays on X until X first becomes
+//     a top, which happens when U leaves, and U (not a King) leaves by going
+//     home or onto its other holder, X's twin, which must be a top then;
+//   - X is in the talon or on a collector: it reaches a column only by
+//     being laid on a holder that is a top (a King: in an empty column, so
+//     one must be possible);
+//   - X goes home: the card below it in its suit went home before, and X is
+//     a top then if it is in a column. Members of S do not move.
+// So the events that can happen while S stands all lie in the smallest sets
+// 'top' and 'ok' closed under these steps (induction on the time each event
+// first happens). If no member of S has a way out within those sets (the
+// card below it in 'ok', a holder in 'top', or a King and an empty column
+// possible), none can be the first to move: S stands for ever, its cards
+// never go home, and the position is lost.
+//
+// The largest such set is found by starting from every pinned card and
+// dropping, until nothing changes, each card that has a way out judged
+// against the cards still in the set (the last pass drops nothing, so the
+// result meets the condition). This is exact: it only ever cuts positions
+// that cannot be won. The deal's first positions are often lost this way
+// through buried cards alone; later ones mostly through face-up runs whose
+// cards wait on each other.
+namespace {
+
+constexpr std::uint64_t kOne = 1;
+constexpr std::uint64_t kSuit = (kOne << 13) - 1;
+constexpr std::uint64_t kDeck = (kOne << kCards) - 1;
+// Aces and Kings of every suit, as card masks.
+constexpr std::uint64_t kAces = kOne | kOne << 13 | kOne << 26 | kOne << 39;
+constexpr std::uint64_t kKings = kAces << 12;
+
+// Suits 0 and 2 are red, 1 and 3 black; a card's index is suit * 13 +
+// rank - 1, so the twin of a card (same rank and colour) is 26 away.
+std::uint64_t twins(std::uint64_t m) { return ((m << 26) | (m >> 26)) & kDeck; }
+
+// Every card that could lie on a card of 'm': one rank lower, other colour.
+std::uint64_t held_by(std::uint64_t m) {
+    std::uint64_t out = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const std::uint64_t lower = (m >> (13 * suit) & kSuit) >> 1;
+        out |= lower << (13 * ((suit + 1) % 4)) | lower << (13 * ((suit + 3) % 4));
+    }
+    return out;
+}
+
+// Every card whose next lower card of its suit is in 'm', and the Aces.
+std::uint64_t above(std::uint64_t m) {
+    std::uint64_t out = kAces;
+    for (int suit = 0; suit < 4; ++suit) out |= ((m >> (13 * suit) & kSuit) << 1 & kSuit) << (13 * suit);
+    return out;
+}
+
+}  // namespace
+
+std::uint64_t frozen_cards(const Position& p) {
+    std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
+    std::uint64_t set = 0, columns = 0, face_up = 0, tops = 0, covering = 0, home = 0;
+    bool any_empty = false;
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& col = p.columns[c];
+        if (col.size == 0) any_empty = true;
+        for (int k = 0; k < col.size; ++k) {
+            const int card = col.cards[k];
+            columns |= kOne << card;
+            if (k >= col.down) face_up |= kOne << card;
+            if (k > col.down) {
+                covering |= kOne << card;
+                below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
+            }
+        }
+        if (col.has_face_up()) tops |= kOne << col.top();
+        for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
+    }
+    if (set == 0) return 0;
+    for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
+
+    // 'top': the cards that could at some time be the top of a column while
+    // the set stands, and 'ok': those that could at some time be home. Both
+    // start from what holds now (a face-down card not under the set counts
+    // as able to come up) and grow to a fixpoint, each step by the only way
+    // the event can first happen:
+    //   - a covered face-up card becomes a top when the card lying on it
+    //     leaves, by going home or onto its other holder, the twin;
+    //   - a card outside the columns becomes a top by being laid on a holder
+    //     that is a top (a King: in an empty column);
+    //   - a card goes home once the one below it is home, from the talon, or
+    //     from a column as a top; the set's own cards never do.
+    // A smaller set only allows more, so each round starts from the last.
+    std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
+    for (;;) {
+        std::uint64_t under = 0;
+        bool empty_possible = any_empty;
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& col = p.columns[c];
+            int pin = 0;  // the highest index of a member of the set; the cards below it are under the set
+            for (int k = 1; k <= col.down && k < col.size; ++k)
+                if (set >> col.cards[k] & 1) pin = k;
+            for (int k = 0; k < pin; ++k) under |= kOne << col.cards[k];
+            if (pin == 0) empty_possible = true;
+        }
+        top |= columns & ~face_up & ~under;
+        for (;;) {
+            for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
+                covered_ok |= kOne << below[__builtin_ctzll(fresh)];
+            counted |= ok & covering;
+            const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
+                                           (~columns & kDeck & (held_by(top) | (empty_possible ? kKings : 0)));
+            const std::uint64_t next_ok = ok | (above(ok) & ~set & (~columns | next_top) & kDeck);
+            if (next_top == top && next_ok == ok) break;
+            top = next_top;
+            ok = next_ok;
+        }
+        // A member leaves if the card below it could be home, a holder of
+        // it could be a top, or it is a King and a column could empty.
+        const std::uint64_t leaving = set & (above(ok) | held_by(top) | (empty_possible ? kKings : 0));
+        if (leaving == 0) return set;
+        set &= ~leaving;
+        if (set == 0) return 0;
+    }
+}
+
+}  // namespace tallowby::solver

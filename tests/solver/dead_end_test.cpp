@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "positions.h"
+#include "solver/dead_end.h"
+#include "solver/solver.h"
+
+namespace tallowby::solver {
+namespace {
+
+using testing::position_of;
+
+std::uint64_t mask(std::initializer_list<int> codes) {
+    std::uint64_t m = 0;
+    for (int code : codes) m |= std::uint64_t{1} << index_of(code);
+    return m;
+}
+
+TEST(DeadEnd, ACardOnBothItsHoldersAndALowerCardOfItsSuitIsFrozen) {
+    // The red eight lies on both black nines and on the five of its suit:
+    // it can neither go home nor find a nine to lie on.
+    const Position p = position_of({{{209, 105, 409, 108}, 3}});
+    EXPECT_EQ(frozen_cards(p), mask({108}));
+    EXPECT_TRUE(dead_end(p));
+}
+
+TEST(DeadEnd, AHolderInTheStockIsAWayOut) {
+    // The nine 409 can come from the stock onto a red ten, and that down a
+    // chain that ends at a King in an empty column.
+    const Position p = position_of({{{209, 105, 108}, 2}});
+    EXPECT_EQ(frozen_cards(p), 0u);
+    EXPECT_FALSE(dead_end(p));
+}
+
+TEST(DeadEnd, TwoCardsCanHoldEachOtherDown) {
+    // Each red eight covers one black nine and the Ace of its suit; the
+    // other nine lies under the other eight. Neither is frozen alone.
+    const Position p = position_of({{{409, 101, 108}, 2}, {{209, 301, 308}, 2}});
+    EXPECT_EQ(frozen_cards(p), mask({108, 308}));
+}
+
+TEST(DeadEnd, OneWayOutFreesTheCardsWaitingOnIt) {
+    // As above, but the Ace of 308's suit is home and the rest of that suit
+    // is in the stock, so 308 can go home in time and uncover the nine that
+    // 108 needs.
+    const Position p = position_of({{{409, 101, 108}, 2}, {{209, 308}, 1}}, {0, 0, 1, 0});
+    EXPECT_EQ(frozen_cards(p), 0u);
+}
+
+TEST(DeadEnd, AHolderOutsideTheColumnsNeedsAHolderOfItsOwn) {
+    // The nine 409 is in the stock, but both red tens it could lie on are
+    // buried under the eight as well.
+    const Position buried = position_of({{{110, 310, 209, 101, 108}, 4}});
+    EXPECT_EQ(frozen_cards(buried), mask({108}));
+    // With the ten 310 in the stock the chain reaches a King.
+    const Position free = position_of({{{110, 209, 101, 108}, 3}});
+    EXPECT_EQ(frozen_cards(free), 0u);
+}
+
+TEST(DeadEnd, AKingOnItsQueenNeedsAColumnThatCanBeEmptied) {
+    // Every column's top is frozen by its own buried cards, and the King 113
+    // lies on its Queen: with no column able to empty, it is frozen too. So
+    // is the face-down Jack 411: one red Queen lies under the King, and the
+    // other could only come to a column on a King, which has nowhere to go.
+    Position all = position_of({{{112, 113}, 1}, {{209, 409, 101, 108}, 3}, {{109, 309, 201, 208}, 3},
+                                {{211, 411, 301, 310}, 3}, {{106, 306, 401, 405}, 3}, {{204, 404, 102, 103}, 3},
+                                {{107, 307, 402, 406}, 3}});
+    EXPECT_EQ(frozen_cards(all), mask({113, 108, 208, 310, 405, 103, 406, 411}));
+    // With the last column empty both Kings can move there.
+    Position one_empty = position_of({{{112, 113}, 1}, {{209, 409, 101, 108}, 3}, {{109, 309, 201, 208}, 3},
+                                      {{211, 411, 301, 310}, 3}, {{106, 306, 401, 405}, 3}, {{204, 404, 102, 103}, 3}});
+    EXPECT_EQ(frozen_cards(one_empty), mask({108, 208, 310, 405, 103}));
+}
+
+TEST(DeadEnd, AHolderCoveredByACardThatCannotLeaveIsNoHolder) {
+    // 310 lies on one of its Jacks (211) and on its Ace; the other Jack,
+    // 411, lies on 105 with 110 on it. 110 cannot go home (105 is buried
+    // under 411) nor move to the other black Jack (buried), so 411 never
+    // becomes a top. 411 itself cannot leave either: its Ace lies under
+    // 310 and both red Queens lie under 310 too.
+    const Position covered = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411, 110}, 1}});
+    EXPECT_EQ(frozen_cards(covered), mask({310, 411}));
+    // Without 110 on it, 411 is a top that 310 can go to.
+    const Position bare = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411}, 1}});
+    EXPECT_EQ(frozen_cards(bare), 0u);
+}
+
+TEST(DeadEnd, NoWinnableDealStartsFrozen) {
+    // The plain search (which does not use the test) wins these deals; none
+    // of them may look lost to it.
+    int wins = 0;
+    for (int draw : {1, 3})
+        for (std::int64_t seed = 100; seed < 130; ++seed) {
+            Options options;
+            options.draw_count = draw;
+            options.budget.max_states = 60'000;
+            options.prune = false;
+            const Deal deal = shuffled_deal(seed);
+            if (solve(deal, options).verdict != Verdict::winnable) continue;
+            ++wins;
+            EXPECT_EQ(frozen_cards(initial_position(deal)), 0u) << "draw " << draw << " seed " << seed;
+        }
+    EXPECT_GE(wins, 20);
+}
+
+TEST(DeadEnd, SettlesDealsWithABuriedCardAtOnce) {
+    // Seed 90: 108 lies on both black nines (209, 409) and on 105. Seed 199:
+    // 410 lies on both red Jacks (111, 311) and on 403. Without the test the
+    // first takes half a million positions to settle in draw one, the second
+    // is not settled in three million.
+    for (std::int64_t seed : {90, 199}) {
+        Options options;
+        options.draw_count = 3;
+        const Result r = solve(shuffled_deal(seed), options);
+        EXPECT_EQ(r.verdict, Verdict::unwinnable) << "seed " << seed;
+        EXPECT_LT(r.states, 100u) << "seed " << seed;
+    }
+}
+
+TEST(DeadEnd, CutsTheSearchOfALostDealShort) {
+    // Seed 433 (draw three) took 1.7 million positions to prove lost before
+    // positions with frozen cards were cut during the search.
+    Options options;
+    options.draw_count = 3;
+    options.budget.max_states = 50'000;
+    const Result r = solve(shuffled_deal(433), options);
+    EXPECT_EQ(r.verdict, Verdict::unwinnable);
+    EXPECT_EQ(r.refused_moves, 0u);
+}
+
+}  // namespace
+}  // namespace tallowby::solver

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "solver/fingerprint.h"
+#include "solver/position.h"
+
+namespace tallowby::solver {
+namespace {
+
+// Plays random lines of generated moves (automatic moves included) in both
+// draw modes, with and without pruning, calling 'check' on the start and
+// after every move. Returns how many moves of each kind were played.
+std::array<int, 5> random_lines(const std::function<void(Position& p, int draw)>& check) {
+    std::array<int, 5> kinds{};
+    for (int draw : {1, 3})
+        for (bool prune : {true, false}) {
+            const MoveGenerator generator(draw, prune);
+            for (std::int64_t seed = 0; seed < 40; ++seed) {
+                Position p = initial_position(shuffled_deal(seed));
+                check(p, draw);
+                std::vector<Step> log;
+                std::uint64_t pick = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1;
+                for (int ply = 0; ply < 200; ++ply) {
+                    std::vector<Move> moves;
+                    generator.generate(p, moves);
+                    if (moves.empty()) break;
+                    pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+                    const Move& move = moves[(pick >> 33) % moves.size()];
+                    for (int i = 0; i < move.count; ++i) ++kinds[static_cast<std::size_t>(move.parts[i].kind)];
+                    EXPECT_TRUE(generator.apply(p, move, log));
+                    check(p, draw);
+                    generator.auto_home(p, log);
+                    check(p, draw);
+                }
+            }
+        }
+    return kinds;
+}
+
+// Position::play and talon_cards are carried from move to move; they stay
+// what counting the cards afresh gives.
+TEST(Position, CarriesTheCardsInPlayThroughEveryKindOfMove) {
+    int checked = 0;
+    const auto kinds = random_lines([&](Position& p, int) {
+        EXPECT_EQ(p.play, in_play(p));
+        std::uint64_t talon = 0;
+        for (int i = 0; i < p.talon_size; ++i) talon |= std::uint64_t{1} << p.talon[i];
+        EXPECT_EQ(p.talon_cards, talon);
+        ++checked;
+    });
+    EXPECT_GT(checked, 10000);
+    for (const int n : kinds) EXPECT_GT(n, 0);
+}
+
+// The fingerprint keeps the terms of unchanged columns from the last time;
+// it equals the fingerprint taken with every column counted afresh.
+TEST(Position, FingerprintsWithKeptColumnTermsAsIfCountedAfresh) {
+    int checked = 0;
+    random_lines([&](Position& p, int draw) {
+        const Hasher hash(draw);
+        Position fresh = p;
+        fresh.column_terms.fill(0);
+        fresh.stale = 0x7f;
+        EXPECT_EQ(hash.key(p), hash.key(fresh));
+        ++checked;
+    });
+    EXPECT_GT(checked, 10000);
+}
+
+}  // namespace
+}  // namespace tallowby::solver
