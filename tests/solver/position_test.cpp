@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/fingerprint.h"
+#include "solver/packed.h"
 #include "solver/position.h"
 
 namespace tallowby::solver {
@@ -65,6 +66,40 @@ TEST(Position, FingerprintsWithKeptColumnTermsAsIfCountedAfresh) {
         fresh.column_terms.fill(0);
         fresh.stale = 0x7f;
         EXPECT_EQ(hash.key(p), hash.key(fresh));
+        ++checked;
+    });
+    EXPECT_GT(checked, 10000);
+}
+
+// The best-first search keeps positions packed; unpacked, each is the same
+// position again: the same cards in the same places, the same fingerprint.
+TEST(Position, PacksAndUnpacksToTheSamePosition) {
+    int checked = 0;
+    Position dealt;
+    random_lines([&](Position& p, int draw) {
+        if (p.talon_size == kStockSlots && collected(p) == 0 && p.waste == 0) {
+            // The start of a line (or a position that still has every card
+            // it was dealt face down and in the talon): its deal's face-down
+            // cards and talon order.
+            dealt = p;
+        }
+        const Packer packer(dealt);
+        const PackedPosition q = packer.pack(p);
+        Position back = packer.unpack(q);
+        for (int c = 0; c < kColumns; ++c) {
+            ASSERT_EQ(back.columns[c].size, p.columns[c].size);
+            EXPECT_EQ(back.columns[c].down, p.columns[c].down);
+            for (int k = 0; k < p.columns[c].size; ++k) EXPECT_EQ(back.columns[c].cards[k], p.columns[c].cards[k]);
+        }
+        EXPECT_EQ(back.home, p.home);
+        ASSERT_EQ(back.talon_size, p.talon_size);
+        for (int i = 0; i < p.talon_size; ++i) EXPECT_EQ(back.talon[i], p.talon[i]);
+        EXPECT_EQ(back.waste, p.waste);
+        EXPECT_EQ(back.play, p.play);
+        EXPECT_EQ(back.talon_cards, p.talon_cards);
+        const Hasher hash(draw);
+        EXPECT_EQ(hash.key(back), hash.key(p));
+        EXPECT_TRUE(packer.pack(back) == q);
         ++checked;
     });
     EXPECT_GT(checked, 10000);
