@@ -23,6 +23,17 @@ int twin(int card) { return (card_suit(card) + 2) % 4 * 13 + card_rank(card) - 1
 // home; moving H's run takes Y along, which ends in a pair of the same
 // kind; moves of Y's run or of the run under T are the same moves in both.
 bool arrange_once(const MoveGenerator& generator, Position& p, std::vector<Step>& log) {
+    // Most positions have no such run: a look at the masks of column tops
+    // and of covered face-up cards tells, before the card-by-card scan.
+    // The later card of a pair (suits 2 and 3) has its twin 26 places
+    // earlier.
+    std::uint64_t tops = 0, covered = 0;
+    for (const Column& col : p.columns) {
+        if (!col.has_face_up()) continue;
+        tops |= std::uint64_t{1} << col.top();
+        for (int k = col.down; k + 1 < col.size; ++k) covered |= std::uint64_t{1} << col.cards[k];
+    }
+    if (((covered >> 26) & tops) == 0) return false;
     std::array<std::int8_t, kCards> top_of;
     top_of.fill(-1);
     for (int c = 0; c < kColumns; ++c)

@@ -23,7 +23,10 @@ int priority(const Position& p) {
 
 void BestFirst::OpenList::push(int priority, std::uint32_t node) {
     const std::size_t b = static_cast<std::size_t>(std::clamp(priority, 0, kBuckets - 1));
-    buckets_[b].push_back(node);
+    std::vector<std::uint32_t>& bucket = buckets_[b];
+    const std::size_t before = bucket.capacity();
+    bucket.push_back(node);
+    bytes_ += (bucket.capacity() - before) * sizeof(std::uint32_t);
     lowest_ = std::min(lowest_, b);
 }
 
@@ -33,12 +36,6 @@ bool BestFirst::OpenList::pop(std::uint32_t& node) {
     node = buckets_[lowest_].back();
     buckets_[lowest_].pop_back();
     return true;
-}
-
-std::size_t BestFirst::OpenList::bytes() const {
-    std::size_t n = 0;
-    for (const auto& b : buckets_) n += b.capacity() * sizeof(std::uint32_t);
-    return n;
 }
 
 BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.dealt) {
@@ -95,8 +92,7 @@ Outcome BestFirst::run(std::uint64_t quota) {
             if (recorded == Shared::Recorded::full) return Outcome::full;
             if (recorded == Shared::Recorded::fresh && !add(child, id)) return Outcome::full;
         }
-        shared_.note_peak();
-        if (shared_.footprint() > shared_.max_bytes) return Outcome::full;
+        if (!shared_.within_budget()) return Outcome::full;
     }
     return Outcome::paused;
 }

@@ -30,12 +30,13 @@ private:
     public:
         void push(int priority, std::uint32_t node);
         bool pop(std::uint32_t& node);
-        std::size_t bytes() const;
+        std::size_t bytes() const { return bytes_; }  // what the buckets hold, kept as they grow
 
     private:
         static constexpr int kBuckets = 256;
         std::vector<std::vector<std::uint32_t>> buckets_ = std::vector<std::vector<std::uint32_t>>(kBuckets);
         std::size_t lowest_ = kBuckets;
+        std::size_t bytes_ = 0;
     };
     bool add(const Position& p, std::uint32_t parent);
     bool line_to(std::uint32_t node, std::vector<Step>& log) const;

@@ -108,8 +108,7 @@ Outcome DepthFirst::run(std::uint64_t quota) {
         if (recorded == Shared::Recorded::full) return Outcome::full;
         if (recorded == Shared::Recorded::known) continue;
         expand(at);
-        shared_.note_peak();
-        if (shared_.footprint() > shared_.max_bytes) return Outcome::full;
+        if (!shared_.within_budget()) return Outcome::full;
         if (shared_.states >= stop) return Outcome::paused;
     }
     return Outcome::exhausted;

@@ -7,6 +7,7 @@
 // positions it recorded itself, so when both have run out every position
 // reachable has been expanded by one of them: the deal is then lost.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,12 @@ public:
     Recorded record(Position& p, MoveKind kind) { return record(p, hash.probe(p), kind); }
 
     std::size_t footprint() const;
-    void note_peak() { peak_bytes = std::max(peak_bytes, footprint()); }
+    // Notes the footprint in the peak and says whether it is within budget.
+    bool within_budget() {
+        const std::size_t now = footprint();
+        peak_bytes = std::max(peak_bytes, now);
+        return now <= max_bytes;
+    }
 
     const MoveGenerator generator;
     const bool prune;

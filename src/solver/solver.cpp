@@ -44,7 +44,9 @@ Result solve(const Deal& deal, const Options& options) {
 
     Result result;
     Result relaxed_effort;  // kept when the draw-one search ends first
-    std::size_t relaxed_peak = 0;
+    // The draw-one search's peak, and the draw-three search's peak while
+    // the other was still held: what both held together at most.
+    std::size_t relaxed_peak = 0, main_peak_beside = 0;
     auto take_effort = [](Stage& stage, Result& into) {
         into.states = stage.shared().states;
         into.refused_moves = stage.shared().refused_moves;
@@ -56,11 +58,14 @@ Result solve(const Deal& deal, const Options& options) {
         result.verdict = verdict;
         if (limit) result.limit = limit;
         take_effort(main, result);
-        if (relaxed) take_effort(*relaxed, relaxed_effort);
+        if (relaxed) {
+            take_effort(*relaxed, relaxed_effort);
+            main_peak_beside = main.peak_bytes();
+        }
         result.states += relaxed_effort.states;
         result.refused_moves += relaxed_effort.refused_moves;
         for (std::size_t i = 0; i < result.new_by_kind.size(); ++i) result.new_by_kind[i] += relaxed_effort.new_by_kind[i];
-        result.peak_bytes = main.peak_bytes() + relaxed_peak;
+        result.peak_bytes = std::max(main.peak_bytes(), main_peak_beside + relaxed_peak);
         result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     };
@@ -88,6 +93,7 @@ Result solve(const Deal& deal, const Options& options) {
             }
             if (outcome == Outcome::won || outcome == Outcome::full) {
                 take_effort(*relaxed, relaxed_effort);
+                main_peak_beside = main.peak_bytes();
                 relaxed.reset();
                 main.shared().max_bytes = budget.max_bytes;
             }

@@ -14,7 +14,7 @@ namespace tallowby::solver {
 struct Budget {
     std::uint64_t max_states = 4'000'000;   // distinct positions stored
     double max_seconds = 0;                 // 0: no time limit (keeps results reproducible)
-    std::size_t max_bytes = std::size_t{1} << 30;  // transposition table and search stack
+    std::size_t max_bytes = std::size_t{1} << 30;  // the visited set and every search's own arrays
 };
 
 struct Options {
@@ -36,9 +36,9 @@ struct Result {
     std::uint64_t states = 0;
     std::size_t peak_bytes = 0;
     double seconds = 0;
-    bool by_relaxation = false;
+    bool by_relaxation = false;  // unwinnable already in draw one (draw three only)
     // Generated moves the rules check refused: a fault in the solver, always 0.
-    std::uint64_t refused_moves = 0;  // unwinnable already in draw one (draw three only)
+    std::uint64_t refused_moves = 0;
     // New positions reached, by the kind of move that reached them.
     std::array<std::uint64_t, 5> new_by_kind{};
 };
