@@ -20,7 +20,9 @@
 
 namespace tallowby::solver {
 
-enum class Outcome { paused, won, exhausted, full };
+// What a turn of a search ended with. 'lost_line': a win whose line could not
+// be pieced together again, a fault reported rather than passed on.
+enum class Outcome { paused, won, exhausted, full, lost_line };
 
 // Anything that holds memory the byte budget covers.
 class Holder {

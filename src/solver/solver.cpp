@@ -75,6 +75,7 @@ Result solve(const Deal& deal, const Options& options) {
             case Outcome::won: result.solution = main.solution(); return finish(Verdict::winnable, nullptr);
             case Outcome::exhausted: return finish(Verdict::unwinnable, nullptr);
             case Outcome::full: return finish(Verdict::undecided, "memory");
+            case Outcome::lost_line: return finish(Verdict::undecided, "fault: a winning line was lost");
             case Outcome::paused: break;
         }
         if (relax && !relaxed_tried) {
@@ -91,7 +92,7 @@ Result solve(const Deal& deal, const Options& options) {
                 result.by_relaxation = true;
                 return finish(Verdict::unwinnable, nullptr);
             }
-            if (outcome == Outcome::won || outcome == Outcome::full) {
+            if (outcome != Outcome::paused) {
                 take_effort(*relaxed, relaxed_effort);
                 main_peak_beside = main.peak_bytes();
                 relaxed.reset();

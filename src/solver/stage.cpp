@@ -50,9 +50,7 @@ Outcome Stage::turn(std::uint64_t quota) {
     switch (outcome) {
         case Outcome::won: {
             const std::vector<Step> line = depth ? depth_first_.line() : best_first_->line();
-            // A line that could not be pieced together again would be a
-            // fault: it is reported as running out, never passed on as a win.
-            if (line.empty()) return Outcome::full;
+            if (line.empty()) return Outcome::lost_line;
             solution_ = notation(line);
             return Outcome::won;
         }
@@ -60,6 +58,7 @@ Outcome Stage::turn(std::uint64_t quota) {
             (depth ? depth_open_ : best_open_) = false;
             return depth_open_ || best_open_ ? Outcome::paused : Outcome::exhausted;
         case Outcome::full:
+        case Outcome::lost_line:
         case Outcome::paused: break;
     }
     return outcome;
