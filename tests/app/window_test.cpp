@@ -84,6 +84,38 @@ protected:
         ASSERT_EQ(e.code, 0) << "xdotool " << args[1];
     }
 
+    // The game on 'display', windowed at the test size, logging to 'game_log'.
+    pid_t start_game(const std::string& display, const fs::path& game_log) {
+        return spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                      std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
+                     env(display), game_log.string());
+    }
+
+    // xdotool steps that press at 'from' and carry the pointer to 'to' in
+    // eight moves, the button still down.
+    static std::vector<std::string> press_and_carry(const std::string& wid, std::pair<int, int> from,
+                                                    std::pair<int, int> to) {
+        const auto [ax, ay] = from;
+        const auto [fx, fy] = to;
+        std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
+                                         "mousedown", "1", "sleep", "0.1"};
+        for (int i = 1; i <= 8; ++i) {
+            const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
+            drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
+        }
+        return drag;
+    }
+
+    // Closes the window as a user would; the game must exit cleanly.
+    void close_window(const std::string& display, unsigned long window, pid_t game, const fs::path& game_log,
+                      Exit* exit) {
+        ASSERT_TRUE(request_close(display, window));
+        *exit = wait_for(game, 20);
+        if (exit->timed_out) stop(game);
+        ASSERT_FALSE(exit->timed_out) << "the window did not close\n" << read_file(game_log);
+        EXPECT_EQ(exit->code, 0) << read_file(game_log);
+    }
+
     unsigned long find_window(const std::string& display) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
@@ -103,9 +135,7 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
-    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
-                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
-                             env(display.name()), game_log.string());
+    const pid_t game = start_game(display.name(), game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
     // The deal flies the cards out; let it land.
@@ -119,22 +149,14 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     // The ace of hearts lies alone on the first column; drag it to the first foundation.
     const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
     const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
-    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
-                                     "mousedown", "1", "sleep", "0.1"};
-    for (int i = 1; i <= 8; ++i) {
-        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
-        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
-    }
+    std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    ASSERT_TRUE(request_close(display.name(), window));
-    const Exit e = wait_for(game, 20);
-    if (e.timed_out) stop(game);
-    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
     EXPECT_EQ(e.signal, 0);
-    EXPECT_EQ(e.code, 0) << read_file(game_log);
 
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("isSaved", 0), 1);
@@ -159,9 +181,7 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     OtherWindow other(display.name());
     ASSERT_NE(other.id(), 0u);
     const fs::path game_log = dir / "game.log";
-    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
-                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
-                             env(display.name()), game_log.string());
+    const pid_t game = start_game(display.name(), game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
     std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -172,12 +192,7 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     const std::string wid = std::to_string(window);
     const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
     const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
-    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
-                                     "mousedown", "1", "sleep", "0.1"};
-    for (int i = 1; i <= 8; ++i) {
-        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
-        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
-    }
+    std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     xdo(display.name(), drag);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // ...then another window takes the focus: the drag ends there, over the
@@ -187,11 +202,8 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     xdo(display.name(), {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay), "mouseup", "1"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    ASSERT_TRUE(request_close(display.name(), window));
-    const Exit e = wait_for(game, 20);
-    if (e.timed_out) stop(game);
-    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
-    EXPECT_EQ(e.code, 0) << read_file(game_log);
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
 
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("isSaved", 0), 1);
@@ -204,9 +216,7 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
-    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
-                              std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
-                             env(display.name()), game_log.string());
+    const pid_t game = start_game(display.name(), game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
     std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -219,21 +229,13 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2, kWideW, kWideH);
     const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y, kWideW, kWideH);
-    std::vector<std::string> drag = {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay),
-                                     "mousedown", "1", "sleep", "0.1"};
-    for (int i = 1; i <= 8; ++i) {
-        const int x = ax + (fx - ax) * i / 8, y = ay + (fy - ay) * i / 8;
-        drag.insert(drag.end(), {"mousemove", "--window", wid, std::to_string(x), std::to_string(y), "sleep", "0.05"});
-    }
+    std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    ASSERT_TRUE(request_close(display.name(), window));
-    const Exit e = wait_for(game, 20);
-    if (e.timed_out) stop(game);
-    ASSERT_FALSE(e.timed_out) << "the window did not close\n" << read_file(game_log);
-    EXPECT_EQ(e.code, 0) << read_file(game_log);
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(game_log);
     prefs.close();
