@@ -100,8 +100,7 @@ Outcome DepthFirst::run(std::uint64_t quota) {
         }
         if (child.won) {
             line_to(child);
-            Position end = child.position;
-            shared_.generator.finish(end, log_);
+            shared_.generator.finish(child.position, log_);
             return Outcome::won;
         }
         const Shared::Recorded recorded = shared_.record(child.position, child.probe, child.kind);

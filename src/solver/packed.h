@@ -1,5 +1,5 @@
 #pragma once
-// A search position in 34 bytes, for searches that keep every position they
+// A search position in 36 bytes, for searches that keep every position they
 // meet rather than only the current line.
 //
 // Face-down cards never move, so a column is its count of face-down cards
