@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "flow/time_bonus.h"
 #include "persistence/pref_keys.h"
+#include "persistence/statistics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/game_manager.h"
@@ -33,6 +35,7 @@ Sequence GameManager::timer() {
 
 void GameManager::play_time_to_counters(TimeSpan span) {
     auto& prefs = engine().prefs();
+    stats::record_play_time(prefs, draw_count, span);
     const auto add = [&](std::string_view key, double amount) {
         prefs.set_int(key, prefs.get_int(key, 0) + static_cast<std::int32_t>(std::trunc(amount)));
     };
@@ -52,10 +55,7 @@ void GameManager::calculate_total() {
     finish_date = engine().clock().now();
     const TimeSpan span = finish_date - start_date;
     play_time_to_counters(span);
-    if (span.total_seconds() > 0) {
-        const auto s = static_cast<std::int64_t>(std::trunc(span.total_seconds()));
-        if (s > 0) update_score(static_cast<std::int32_t>(700000 / s));
-    }
+    if (const std::int32_t bonus = time_bonus(span); bonus > 0) update_score(bonus);
 }
 
 }  // namespace tallowby

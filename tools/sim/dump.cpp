@@ -4,6 +4,7 @@
 #include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
+#include "sim/dump_panels.h"
 #include "sim/sim_session.h"
 #include "table/card.h"
 #include "table/drop_zone.h"
@@ -83,6 +84,7 @@ nlohmann::json SimSession::dump() {
                       {"settings_panel", shown(root, "settings_panel")},
                       {"pause_panel", shown(root, "pause_panel")},
                       {"rate_panel", shown(root, "rate_panel")}};
+        add_panels(d, engine_->scene_root());
     }
     if (deck) d["cards"] = cards_json(deck->cards);
 
@@ -91,6 +93,7 @@ nlohmann::json SimSession::dump() {
         for (const auto& [key, value] : store_->all())
             std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     d["prefs"] = prefs;
+    if (store_) d["stats"] = statistics_json(*store_);
 
     json sounds = json::array();
     for (const auto& s : audio_.take()) sounds.push_back({{"clip", s.clip}, {"muted", s.muted}});
