@@ -35,7 +35,6 @@ Sequence GameManager::timer() {
 
 void GameManager::play_time_to_counters(TimeSpan span) {
     auto& prefs = engine().prefs();
-    stats::record_play_time(prefs, draw_count, span);
     const auto add = [&](std::string_view key, double amount) {
         prefs.set_int(key, prefs.get_int(key, 0) + static_cast<std::int32_t>(std::trunc(amount)));
     };
@@ -48,12 +47,17 @@ void GameManager::set_time_values() {
     // A game left before its first action never started its clock.
     if (!isStart) return;
     finish_date = engine().clock().now();
-    play_time_to_counters(finish_date - start_date);
+    const TimeSpan span = finish_date - start_date;
+    // The statistics booked a won game's time at the win; the old counters
+    // take it again here, as they always have.
+    if (!isFinished) stats::record_play_time(engine().prefs(), draw_count, span);
+    play_time_to_counters(span);
 }
 
 void GameManager::calculate_total() {
     finish_date = engine().clock().now();
     const TimeSpan span = finish_date - start_date;
+    if (isStart) stats::record_play_time(engine().prefs(), draw_count, span);
     play_time_to_counters(span);
     if (const std::int32_t bonus = time_bonus(span); bonus > 0) update_score(bonus);
 }

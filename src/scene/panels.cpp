@@ -120,22 +120,22 @@ void build_statistics_panel(Node& root) {
     Node& sheet = make(panel, "sheet", {}, {1240, 1900});
     sheet.add_component<Picture>().set_sprite("ui/sheet");
     text(sheet, "title", {0, -840, 0}, {900, 110}, "STATISTICS", 70, kGold);
-    const float columns[3] = {70, 285, 490};
+    const float columns[3] = {15, 248, 480};
     const char* headers[3] = {"ALL", "DRAW 1", "DRAW 3"};
     Node& header = make(sheet, "header", {0, -700, 0}, {1200, 70});
-    for (int c = 0; c < 3; ++c) text(header, headers[c], {columns[c], 0, 0}, {200, 60}, headers[c], 38, kGold);
+    for (int c = 0; c < 3; ++c) text(header, headers[c], {columns[c], 0, 0}, {215, 60}, headers[c], 38, kGold);
     const char* column_names[3] = {"all", "draw1", "draw3"};
     float y = -590;
     for (int r = 0; r < StatisticsPanel::kRows; ++r) {
         Node& row = make(sheet, StatisticsPanel::row_name(r), {0, y, 0}, {1200, 100});
-        text(row, "title", {-345, 0, 0}, {440, 70}, StatisticsPanel::row_title(r), 40, kDim);
+        text(row, "title", {-375, 0, 0}, {420, 70}, StatisticsPanel::row_title(r), 40, kDim);
         std::array<TextLabel*, 3> values{};
         for (std::size_t c = 0; c < 3; ++c)
-            values[c] = &text(row, column_names[c], {columns[c], 0, 0}, {200, 70}, "", 44);
+            values[c] = &text(row, column_names[c], {columns[c], 0, 0}, {215, 70}, "", 44);
         stats.values.push_back(values);
         y += 135;
     }
-    button(sheet, "close", {0, 790, 0}, {420, 130}, "ui/close").on_click = [&stats] { stats.close_stats(); };
+    button(sheet, "close", {0, 740, 0}, {420, 130}, "ui/close").on_click = [&stats] { stats.close_stats(); };
     sheet.set_scale({0, 0, 0});
     panel.set_shown(false);
     stats.sheet = &sheet;

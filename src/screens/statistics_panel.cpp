@@ -60,8 +60,10 @@ void StatisticsPanel::refresh() {
             if (TextLabel* label = values[row][c]) label->set_text(figure_text(*columns[c], static_cast<int>(row)));
 }
 
+bool StatisticsPanel::is_open() const { return panel && panel->shown_self() && panel->blocks_hits(); }
+
 void StatisticsPanel::open_stats() {
-    if (tweener.is_playing() || !panel) return;
+    if (tweener.is_playing() || !panel || is_open()) return;
     refresh();
     panel->set_shown(true);
     panel->set_blocks_hits(true);
@@ -70,7 +72,7 @@ void StatisticsPanel::open_stats() {
 }
 
 void StatisticsPanel::close_stats() {
-    if (tweener.is_playing() || !panel) return;
+    if (tweener.is_playing() || !is_open()) return;
     // The menus under it take touches again at once, as the darkening panel does.
     panel->set_blocks_hits(false);
     if (backdrop) backdrop->fade_to(0, 0.2f);

@@ -37,8 +37,12 @@ public:
     ~StatisticsPanel() override;
     void awake() override;
 
+    // Both are ignored while the panel opens or closes, and when it already
+    // is where they would take it.
     void open_stats();
     void close_stats();
+    // Shown and not closing.
+    bool is_open() const;
     // Writes the stored figures into the labels.
     void refresh();
 };
