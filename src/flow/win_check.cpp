@@ -70,10 +70,13 @@ Sequence GameManager::auto_complete_routine() {
 Sequence GameManager::show_inter() {
     co_await wait_seconds(0.4);
     AdMobManager* ads = AdMobManager::instance;
-    // A loaded interstitial is the one ShowInterstitial puts on screen.
-    const bool showing = ads && ads->interstitial && ads->interstitial->is_loaded();
+    const std::shared_ptr<InterstitialAd> advert = ads ? ads->interstitial : nullptr;
+    const bool was_loaded = advert && advert->is_loaded();
     const std::int32_t closes = ads ? ads->interstitial_closes : 0;
     if (ads) ads->ShowInterstitial();
+    // An advert stops counting as loaded as it goes on screen; one still
+    // loaded was not shown (another advert was open), so nothing will close.
+    const bool showing = was_loaded && !advert->is_loaded();
     if (WinPanel::instance) WinPanel::instance->after_interstitial(showing, closes);
 }
 
