@@ -447,11 +447,13 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 services->log.line("window: closed; the store was on the disk " +
                                    std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) +
                                    " ms after the loop ended");
-                // Nothing of the player's is left to write. Taking down the
-                // sound device and the display connection can take more than a
-                // second on some desktops (a sound server draining, a device
-                // watcher thread finishing its round), and the system reclaims
-                // them at exit anyway: end here.
+                // Nothing of the player's is left to write. What would follow
+                // is taking down the sound device, the renderer and the
+                // display connection, which was most of the time a close took
+                // (SDL joins its sound device watcher, which sleeps in 100 ms
+                // steps and may be listing the devices) and depends on the
+                // desktop's sound and graphics stack; the system reclaims all
+                // of it at exit anyway: end here.
                 std::fflush(nullptr);
                 std::_Exit(rc);
             }
