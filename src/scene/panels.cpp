@@ -67,7 +67,7 @@ constexpr float kWinBackdropBottom = controls_y - 110;
 
 void build_daily_date(Node& root) {
     auto& label_component = controllers(root).add_component<DailyDateLabel>();
-    TextLabel& t = text(root, "daily_date", at(canvas_w / 2, hud_y + 62), {900, 44}, "", 32, kGold);
+    TextLabel& t = text(root, "daily_date", at(canvas_w / 2, hud_y + 62), {900, 44}, "", 34, kGold);
     t.node().set_shown(false);
     label_component.label = &t;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "app/letterbox.h"
@@ -52,6 +54,21 @@ TEST_F(TableTextTest, AtTheSmallestWindowEveryLabelIsAtLeastTenPixels) {
     Rate::instance->open_rate();
     run("settle");
     for (const DrawItem& t : texts()) seen.push_back(t);
+    run("press rate_later");
+    run("press pause");
+    run("settle");
+    run("press stats");
+    run("settle");
+    for (const DrawItem& t : texts()) seen.push_back(t);
+    run("press close_stats");
+    run("settle");
+    // A daily game shows its date on the table.
+    run("press new_daily_game");
+    run("settle");
+    const std::size_t before_daily = seen.size();
+    for (const DrawItem& t : texts()) seen.push_back(t);
+    EXPECT_TRUE(std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(before_daily), seen.end(),
+                            [](const DrawItem& t) { return t.name.rfind("DAILY CHALLENGE", 0) == 0; }));
     ASSERT_GT(seen.size(), 20u);
     std::size_t ranks = 0;
     for (const DrawItem& t : seen) {
