@@ -12,6 +12,10 @@ namespace tallowby {
 
 namespace {
 
+// Beyond this share of the table changed, drawing it all costs no more.
+constexpr float kMostOfTheTable = 0.6f;
+constexpr std::size_t kMostRegions = 6;
+
 art::Mask glyphs(const std::string& text, int px) {
     art::Mask m;
     int w = 0, h = 0;
@@ -42,6 +46,7 @@ void CanvasDrawer::drop(SpriteCache::Texture texture) { twjs_image_drop(static_c
 void CanvasDrawer::set_letterbox(const Letterbox& box) {
     sprites_.set_scale(box.scale);
     box_ = box;
+    drawn_valid_ = false;
 }
 
 void CanvasDrawer::advance_effects(const DrawList& list, double dt) {
@@ -89,20 +94,44 @@ void CanvasDrawer::draw_fireworks() {
     }
 }
 
-void CanvasDrawer::draw(const DrawList& list) {
+void CanvasDrawer::draw(const DrawList& list, bool whole) {
     sprites_.begin_frame();
     const float clip_x = std::floor(box_.offset.x), clip_y = std::floor(box_.offset.y);
     const float clip_w = std::ceil(box_.canvas.x * box_.scale), clip_h = std::ceil(box_.canvas.y * box_.scale);
+    // The parts that changed, unless everything is drawn again.
+    std::vector<draw_rules::Box> regions;
+    if (!whole && drawn_valid_) {
+        regions = draw_rules::changed_regions(drawn_, list, box_.canvas, kMostRegions);
+        float area = 0;
+        for (const auto& r : regions) area += r.area();
+        if (area > kMostOfTheTable * box_.canvas.x * box_.canvas.y) whole = true;
+    } else {
+        whole = true;
+    }
     // The table's own opaque felt fills the canvas: only the bars beside it
     // need filling.
     const bool felt_covers = !list.empty() && draw_rules::spans_canvas(list.front(), box_.canvas) &&
                              sprites_.get(list.front().name, list.front().layout_size).opaque;
     const Color bar = draw_rules::kBarColour;
-    twjs_begin_frame(clip_x, clip_y, clip_w, clip_h, bar.r, bar.g, bar.b, felt_covers ? 0 : 1);
+    twjs_begin_frame(clip_x, clip_y, clip_w, clip_h, bar.r, bar.g, bar.b, !whole ? 0 : felt_covers ? 1 : 2);
+    if (!whole) {
+        rects_.clear();
+        for (const auto& r : regions) {
+            // Whole pixels, so the edges of a region are drawn as they were.
+            const Vec2 lo = box_.to_pixels({r.x0, r.y0}), hi = box_.to_pixels({r.x1, r.y1});
+            const float x0 = std::floor(lo.x), y0 = std::floor(lo.y);
+            rects_.insert(rects_.end(), {x0, y0, std::ceil(hi.x) - x0, std::ceil(hi.y) - y0});
+        }
+        twjs_damage(rects_.data(), static_cast<int>(regions.size()));
+    }
     draw_rules::mark_covered_repeats(list, hidden_, seen_);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (hidden_[i]) continue;
         const DrawItem& item = list[i];
+        if (!whole) {
+            const auto b = draw_rules::item_bounds(item, box_.canvas);
+            if (std::none_of(regions.begin(), regions.end(), [&](const auto& r) { return r.overlaps(b); })) continue;
+        }
         switch (item.kind) {
             case DrawItem::Kind::picture:
                 if (item.name.empty()) {
@@ -120,6 +149,8 @@ void CanvasDrawer::draw(const DrawList& list) {
                 break;
         }
     }
+    drawn_ = list;
+    drawn_valid_ = true;
 }
 
 }  // namespace tallowby

@@ -31,7 +31,9 @@ public:
 
     void advance_effects(const DrawList& list, double dt);
     bool effects_running() const { return !fireworks_.particles().empty(); }
-    void draw(const DrawList& list);
+    // Draws the list: only what changed since the list drawn last, unless
+    // `whole` (a new size, pictures made afresh) or the fireworks fly.
+    void draw(const DrawList& list, bool whole);
     bool refine_pending() const { return sprites_.refine_pending(); }
 
     int sprites_made() const { return sprites_.sprites_made; }
@@ -49,6 +51,9 @@ private:
     FireworksEffect fireworks_;
     std::vector<bool> hidden_;
     std::unordered_set<std::string> seen_;
+    DrawList drawn_;  // the list on the canvas now
+    bool drawn_valid_ = false;
+    std::vector<float> rects_;
 };
 
 }  // namespace tallowby

@@ -8,10 +8,13 @@
 extern "C" {
 
 // --- drawing on the page's canvas ------------------------------------------------
-// Starts a frame: everything outside the clip rectangle is filled with the
-// bar colour, and later drawing stays inside it.
-void twjs_begin_frame(float clip_x, float clip_y, float clip_w, float clip_h, float r, float g, float b,
-                      int fill_all);
+// Starts a frame: later drawing stays inside the clip rectangle (the
+// table), and `fill` paints the bar colour: 0 nowhere, 1 outside the clip
+// rectangle, 2 everywhere.
+void twjs_begin_frame(float clip_x, float clip_y, float clip_w, float clip_h, float r, float g, float b, int fill);
+// Narrows this frame's drawing to `count` rectangles (x, y, w, h each): the
+// parts of the table that changed since the last frame.
+void twjs_damage(const float* rects, int count);
 void twjs_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a);
 // A picture: straight-alpha RGBA bytes, kept by the page under the id it returns.
 int twjs_image_make(int w, int h, const std::uint8_t* rgba);

@@ -1,8 +1,11 @@
 // The module's imports (declared in js_bridge.h): each hands its call to the
 // page object that app.js gives the module as `page`.
 mergeInto(LibraryManager.library, {
-  twjs_begin_frame: function (x, y, w, h, r, g, b, fillAll) {
-    Module.page.beginFrame(x, y, w, h, r, g, b, fillAll !== 0);
+  twjs_begin_frame: function (x, y, w, h, r, g, b, fill) {
+    Module.page.beginFrame(x, y, w, h, r, g, b, fill);
+  },
+  twjs_damage: function (rects, count) {
+    Module.page.damage(HEAPF32.subarray(rects >> 2, (rects >> 2) + count * 4));
   },
   twjs_fill_rect: function (x, y, w, h, r, g, b, a) {
     Module.page.fillRect(x, y, w, h, r, g, b, a);

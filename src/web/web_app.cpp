@@ -115,7 +115,7 @@ double WebApp::frame(double now_ms) {
     drawer_.advance_effects(list_, dt);
     const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
     if (changed) {
-        drawer_.draw(list_);
+        drawer_.draw(list_, must_draw_);
         std::swap(list_, shown_);
         must_draw_ = drawer_.refine_pending();
         ++frames_drawn_;

@@ -82,6 +82,7 @@ async function start() {
   let files = null;
   const page = {
     beginFrame: painter.beginFrame.bind(painter),
+    damage: painter.damage.bind(painter),
     fillRect: painter.fillRect.bind(painter),
     imageMake: painter.imageMake.bind(painter),
     imageDrop: painter.imageDrop.bind(painter),
@@ -140,9 +141,15 @@ async function start() {
     }
     if (!raf && !document.hidden) raf = requestAnimationFrame(frame);
   };
+  const frameTimes = [];  // main-thread milliseconds of the latest frames, for the benchmarks
   const frame = (now) => {
     raf = 0;
+    const began = performance.now();
     const wait = module._tw_frame(now);
+    if (testing) {
+      frameTimes.push(performance.now() - began);
+      if (frameTimes.length > 1000) frameTimes.shift();
+    }
     if (!firstFrameMarked) {
       firstFrameMarked = true;
       performance.mark('tallowby-first-frame');
@@ -199,6 +206,7 @@ async function start() {
       locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
       centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
       settled: () => store.settled(),
+      frameTimes: () => frameTimes.splice(0),
     };
   }
   setState('playing');

@@ -36,7 +36,8 @@ export class CanvasPainter {
     return `${px}px ${FONT_FAMILY}`;
   }
 
-  beginFrame(x, y, w, h, r, g, b, fillAll) {
+  // fill: 0 nothing, 1 the bars outside the table, 2 everything.
+  beginFrame(x, y, w, h, r, g, b, fill) {
     const ctx = this.ctx;
     if (this.clipped) ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -44,9 +45,9 @@ export class CanvasPainter {
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = rgba(r, g, b, 1);
     const W = this.canvas.width, H = this.canvas.height;
-    if (fillAll) {
+    if (fill === 2) {
       ctx.fillRect(0, 0, W, H);
-    } else {
+    } else if (fill === 1) {
       // Only the bars beside the table; they reach a pixel into it, so
       // rounding leaves no seam.
       ctx.fillRect(0, 0, W, y + 1);
@@ -60,6 +61,14 @@ export class CanvasPainter {
     ctx.clip();
     this.clipped = true;
     if (++this.frame % TEXT_UNUSED_FRAMES === 0) this.sweepTexts();
+  }
+
+  // Only the parts of the table that changed are drawn again.
+  damage(rects) {
+    const ctx = this.ctx;
+    ctx.beginPath();
+    for (let i = 0; i < rects.length; i += 4) ctx.rect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    ctx.clip();
   }
 
   fillRect(x, y, w, h, r, g, b, a) {
