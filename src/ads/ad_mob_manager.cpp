@@ -119,6 +119,7 @@ void AdMobManager::HandleOnAdFailedToLoad(const std::string& message) {
 }
 
 void AdMobManager::HandleOnAdClosed() {
+    ++interstitial_closes;
     RequestInterstitial();
     log("HandleAdClosed event received");
 }

@@ -33,6 +33,9 @@ public:
     std::int32_t inter_try_count = 0;
     std::int32_t try_to_load_rewarded = 3;
     std::int32_t rewarded_try_count = 0;
+    // How many interstitials have closed in this run, so the win panel can
+    // wait for the one shown after a win.
+    std::int32_t interstitial_closes = 0;
 
     ~AdMobManager() override;
     void awake() override;

@@ -531,6 +531,17 @@ void icon(Painter& p, const std::string& what, float r, const GlyphSource& glyph
             line.add(segment({-r * 0.55f, -r * 0.55f}, {r * 0.55f, r * 0.55f}, w * 0.9f));
             p.fill(line, c);
         }
+    } else if (what == "stats") {
+        // A bar chart: three bars rising left to right on a base line.
+        Shape bars;
+        const float base = r * 0.42f, bar = r * 0.11f;
+        const float tops[3] = {r * 0.05f, -r * 0.2f, -r * 0.45f};
+        for (int i = 0; i < 3; ++i) {
+            const float x = (static_cast<float>(i) - 1) * r * 0.32f, top = tops[i];
+            bars.add(box({x, (top + base) / 2}, {bar, (base - top) / 2}, r * 0.03f));
+        }
+        bars.add(box({0, base + w * 0.5f}, {r * 0.55f, w * 0.5f}, 0));
+        p.fill(bars, c);
     } else if (what == "close") {
         Shape x;
         x.add(segment({-r * 0.3f, -r * 0.3f}, {r * 0.3f, r * 0.3f}, w * 1.2f));
@@ -699,7 +710,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         return out;
     } else if (is(0, "ui") && parts.size() == 2) {
         static const char* kIcons[] = {"undo",     "hint",      "magic",    "shuffle",  "settings", "pause",
-                                       "sound_on", "sound_off", "notif_on", "notif_off", "close"};
+                                       "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats"};
         if (parts[1] == "close" && size.x > size.y * 1.6f) {
             // A wide close control is a button with its word on it.
             pill_button(fit, size, glyphs, "CLOSE");
@@ -745,7 +756,7 @@ std::vector<std::string> known_sprite_names() {
                           "table/felt", "ui/undo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
                           "ui/settings", "ui/pause", "ui/panel", "ui/sound_on", "ui/sound_off", "ui/notif_on",
                           "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet",
-                          "ui/sheet"})
+                          "ui/sheet", "ui/stats"})
         names.emplace_back(n);
     for (const auto& [sprite, word] : kMenuWords) names.emplace_back(sprite);
     return names;

@@ -159,6 +159,7 @@ void CardCreator::set_solvable_distrubiton(std::int32_t draw_count, const std::s
     } else {
         seed = engine().clock().tick_ms();
     }
+    remember_daily_date(isDaily);
     engine().random().set_seed(seed);
     const std::int32_t index = engine().random().range(0, 1000);
     prefs.set_text(keys::try_again_draw_count, std::to_string(draw_count));

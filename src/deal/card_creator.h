@@ -62,6 +62,9 @@ private:
     // Loads the replay source's deal; false when the stored texts do not
     // name a deal (then a new game is dealt instead).
     bool load_replay_source();
+    // Keeps the date of a daily deal for the table to show, or clears it
+    // for any other new deal; replays and resumes keep what is there.
+    void remember_daily_date(bool isDaily);
 };
 
 }  // namespace tallowby

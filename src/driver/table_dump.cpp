@@ -4,6 +4,7 @@
 #include "driver/table_dump.h"
 
 #include "deal/card_creator.h"
+#include "driver/dump_panels.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/prefs.h"
@@ -82,6 +83,7 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
                       {"settings_panel", shown(root, "settings_panel")},
                       {"pause_panel", shown(root, "pause_panel")},
                       {"rate_panel", shown(root, "rate_panel")}};
+        add_panels(d, engine->scene_root());
     }
     if (deck) d["cards"] = cards_json(deck->cards);
 
@@ -90,6 +92,7 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
         for (const auto& [key, value] : store->all())
             std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     d["prefs"] = prefs;
+    if (store) d["stats"] = statistics_json(*store);
 
 }
 

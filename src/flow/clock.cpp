@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "flow/time_bonus.h"
 #include "persistence/pref_keys.h"
+#include "persistence/statistics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/game_manager.h"
@@ -45,17 +47,19 @@ void GameManager::set_time_values() {
     // A game left before its first action never started its clock.
     if (!isStart) return;
     finish_date = engine().clock().now();
-    play_time_to_counters(finish_date - start_date);
+    const TimeSpan span = finish_date - start_date;
+    // The statistics booked a won game's time at the win; the old counters
+    // take it again here, as they always have.
+    if (!isFinished) stats::record_play_time(engine().prefs(), draw_count, span);
+    play_time_to_counters(span);
 }
 
 void GameManager::calculate_total() {
     finish_date = engine().clock().now();
     const TimeSpan span = finish_date - start_date;
+    if (isStart) stats::record_play_time(engine().prefs(), draw_count, span);
     play_time_to_counters(span);
-    if (span.total_seconds() > 0) {
-        const auto s = static_cast<std::int64_t>(std::trunc(span.total_seconds()));
-        if (s > 0) update_score(static_cast<std::int32_t>(700000 / s));
-    }
+    if (const std::int32_t bonus = time_bonus(span); bonus > 0) update_score(bonus);
 }
 
 }  // namespace tallowby

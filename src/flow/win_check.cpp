@@ -4,9 +4,11 @@
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
 #include "persistence/pref_keys.h"
+#include "persistence/statistics.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "screens/win_panel.h"
 #include "table/card.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
@@ -35,6 +37,7 @@ bool GameManager::winlost_check() {
     if (best_score < score) prefs.set_int(keys::best_score, score);
     if (move_number < best_move) prefs.set_int(keys::best_move, move_number);
     prefs.set_int(keys::win_number, prefs.get_int(keys::win_number, 0) + 1);
+    stats::record_win(prefs, draw_count, score, move_number);
     return true;
 }
 
@@ -66,7 +69,15 @@ Sequence GameManager::auto_complete_routine() {
 
 Sequence GameManager::show_inter() {
     co_await wait_seconds(0.4);
-    if (AdMobManager::instance) AdMobManager::instance->ShowInterstitial();
+    AdMobManager* ads = AdMobManager::instance;
+    const std::shared_ptr<InterstitialAd> advert = ads ? ads->interstitial : nullptr;
+    const bool was_loaded = advert && advert->is_loaded();
+    const std::int32_t closes = ads ? ads->interstitial_closes : 0;
+    if (ads) ads->ShowInterstitial();
+    // An advert stops counting as loaded as it goes on screen; one still
+    // loaded was not shown (another advert was open), so nothing will close.
+    const bool showing = was_loaded && !advert->is_loaded();
+    if (WinPanel::instance) WinPanel::instance->after_interstitial(showing, closes);
 }
 
 }  // namespace tallowby

@@ -60,6 +60,27 @@ inline constexpr std::string_view best_score = "score";
 inline constexpr std::string_view best_move = "move";
 inline constexpr std::int32_t best_move_default = std::numeric_limits<std::int32_t>::max();
 
+// --- statistics the panel shows beside the ones above -----------------------------
+// Per-draw figures take the suffix of the game's draw count (`per_draw`);
+// totals come from the keys above where those keep them.
+inline constexpr std::string_view stats_won = "stats_won";
+inline constexpr std::string_view stats_lost = "stats_lost";
+inline constexpr std::string_view stats_best_score = "stats_best_score";
+inline constexpr std::string_view stats_fewest_moves = "stats_fewest_moves";
+inline constexpr std::string_view stats_play_seconds = "stats_play_seconds";
+inline constexpr std::string_view stats_streak = "stats_streak";
+inline constexpr std::string_view stats_best_streak = "stats_best_streak";
+// The date ("YYYY-MM-DD") of the daily challenge being played; empty while
+// the game in progress is not a daily one.
+inline constexpr std::string_view daily_date = "daily_date";
+
+// `key` for games of one draw count: "_draw1" for draw one, "_draw3" for any other.
+inline std::string per_draw(std::string_view key, std::int32_t draws) {
+    std::string out(key);
+    out.append(draws == 1 ? "_draw1" : "_draw3");
+    return out;
+}
+
 // --- rate prompt --------------------------------------------------------------------
 inline constexpr std::string_view rate = "rate";
 inline constexpr std::string_view coins = "coins";

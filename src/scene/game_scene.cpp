@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "scene/panels.h"
 #include "scene/table_layout.h"
 #include "screens/fireworks.h"
 #include "screens/pop_ups.h"
@@ -179,6 +180,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     gm.score_text = &label(hud, "score_label", at(column_x(0) + 60, hud_y), "0", 56);
     gm.move_text = &label(hud, "moves_label", at(canvas_w / 2, hud_y), "0", 56);
     gm.time_text = &label(hud, "time_label", at(column_x(6) - 60, hud_y), "00:00:00", 56);
+    build_daily_date(root);
 
     // The eleven zones are siblings: collectors 0-3, then play zones 4-10; a
     // zone's position among them is the index of its light.
@@ -284,7 +286,9 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     fireworks.set_shown(false);
     gm.fireworks = &fireworks;
 
+    build_win_panel(root);
     build_menus(root, menus, rate);
+    build_statistics_panel(root);
 
     Node& sounds = make(root, "sounds", {}, {0, 0});
     sounds.add_component<AudioOutput>();

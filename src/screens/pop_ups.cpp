@@ -3,6 +3,7 @@
 #include "ads/ad_mob_manager.h"
 #include "deal/card_creator.h"
 #include "persistence/pref_keys.h"
+#include "persistence/statistics.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -112,7 +113,10 @@ void PopUps::new_game() {
     auto& prefs = engine().prefs();
     GameManager* gm = GameManager::instance;
     if (gm) gm->set_time_values();
-    if (gm && !gm->isFinished) prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+    if (gm && !gm->isFinished) {
+        prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+        stats::record_loss(prefs, gm->draw_count);
+    }
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 0);
     if (auto* analytics = engine().services().analytics) analytics->progression("fail", "1");
@@ -137,7 +141,10 @@ void PopUps::try_again() {
     if (gm) gm->set_time_values();
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 1);
-    if (gm && !gm->isFinished) prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+    if (gm && !gm->isFinished) {
+        prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+        stats::record_loss(prefs, gm->draw_count);
+    }
     if (AdMobManager::instance) AdMobManager::instance->ShowInterstitial();
     start_sequence(scene_load(), "scene_load");
 }

@@ -32,7 +32,7 @@ bool is_nonnegative_int(const std::string& w) { return is_int(w) && w[0] != '-';
 const std::set<std::string> kControls = {
     "undo", "hint", "auto_complete", "settings", "close_settings", "pause", "close_pause", "new_game",
     "new_solvable_game", "new_daily_game", "try_again", "mini", "not_mini", "back", "draw", "sound", "notif",
-    "magic", "shuffle", "rate_yes", "rate_later", "rate_never"};
+    "magic", "shuffle", "rate_yes", "rate_later", "rate_never", "stats", "close_stats", "win_new_game"};
 
 bool is_move_token(const std::string& t) {
     if (t == "s") return true;

@@ -219,10 +219,17 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
         {"notif", "settings_panel/notif"},
         {"rate_yes", "rate_panel/rate_yes"},
         {"rate_later", "rate_panel/rate_later"},
-        {"rate_never", "rate_panel/rate_never"}};
+        {"rate_never", "rate_panel/rate_never"},
+        {"close_stats", "stats_panel/sheet/close"},
+        {"win_new_game", "win_panel/sheet/win_new_game"}};
     const auto it = kNodes.find(control);
-    if (it == kNodes.end()) return CommandFailure{2, "control " + control + " is not built yet"};
-    const std::string path = control == "back" || control == "draw" ? it->second + arg : it->second;
+    std::string path;
+    if (control == "stats")
+        path = statistics_button();
+    else if (it == kNodes.end())
+        return CommandFailure{2, "control " + control + " is not built yet"};
+    else
+        path = control == "back" || control == "draw" ? it->second + arg : it->second;
     Node* n = engine_->scene_root() ? engine_->scene_root()->find(path) : nullptr;
     Button* b = n ? n->get_component<Button>() : nullptr;
     if (!b) return CommandFailure{2, "control " + control + " is not on the table"};
@@ -234,6 +241,12 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     }
     tap_at(point_on(*n, true).value_or(n->world_position().xy()));
     return std::nullopt;
+}
+
+std::string SimSession::statistics_button() const {
+    // Both menus carry one; the pause panel's when it is open, as it lies on top.
+    const Node* pause = engine_->scene_root() ? engine_->scene_root()->find("pause_panel") : nullptr;
+    return pause && pause->shown() ? "pause_panel/stats" : "settings_panel/stats";
 }
 
 std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::string>& tokens) {

@@ -93,6 +93,8 @@ private:
     bool tap_target(const std::string& what);
     std::optional<CommandFailure> drag(int code, const std::optional<std::string>& zone, Vec2 point);
     std::optional<CommandFailure> press(const std::string& control, const std::string& arg);
+    // The node path of the statistics button that `press stats` means.
+    std::string statistics_button() const;
     std::optional<CommandFailure> play_moves(const std::vector<std::string>& tokens);
     std::optional<CommandFailure> ad_command(const std::vector<std::string>& args);
 

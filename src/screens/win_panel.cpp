@@ -1,0 +1,82 @@
+#include "screens/win_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/ad_mob_manager.h"
+#include "flow/time_bonus.h"
+#include "persistence/statistics.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "screens/figure_text.h"
+#include "table/game_manager.h"
+
+namespace tallowby {
+
+WinPanel* WinPanel::instance = nullptr;
+
+namespace {
+constexpr float kBackdropOpacity = 0.45f;
+}  // namespace
+
+WinPanel::~WinPanel() {
+    if (instance == this) instance = nullptr;
+}
+
+void WinPanel::awake() {
+    if (instance && instance != this) {
+        remove();
+        return;
+    }
+    instance = this;
+}
+
+void WinPanel::after_interstitial(bool showing, std::int32_t closes_before) {
+    if (!showing || !AdMobManager::instance) {
+        open();
+        return;
+    }
+    waiting_ = true;
+    closes_before_ = closes_before;
+}
+
+void WinPanel::update(float) {
+    if (!waiting_) return;
+    // The manager lives for the whole run; if it is gone nothing will close.
+    if (AdMobManager::instance && AdMobManager::instance->interstitial_closes == closes_before_) return;
+    waiting_ = false;
+    open();
+}
+
+bool WinPanel::is_open() const { return panel && panel->shown_self(); }
+
+void WinPanel::open() {
+    waiting_ = false;
+    const GameManager* gm = GameManager::instance;
+    if (!panel || !gm || is_open()) return;
+    const TimeSpan span = gm->isStart ? gm->finish_date - gm->start_date : TimeSpan{};
+    const std::int32_t bonus = time_bonus(span);
+    const auto set = [](TextLabel* label, std::string text) {
+        if (label) label->set_text(std::move(text));
+    };
+    set(time_value, duration_text(static_cast<std::int64_t>(std::floor(span.total_seconds()))));
+    set(moves_value, std::to_string(GameManager::move_number));
+    set(score_value, std::to_string(gm->score - bonus));
+    set(bonus_value, "+" + std::to_string(bonus));
+    set(total_value, std::to_string(gm->score));
+    const stats::Figures all = stats::read(engine().prefs()).all;
+    set(best_score_value, std::to_string(all.best_score));
+    set(fewest_moves_value, count_text(all.fewest_moves));
+
+    panel->set_shown(true);
+    if (backdrop) {
+        backdrop->set_opacity(0);
+        backdrop->fade_to(kBackdropOpacity, 0.3f);
+    }
+    if (sheet) {
+        sheet->set_scale({0, 0, 0});
+        engine().tweens().scale_uniform(*sheet, 1, 0.3).set_ease(Ease::out_back);
+    }
+}
+
+}  // namespace tallowby
