@@ -22,8 +22,10 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
 const ms = (v) => `${v.toFixed(1)} ms`;
 
+// The drawing worker reports its first frame: the page marks the moment.
 async function firstFrame(page) {
-  return page.evaluate(() => performance.getEntriesByName('tallowby-first-frame')[0]?.startTime ?? NaN);
+  await page.waitForFunction(() => performance.getEntriesByName('tallowby-first-frame').length > 0);
+  return page.evaluate(() => performance.getEntriesByName('tallowby-first-frame')[0].startTime);
 }
 
 async function taskSeconds(client) {

@@ -149,6 +149,7 @@ void CanvasDrawer::draw(const DrawList& list, bool whole) {
                 break;
         }
     }
+    twjs_end_frame();
     drawn_ = list;
     drawn_valid_ = true;
 }

@@ -15,6 +15,8 @@ void twjs_begin_frame(float clip_x, float clip_y, float clip_w, float clip_h, fl
 // Narrows this frame's drawing to `count` rectangles (x, y, w, h each): the
 // parts of the table that changed since the last frame.
 void twjs_damage(const float* rects, int count);
+// Ends a frame: the page puts what was drawn on screen.
+void twjs_end_frame();
 void twjs_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a);
 // A picture: straight-alpha RGBA bytes, kept by the page under the id it returns.
 int twjs_image_make(int w, int h, const std::uint8_t* rgba);

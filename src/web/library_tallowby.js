@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
   twjs_damage: function (rects, count) {
     Module.page.damage(HEAPF32.subarray(rects >> 2, (rects >> 2) + count * 4));
   },
+  twjs_end_frame: function () {
+    Module.page.endFrame();
+  },
   twjs_fill_rect: function (x, y, w, h, r, g, b, a) {
     Module.page.fillRect(x, y, w, h, r, g, b, a);
   },

@@ -43,11 +43,8 @@ describe('a fresh visit', () => {
     });
     // The table is on the canvas: the first frame is drawn at the device's
     // pixel size, and it is not one flat colour.
-    const canvas = await page.evaluate(() => {
-      const c = document.getElementById('table');
-      return { w: c.width, h: c.height };
-    });
-    assert.deepEqual(canvas, { w: 390 * 3, h: 844 * 3 });
+    const canvas = await page.evaluate(() => window.tallowby.canvas());
+    assert.deepEqual(canvas, { width: 390 * 3, height: 844 * 3, inWorker: true });
     assert.ok(d.frames_drawn > 0 && d.pictures_made > 10);
     assert.deepEqual(page.problems, []);
     await context.close();

@@ -5,6 +5,7 @@
 // browser tests.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
+import { PainterProxy } from './painter_proxy.js';
 import { Sound } from './sound.js';
 import { PrefStore, claimStore, openDatabase } from './store.js';
 
@@ -68,6 +69,25 @@ function fileSystemSetup(module) {
   });
 }
 
+// The table is drawn by a worker on the canvas handed to it, so the page's
+// thread runs only the game; where a browser cannot hand a canvas over, the
+// page draws it itself.
+function makePainter() {
+  if (canvas.transferControlToOffscreen && typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined') {
+    try {
+      const worker = new Worker(new URL('./render_worker.js', import.meta.url), { type: 'module' });
+      const offscreen = canvas.transferControlToOffscreen();
+      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf' }, [offscreen]);
+      worker.onmessage = ({ data }) => data.type === 'first-frame' && performance.mark('tallowby-first-frame');
+      worker.onerror = (e) => console.error(`tallowby: the drawing worker failed: ${e.message}`);
+      return { painter: new PainterProxy(worker), inWorker: true };
+    } catch (e) {
+      log(`web: drawing on the page (${e})`);
+    }
+  }
+  return { painter: new CanvasPainter(canvas), inWorker: false };
+}
+
 async function start() {
   setState('starting');
   if (!(await claimStore())) {
@@ -77,11 +97,12 @@ async function start() {
   }
   registerServiceWorker();
 
-  const painter = new CanvasPainter(canvas);
+  const { painter, inWorker } = makePainter();
   const sound = new Sound();
   let files = null;
   const page = {
     beginFrame: painter.beginFrame.bind(painter),
+    endFrame: painter.endFrame.bind(painter),
     damage: painter.damage.bind(painter),
     fillRect: painter.fillRect.bind(painter),
     imageMake: painter.imageMake.bind(painter),
@@ -119,13 +140,14 @@ async function start() {
   }
 
   // The canvas fills the page; its pixels are the device's.
+  let pixels = [0, 0];
   const size = () => {
     const dpr = window.devicePixelRatio || 1;
     const rect = canvas.getBoundingClientRect();
     const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
+    if (pixels[0] !== w || pixels[1] !== h) {
+      pixels = [w, h];
+      painter.resize(w, h);
     }
     return [w, h, dpr];
   };
@@ -150,7 +172,7 @@ async function start() {
       frameTimes.push(performance.now() - began);
       if (frameTimes.length > 1000) frameTimes.shift();
     }
-    if (!firstFrameMarked) {
+    if (!firstFrameMarked && !inWorker) {
       firstFrameMarked = true;
       performance.mark('tallowby-first-frame');
     }
@@ -169,7 +191,7 @@ async function start() {
 
   const at = (e) => {
     const rect = canvas.getBoundingClientRect();
-    return [((e.clientX - rect.left) * canvas.width) / rect.width, ((e.clientY - rect.top) * canvas.height) / rect.height];
+    return [((e.clientX - rect.left) * pixels[0]) / rect.width, ((e.clientY - rect.top) * pixels[1]) / rect.height];
   };
   const pointer = (kind) => (e) => {
     if (kind === POINTER.down) {
@@ -207,6 +229,7 @@ async function start() {
       centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
       settled: () => store.settled(),
       frameTimes: () => frameTimes.splice(0),
+      canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
     };
   }
   setState('playing');

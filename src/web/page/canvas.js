@@ -1,6 +1,8 @@
-// Draws what the module asks for on the page's canvas: pictures the module
+// Draws what the module asks for on the table's canvas: pictures the module
 // made (kept here by id), texts in the site's font (kept as small bitmaps
-// while they are used), rectangles and the sparks of the fireworks.
+// while they are used), rectangles and the sparks of the fireworks. It runs
+// in the drawing worker on the canvas handed to it, or on the page itself
+// where a browser cannot hand a canvas to a worker.
 
 export const FONT_FAMILY = 'TallowbyDejaVu';
 const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
@@ -10,10 +12,13 @@ function rgba(r, g, b, a) {
   return `rgba(${c(r)},${c(g)},${c(b)},${Math.min(1, Math.max(0, a))})`;
 }
 
-function makeCanvas(w, h) {
+export function makeCanvas(w, h) {
+  w = Math.max(1, w);
+  h = Math.max(1, h);
+  if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
   const c = document.createElement('canvas');
-  c.width = Math.max(1, w);
-  c.height = Math.max(1, h);
+  c.width = w;
+  c.height = h;
   return c;
 }
 
@@ -31,6 +36,17 @@ export class CanvasPainter {
     this.sparkDot = this.makeSpark();
     this.sparks = new Map();
   }
+
+  resize(w, h) {
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      if (this.clipped) this.ctx.restore();
+      this.clipped = false;
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+  }
+
+  endFrame() {}
 
   font(px) {
     return `${px}px ${FONT_FAMILY}`;
@@ -79,11 +95,16 @@ export class CanvasPainter {
   }
 
   imageMake(w, h, bytes) {
-    const c = makeCanvas(w, h);
-    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), 0, 0);
     const id = this.nextId++;
-    this.images.set(id, c);
+    this.imageAdopt(id, w, h, new Uint8ClampedArray(bytes));
     return id;
+  }
+
+  // A picture under an id given by the page: `pixels` become the picture's.
+  imageAdopt(id, w, h, pixels) {
+    const c = makeCanvas(w, h);
+    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    this.images.set(id, c);
   }
 
   imageDrop(id) {
