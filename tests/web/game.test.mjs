@@ -75,11 +75,15 @@ describe('touch on a known deal', () => {
     assert.ok(d.score > 0);
   });
 
-  test('a tap sends a card to the first pile that takes it', async () => {
+  test('a tap sends a card to the first pile that takes it, and the sound is heard', async () => {
     await touchTap(page, await locate(page, 301));
     const d = await settle(page);
     assert.deepEqual(codes(d.collectors[0]), [301]);
     assert.equal(d.plays[6].length, 6);
+    // The first touches unlocked the audio; the card's landing played.
+    const sound = await page.evaluate(() => window.tallowby.sound());
+    assert.equal(sound.state, 'running');
+    assert.ok(sound.played > 0);
   });
 
   test('a tap on the stock draws and undo puts it back', async () => {
@@ -124,8 +128,38 @@ describe('touch on a known deal', () => {
     assert.equal((await dump(page)).finished, false);
   });
 
-  test('the table has its own canvas centre for every card on it', async () => {
-    const p = await centre(page, 411);
-    assert.ok(p && p.x > 0 && p.x < 390 && p.y > 0 && p.y < 844);
+  test('a hidden page runs no frames, and shown again its clock has counted the time away', async () => {
+    const visibility = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const seconds = (label) => label.split(':').reduce((t, part) => t * 60 + Number(part), 0);
+    const before = await settle(page);
+    assert.equal(before.started, true, 'the clock runs');
+    await visibility(true);
+    const hidden = await dump(page);
+    await new Promise((r) => setTimeout(r, 2500));
+    const later = await dump(page);
+    assert.equal(later.frame, hidden.frame, 'no frame while hidden');
+    await visibility(false);
+    await new Promise((r) => setTimeout(r, 300));
+    const shown = await dump(page);
+    assert.ok(shown.frame > later.frame);
+    assert.ok(seconds(shown.labels.time) >= seconds(hidden.labels.time) + 2, `${hidden.labels.time} then ${shown.labels.time}`);
+  });
+
+  test('turning the phone lays the table out again, sharp at the new size', async () => {
+    const upright = await centre(page, 411);
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await page.waitForFunction(() => window.tallowby.canvas().width === 844 * 3);
+    const turned = await centre(page, 411);
+    assert.equal((await page.evaluate(() => window.tallowby.canvas())).height, 390 * 3);
+    // Letterboxed: the portrait table is smaller and centred across.
+    assert.ok(turned.y < upright.y && turned.x > upright.x, `${JSON.stringify(upright)} then ${JSON.stringify(turned)}`);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.waitForFunction(() => window.tallowby.canvas().width === 390 * 3);
+    assert.deepEqual(await centre(page, 411), upright);
   });
 });

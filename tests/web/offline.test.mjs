@@ -18,8 +18,8 @@ after(async () => {
 });
 
 test('with the network off a reload still starts the game, from the cache of this build only', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await phonePage(context);
+  // The browser's own profile: an incognito one is never offered for the home screen.
+  const page = await phonePage(browser);
   // A cache an older build left behind, and a deal whose ace goes home.
   await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
   await page.evaluate(() => caches.open('tallowby-0000000000000000').then((c) => c.put('old', new Response('old'))));
@@ -39,6 +39,16 @@ test('with the network off a reload still starts the game, from the cache of thi
   const build = await page.evaluate(() => fetch('sw.js').then((r) => r.text()));
   assert.ok(build.includes(`'${caches[0]}'`), 'the cache is the one this build names');
 
+  // What a phone's browser needs to offer the game for its home screen.
+  const client = await page.createCDPSession();
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await (await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text())));
+  assert.deepEqual(
+    (({ display, orientation }) => ({ display, orientation }))(JSON.parse(manifest)),
+    { display: 'standalone', orientation: 'portrait' },
+  );
+
   await page.setOfflineMode(true);
   await openGame(page, site.url);
   const again = await settle(page);
@@ -47,5 +57,5 @@ test('with the network off a reload still starts the game, from the cache of thi
   assert.deepEqual(codes(again.stock), codes(first.stock));
   assert.deepEqual(again.plays.map(codes), first.plays.map(codes));
   assert.deepEqual(page.problems, []);
-  await context.close();
+  await page.close();
 });

@@ -230,6 +230,7 @@ async function start() {
       settled: () => store.settled(),
       frameTimes: () => frameTimes.splice(0),
       canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
+      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played }),
     };
   }
   setState('playing');

@@ -6,6 +6,7 @@ export class Sound {
   constructor() {
     this.clips = new Map();  // name -> {samples, rate, buffer}
     this.context = null;
+    this.played = 0;
   }
 
   clip(name, samples, rate) {
@@ -40,5 +41,6 @@ export class Sound {
     source.buffer = this.buffer(clip);
     source.connect(this.context.destination);
     source.start();
+    this.played++;
   }
 }
