@@ -1,7 +1,7 @@
 // Speed of the window: drawing a full table with the software renderer at
 // phone resolution, walking the table into its draw list, drawing every
 // picture, and the time from starting the program to its first frame on a
-// virtual display.
+// virtual display, and from asking the window to close to the program's exit.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "process.h"
 #include "sim/sim_session.h"
+#include "x_close.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::filesystem::remove(dir / "prefs.db");
         std::filesystem::remove(log);
         const pid_t p = testkit::spawn({TALLOWBY_BINARY, "--store", (dir / "prefs.db").string(), "--data",
-                                        TALLOWBY_TEST_DATA, "--window", "540x960", "--quit-after", "1"},
+                                        TALLOWBY_TEST_DATA, "--window", "540x960", "--quit-after", "1", "--verbose"},
                                        {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"}, log.string());
         const auto e = testkit::wait_for(p, 30);
         state.PauseTiming();
@@ -174,6 +175,52 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// From the desktop asking the window to close (WM_DELETE_WINDOW) to the
+// program's exit, the last frame's preference writes on the disk: what the
+// player waits for after pressing the close button. The game has been dealt
+// and has drawn from the stock, so there is a saved game to write.
+void BM_CloseToExit(benchmark::State& state) {
+    testkit::VirtualDisplay display;
+    if (display.name().empty()) {
+        state.SkipWithError("no virtual display (Xvfb)");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("tallowby-close-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string shown = "DISPLAY=" + display.name();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(dir / "prefs.db");
+        const pid_t p = testkit::spawn({TALLOWBY_BINARY, "--store", (dir / "prefs.db").string(), "--data",
+                                        TALLOWBY_TEST_DATA, "--window", "540x960"},
+                                       {shown}, (dir / "close.log").string());
+        unsigned long window = 0;
+        for (int i = 0; i < 200 && !window; ++i) {
+            const std::string out = testkit::run_output({"xdotool", "search", "--name", "^Tallowby$"}, {shown}, 5);
+            if (!out.empty()) window = std::stoul(out);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // Let the deal land, then draw from the stock so the close has writes to finish.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        testkit::run_output({"xdotool", "mousemove", "--window", std::to_string(window), "498", "164", "click", "1"},
+                            {shown}, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!window || !testkit::request_close(display.name(), window)) {
+            testkit::stop(p);
+            state.SkipWithError("no window to close");
+            break;
+        }
+        state.ResumeTiming();
+        const auto e = testkit::wait_for(p, 30);
+        if (e.timed_out || e.code != 0) {
+            state.SkipWithError("the program did not close cleanly");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CloseToExit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -38,7 +38,7 @@ Image app_icon(int pixels, bool maskable, const GlyphSource& glyphs) {
         }
     // The card: three quarters of the height, or what fits the safe circle.
     const float card_h = n * (maskable ? 0.62f : 0.74f);
-    const Sprite card = draw_sprite("card/mini/1", {kCardWidth, kCardHeight}, card_h / kCardHeight, glyphs);
+    const Sprite card = draw_sprite("card/face/1/1", {kCardWidth, kCardHeight}, card_h / kCardHeight, glyphs);
     place(icon, card.image, (pixels - card.image.width()) / 2, (pixels - card.image.height()) / 2);
     return icon;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The app's icon for a phone's home screen: the ace of hearts' big-index
+// The app's icon for a phone's home screen: the ace of hearts' classic
 // face standing on the felt, drawn like every other picture. A maskable
 // icon keeps the card inside the middle circle that every launcher's mask
 // leaves whole; the plain one has round corners of its own.

@@ -15,6 +15,8 @@ using namespace palette;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kCardRadius = 13;
+constexpr float kIndexSuitWidth = 18;
+constexpr Vec2 kMiniSuitUnderRank{-55, -40};
 
 Rgba suit_colour(int suit) { return is_red_suit(suit) ? red : black; }
 
@@ -104,13 +106,16 @@ const std::string& rank_text(int rank) {
     return kRanks[static_cast<std::size_t>(rank)];
 }
 
+// The index, rank over suit, sits in the corner that stays in view both
+// under the waste fan (the left 55 units) and in a column (the top 56): kept
+// inside that corner, a covered card still says what it is.
 void corner_indices(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
     const Rgba c = suit_colour(suit);
-    const Vec2 rank_at{-66, -94}, pip_at{-66, -61};
-    text(p, glyphs, rank_text(rank), rank_at, rank == 10 ? 34 : 28, 30, c);
-    text(p, glyphs, rank_text(rank), Vec2{} - rank_at, rank == 10 ? 34 : 28, 30, c, true);
-    p.fill(suit_shape(suit, pip_at, 22), c);
-    p.fill(suit_shape(suit, pip_at, 22).turned({0, 0}), c);
+    const Vec2 rank_at{-66, -100}, pip_at{-66, -75};
+    text(p, glyphs, rank_text(rank), rank_at, rank == 10 ? 32 : 26, 26, c);
+    text(p, glyphs, rank_text(rank), Vec2{} - rank_at, rank == 10 ? 32 : 26, 26, c, true);
+    p.fill(suit_shape(suit, pip_at, kIndexSuitWidth), c);
+    p.fill(suit_shape(suit, pip_at, kIndexSuitWidth).turned({0, 0}), c);
 }
 
 // The pips of 2-10: columns at x = ±33 and 0, rows from -80 to 80, clear
@@ -285,8 +290,11 @@ void face_card(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
 void mini_face(Painter& p, int suit) {
     card_face_base(p);
     const Rgba c = suit_colour(suit);
-    // The rank is the scene's own label in the top left corner.
+    // The rank is the scene's own label in the top left corner, big. The
+    // suit is shown twice beside it: top right, in view in a column, and
+    // under the rank, in view under the waste fan.
     p.fill(suit_shape(suit, {50, -84}, 40), c);
+    p.fill(suit_shape(suit, kMiniSuitUnderRank, 30), c);
     p.fill(suit_shape(suit, {0, 36}, 104), c);
 }
 
@@ -566,16 +574,15 @@ void pill_button(Painter& p, Vec2 size, const GlyphSource& glyphs, const std::st
     text(p, glyphs, label, {0, 0}, size.x * 0.8f, size.y * 0.3f, hex(0x5A2E05));
 }
 
+// The darkening panel behind the menus: it covers its whole node, edge to
+// edge with square corners, so no felt shows where it meets the screen's
+// edges (the scene tints it dark).
 void panel(Painter& p, Vec2 size) {
     const Vec2 half = size * 0.5f;
-    const float r = std::min(36.0f, std::min(half.x, half.y) * 0.5f);
     Shape body;
-    body.add(box({0, 0}, {half.x - 2, half.y - 2}, r));
+    body.add(box({0, 0}, {half.x + 1, half.y + 1}, 0));
     const float h = size.y;
     p.fill_with(body, [h](Vec2 q) { return mix(hex(0xFDFBF6), hex(0xEEE6D6), std::clamp(q.y / h + 0.5f, 0.0f, 1.0f)); });
-    Shape rim = body;
-    rim.outline(4);
-    p.fill(rim, hex(0xC89B3C));
 }
 
 void highlight(Image& img, float scale) {

@@ -31,7 +31,16 @@ std::string usage() {
            "  --script FILE      the driver script for --screenshot (the tallowby-sim grammar)\n"
            "  --size WxH         the screenshot's size in pixels (default 1080x1920)\n"
            "  --quit-after N     close the window by itself after N frames (timing and tests)\n"
-           "  --help             this list\n";
+           "  --verbose          also write the diagnostic log on stderr (it always goes to tallowby.log\n"
+           "                     beside the store)\n"
+           "  --help             this list\n"
+           "\n"
+           "keys in the window:\n"
+           "  Ctrl+Z, Backspace  undo\n"
+           "  Space              draw from the stock\n"
+           "  H                  hint\n"
+           "  Escape             pause, or back out of the open panel\n"
+           "  Enter              finish the game automatically, when offered\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -43,6 +52,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         const auto value = [&]() -> const std::string& { return args[++i]; };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (!has_value && (a == "--store" || a == "--data" || a == "--font" || a == "--window" ||
                                   a == "--screenshot" || a == "--script" || a == "--size" || a == "--quit-after")) {
             out.error = a + " wants a value";

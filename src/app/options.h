@@ -18,6 +18,7 @@ struct AppOptions {
     std::optional<std::pair<int, int>> window_size;
     int quit_after_frames = 0;  // 0: until the window is closed
     bool help = false;
+    bool verbose = false;  // the diagnostic log on stderr too
 };
 
 struct ParsedOptions {

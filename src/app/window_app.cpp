@@ -6,19 +6,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/art.h"
 #include "app/letterbox.h"
+#include "app/log_file.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
+#include "app/window_size.h"
 #include "app/window_services.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -26,6 +32,7 @@
 #include "platform/frame_pacing.h"
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
+#include "scene/keyboard.h"
 
 namespace tallowby {
 
@@ -38,6 +45,22 @@ constexpr double kLongestStep = 0.1;        // a stalled frame does not make ani
 constexpr double kIdleInterval = 0.1;      // seconds between frames of a table at rest
 constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
+constexpr std::size_t kKeptLogLines = 200;  // nothing reads them; the file has them all
+
+// The key of the table a key press stands for, if any.
+std::optional<Key> table_key(const SDL_Keysym& k) {
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    switch (k.sym) {
+        case SDLK_z: return ctrl ? std::optional(Key::undo) : std::nullopt;
+        case SDLK_BACKSPACE: return Key::undo;
+        case SDLK_SPACE: return Key::draw;
+        case SDLK_h: return ctrl ? std::nullopt : std::optional(Key::hint);
+        case SDLK_ESCAPE: return Key::back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::finish;
+        default: return std::nullopt;
+    }
+}
 
 Services with_ads(Services s, AdSdk* ads) {
     s.ads = ads;
@@ -88,6 +111,7 @@ private:
     bool woken_ = false;  // an event came in since the last frame
     FramePacer pacer_;
     std::map<SDL_FingerID, int> fingers_;
+    std::vector<Key> keys_;  // pressed since the last frame
     std::uint64_t presented_ = 0;
 };
 
@@ -137,6 +161,11 @@ void Window::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: running_ = false; break;
+        case SDL_KEYDOWN:
+            // A held key does not repeat its action: one press, one undo.
+            if (!e.key.repeat)
+                if (const auto key = table_key(e.key.keysym)) keys_.push_back(*key);
+            break;
         case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
         case SDL_WINDOWEVENT:
@@ -219,6 +248,9 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         const double dt = std::min(kLongestStep, std::chrono::duration<double>(now - last).count());
         last = now;
 
+        // Keys act at the frame boundary, as a tap would, and their writes
+        // go to the store with this frame's.
+        for (Key key : std::exchange(keys_, {})) press_key(engine_, key);
         engine_.step(dt);
         build_draw_list(engine_, list_);
         drawer_.advance_effects(list_, dt);
@@ -250,6 +282,10 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
     }
+    // The window goes at once; what is left (the scene, the store) is done
+    // out of sight.
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
     return 0;
 }
 
@@ -291,9 +327,20 @@ SDL_Renderer* make_renderer(SDL_Window* window, Log& log) {
     return renderer;
 }
 
-void log_to_stderr(Log& log) {
-    log.set_sink([](const std::string& line) { std::cerr << "tallowby: " << line << "\n"; });
+// The diagnostic log goes to "tallowby.log" beside the store, and to stderr
+// only when asked for; the window keeps only a few lines in memory.
+void route_log(WindowServices& services, bool verbose) {
+    std::filesystem::path folder = services.store_file.parent_path();
+    if (folder.empty()) folder = ".";
+    auto file = std::make_shared<LogFile>(folder / "tallowby.log");
+    services.log.set_kept_limit(kKeptLogLines);
+    services.log.set_sink([file, verbose](const std::string& line) {
+        file->write(line);
+        if (verbose) std::cerr << "tallowby: " << line << "\n";
+    });
 }
+
+using Ms = std::chrono::duration<double, std::milli>;
 
 }  // namespace
 
@@ -321,7 +368,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
             std::cerr << "tallowby: " << error << "\n";
             rc = 1;
         } else {
-            log_to_stderr(services->log);
+            route_log(*services, options.verbose);
             services->audio = std::make_unique<MixerAudio>(services->log);
             marks.emplace_back("services", Steady::now());
 
@@ -343,7 +390,8 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 std::cerr << "tallowby: cannot open a window: " << SDL_GetError() << "\n";
                 rc = 1;
             } else {
-                SDL_SetWindowMinimumSize(window, 180, 320);
+                // Below this the smallest labels stop being legible.
+                SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
                 // The icon: the ace of hearts' big-index face, drawn like every other picture.
                 if (SDL_Surface* icon = make_surface(
                         art::draw_sprite("card/mini/1", {174, 240}, 64.0f / 240.0f, {}).image)) {
@@ -351,12 +399,28 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                     SDL_FreeSurface(icon);
                 }
                 marks.emplace_back("window", Steady::now());
+                Steady::time_point closing;
                 {
                     Window game(options, *services, *fonts, window, renderer);
                     rc = game.run(marks);
+                    closing = Steady::now();
                 }
-                // The scene is gone; every preference it wrote is now made durable.
+                // The scene is gone; every preference it wrote is now made
+                // durable, and the store is closed.
                 services->close();
+                services->prefs.reset();
+                services->log.line("window: closed; the store was on the disk " +
+                                   std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) +
+                                   " ms after the loop ended");
+                // Nothing of the player's is left to write. What would follow
+                // is taking down the sound device, the renderer and the
+                // display connection, which was most of the time a close took
+                // (SDL joins its sound device watcher, which sleeps in 100 ms
+                // steps and may be listing the devices) and depends on the
+                // desktop's sound and graphics stack; the system reclaims all
+                // of it at exit anyway: end here.
+                std::fflush(nullptr);
+                std::_Exit(rc);
             }
             if (renderer) SDL_DestroyRenderer(renderer);
             if (window) SDL_DestroyWindow(window);

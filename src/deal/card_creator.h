@@ -37,6 +37,9 @@ public:
     std::vector<std::shared_ptr<GameConstructSet>> gameConstructSets;
     std::vector<Node*> vertical_layouts;          // scene data: the play zones' nodes
     Vec2 deck_card_size{174, 240};
+    // Counts the hints that lit a zone; a light's fade-out belongs to the
+    // newest one only.
+    std::int32_t hint_light_turn = 0;
 
     static std::vector<std::int32_t> ordered_deck();
 

@@ -1,12 +1,44 @@
 // The hint: shakes the first card of the deck list, lying in a play zone with
-// a proper run above it, that some zone would take.
+// a proper run above it, that some zone would take, and lights that zone with
+// its drop light while the card shakes.
 
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
+#include "platform/engine.h"
+#include "platform/graphic.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
 namespace tallowby {
+
+namespace {
+
+// How long the zone stays lit: the shake's 0.2 s and a little more, so the
+// eye finds it; then it fades out as a drop light does.
+constexpr double kHintLightHold = 0.5;
+constexpr float kHintLightFade = 0.3f;
+constexpr float kLightLevel = 0.5f;  // the drop lights' level while a card hovers
+
+// The zone the placement search would give the card: the same order as
+// check_available_place, collector zones first.
+DropZone* search_target(const GameManager& gm, const Draggable& d) {
+    for (DropZone* z : gm.collector_zone)
+        if (z->accepts(d)) return z;
+    for (DropZone* z : gm.play_zone)
+        if (z->accepts(d)) return z;
+    return nullptr;
+}
+
+// Holds the light up, then fades it unless a newer hint has taken it over
+// or a drag has taken the lights meanwhile (its begin-drag fades them all).
+Sequence hold_hint_light(Picture* light, const std::int32_t* latest_turn, std::int32_t turn) {
+    co_await wait_seconds(kHintLightHold);
+    const GameManager* gm = GameManager::instance;
+    if (*latest_turn != turn || (gm && gm->isLocked)) co_return;
+    light->fade_to(0, kHintLightFade);
+}
+
+}  // namespace
 
 void CardCreator::hint() {
     GameManager& gm = *GameManager::instance;
@@ -16,7 +48,19 @@ void CardCreator::hint() {
         if (!zone || zone->isCollector) continue;
         Draggable* d = card->node().get_component<Draggable>();
         if (!d || !d->isProper_Dragging()) continue;
-        if (gm.check_available_place(d, true)) return;
+        DropZone* target = search_target(gm, *d);
+        if (!gm.check_available_place(d, true)) continue;
+        // Lit at once rather than faded in, so no light animation runs
+        // alongside the shake.
+        const auto i = target ? static_cast<std::size_t>(target->which_dropzone) : gm.dropzone_lights.size();
+        if (i < gm.dropzone_lights.size()) {
+            Picture* light = gm.dropzone_lights[i];
+            engine().tweens().kill_picture(*light);  // a fade still under way would dim it again
+            light->set_opacity(kLightLevel);
+            const std::int32_t turn = ++hint_light_turn;
+            start_sequence(hold_hint_light(light, &hint_light_turn, turn), "hint_light");
+        }
+        return;
     }
 }
 

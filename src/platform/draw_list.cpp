@@ -22,7 +22,23 @@ struct Frame {
     // A turn about y (x) shows the node edge-on by the cosine of the angle:
     // the flat table's view of a picture spinning in depth.
     Vec2 tilt{1, 1};
+    // A control that cannot be used is drawn dimmed, with everything on it.
+    bool dimmed = false;
 };
+
+// What a control that cannot be used looks like: the usual button
+// transition's tint, multiplied into the picture's own colour.
+constexpr Color kDisabledTint{0.784f, 0.784f, 0.784f, 0.502f};
+
+Color tinted(Color c, bool dimmed) {
+    if (!dimmed) return c;
+    return {c.r * kDisabledTint.r, c.g * kDisabledTint.g, c.b * kDisabledTint.b, c.a * kDisabledTint.a};
+}
+
+bool unusable_control(const Node& n) {
+    const Button* b = n.graphic() ? n.get_component<Button>() : nullptr;
+    return b && !b->interactable();
+}
 
 Frame child_frame(const Frame& parent, const Node& n) {
     const Vec3 lp = n.local_position();
@@ -34,6 +50,7 @@ Frame child_frame(const Frame& parent, const Node& n) {
     f.rotation = parent.rotation + lr.z;
     f.tilt = {parent.tilt.x * std::abs(std::cos(lr.y * kPi / 180.0f)),
               parent.tilt.y * std::abs(std::cos(lr.x * kPi / 180.0f))};
+    f.dimmed = parent.dimmed;
     return f;
 }
 
@@ -52,8 +69,9 @@ DrawItem item_for(const Node& n, const Frame& f, DrawItem::Kind kind) {
 
 void visit(const Node& n, const Frame& parent, bool is_root, DrawList& out) {
     if (!n.shown_self() || n.destroyed()) return;
-    const Frame f = is_root ? Frame{n.local_position().xy(), {n.scale().x, n.scale().y}, n.rotation().z, {1, 1}}
-                            : child_frame(parent, n);
+    Frame f = is_root ? Frame{n.local_position().xy(), {n.scale().x, n.scale().y}, n.rotation().z, {1, 1}}
+                      : child_frame(parent, n);
+    f.dimmed = f.dimmed || unusable_control(n);
     // A node squeezed to nothing in one direction takes its subtree with it:
     // every world scale below is a product with this one.
     if (std::abs(f.scale.x) * f.tilt.x < kTiny || std::abs(f.scale.y) * f.tilt.y < kTiny) return;
@@ -63,13 +81,13 @@ void visit(const Node& n, const Frame& parent, bool is_root, DrawList& out) {
         if (const auto* picture = dynamic_cast<const Picture*>(g)) {
             DrawItem item = item_for(n, f, DrawItem::Kind::picture);
             item.name = picture->sprite();
-            item.color = picture->color();
+            item.color = tinted(picture->color(), f.dimmed);
             if (item.size.x > kTiny && item.size.y > kTiny) out.push_back(std::move(item));
         } else if (const auto* label = dynamic_cast<const TextLabel*>(g)) {
             if (!label->text().empty()) {
                 DrawItem item = item_for(n, f, DrawItem::Kind::text);
                 item.name = label->text();
-                item.color = label->color();
+                item.color = tinted(label->color(), f.dimmed);
                 item.font_size = label->font_size() * item.scale.y;
                 out.push_back(std::move(item));
             }

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "scene/control_labels.h"
 #include "scene/panels.h"
 #include "scene/table_layout.h"
 #include "screens/fireworks.h"
@@ -263,6 +264,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     bar["shuffle"]->on_click = [&menus] { menus.shuffle_video(); };
     bar["settings"]->on_click = [&menus] { menus.open_settings(); };
     bar["pause"]->on_click = [&menus] { menus.open_pause(); };
+    label_control_bar(controls);
 
     Button& finish = button(root, "auto_complete", at(canvas_w / 2, controls_y - 230), {420, 130}, "ui/auto_complete");
     finish.on_click = [&gm] { gm.start_auto_complete(); };

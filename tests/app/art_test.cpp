@@ -178,5 +178,55 @@ TEST(Art, TextIsStampedWhereTheGlyphsSay) {
     EXPECT_FLOAT_EQ(with.image.at(20, 120).a, without.image.at(20, 120).a);
 }
 
+// Pixels of a card picture drawn at one pixel per unit, in a box of design
+// units measured from the card's top left corner, that carry the suit's ink.
+int suit_ink(const Image& img, int suit, int x0, int y0, int x1, int y1) {
+    const Rgba want = is_red_suit(suit) ? palette::red : palette::black;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba c = img.at(x, y);
+            if (c.a > 0.99f && std::abs(c.r - want.r) < 0.15f && std::abs(c.g - want.g) < 0.15f &&
+                std::abs(c.b - want.b) < 0.15f)
+                ++n;
+        }
+    return n;
+}
+
+// Under the waste fan a covered card shows its left 55 units, in a column
+// its top 56 (the table's waste_fan_step and column_overlap_step). Without
+// glyphs no rank is drawn, so the ink found there is the suit's.
+constexpr int kFanStrip = 55, kColumnStrip = 56;
+
+TEST(Art, TheFullFaceKeepsItsIndexInTheCornerAFanAndAColumnLeaveInView) {
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank : {1, 7, 10, 11, 13}) {
+            const Sprite s = draw_sprite("card/face/" + std::to_string(suit) + "/" + std::to_string(rank),
+                                         {kCardWidth, kCardHeight}, 1, kNoGlyphs);
+            // The index column, left of the pips: the suit under the rank,
+            // whole within the top strip, nothing of it below.
+            EXPECT_GT(suit_ink(s.image, suit, 4, 0, 36, kColumnStrip), 120) << suit << "/" << rank;
+            EXPECT_EQ(suit_ink(s.image, suit, 4, kColumnStrip, 36, 110), 0) << suit << "/" << rank;
+        }
+}
+
+TEST(Art, TheBigIndexFaceShowsItsSuitUnderTheFanAndInAColumn) {
+    for (int suit = 1; suit <= 4; ++suit) {
+        const Sprite s = draw_sprite("card/mini/" + std::to_string(suit), {kCardWidth, kCardHeight}, 1, kNoGlyphs);
+        // Under the rank label (which covers the top left 56 units), in the
+        // strip the fan leaves: a suit of its own.
+        EXPECT_GT(suit_ink(s.image, suit, 4, kColumnStrip, kFanStrip, 110), 250) << suit;
+        // In the strip a column leaves: the suit in the top right corner.
+        EXPECT_GT(suit_ink(s.image, suit, 87, 0, 170, kColumnStrip), 400) << suit;
+    }
+}
+
+TEST(Art, TheDarkeningPanelCoversItsNodeToTheCorners) {
+    const Sprite s = draw_sprite("ui/panel", {1320, 2346}, 0.25f, kNoGlyphs);
+    const int w = s.image.width(), h = s.image.height();
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h - 1}, {w / 2, h / 2}})
+        EXPECT_FLOAT_EQ(s.image.at(x, y).a, 1) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace tallowby::art

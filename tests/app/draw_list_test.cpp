@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
@@ -141,6 +143,38 @@ TEST_F(DrawListTest, NodesKeptAcrossLoadsAreDrawnAfterTheScene) {
     engine.keep_across_loads(kept);
     picture(root(), "scene", {}, {10, 10}, "SCENE");
     EXPECT_EQ(names(), (std::vector<std::string>{"SCENE", "KEPT"}));
+}
+
+TEST_F(DrawListTest, AControlThatCannotBeUsedIsDimmedWithWhatIsOnIt) {
+    Node& undo = picture(root(), "undo", {}, {170, 170}, "ui/undo");
+    undo.get_component<Picture>()->set_color({1, 0.5f, 1, 0.8f});
+    Button& button = undo.add_component<Button>();
+    Node& word = root().add_child("x");  // a sibling: not part of the control
+    word.add_component<TextLabel>().set_text("SCORE");
+    Node& label = undo.add_child("label");
+    label.add_component<TextLabel>().set_text("UNDO");
+    const auto colours = [&] {
+        std::map<std::string, Color> out;
+        for (const DrawItem& i : build_draw_list(engine)) out[i.name] = i.color;
+        return out;
+    };
+    const auto usable = colours();
+    EXPECT_EQ(usable.at("ui/undo"), (Color{1, 0.5f, 1, 0.8f}));
+    EXPECT_EQ(usable.at("UNDO"), (Color{1, 1, 1, 1}));
+
+    button.set_interactable(false);
+    const auto unusable = colours();
+    // The picture's own colour times the usual disabled tint, its label too.
+    const Color dim = unusable.at("ui/undo");
+    EXPECT_NEAR(dim.r, 0.784f, 1e-3);
+    EXPECT_NEAR(dim.g, 0.392f, 1e-3);
+    EXPECT_NEAR(dim.a, 0.8f * 0.502f, 1e-3);
+    EXPECT_NEAR(unusable.at("UNDO").a, 0.502f, 1e-3);
+    EXPECT_EQ(unusable.at("SCORE"), (Color{1, 1, 1, 1}));
+    EXPECT_NE(usable, unusable) << "the window must draw the change";
+
+    button.set_interactable(true);
+    EXPECT_EQ(colours(), usable);
 }
 
 }  // namespace

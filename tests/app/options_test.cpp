@@ -33,6 +33,15 @@ TEST(Options, HelpNamesEveryOption) {
         EXPECT_NE(u.find(o), std::string::npos) << o;
 }
 
+TEST(Options, VerboseIsOffUnlessAskedAndHelpListsTheKeys) {
+    EXPECT_FALSE(parse_options({}).options.verbose);
+    EXPECT_TRUE(parse_options({"--verbose"}).options.verbose);
+    EXPECT_TRUE(parse_options({"--store", "p.db", "-v"}).options.verbose);
+    const std::string u = usage();
+    for (const char* k : {"--verbose", "Ctrl+Z", "Backspace", "Space", "H ", "Escape", "Enter"})
+        EXPECT_NE(u.find(k), std::string::npos) << k;
+}
+
 TEST(Letterbox, FitsWholeAndCentresWithBarsOnTheLongSides) {
     // A wide window: bars left and right.
     const Letterbox wide = Letterbox::fit({1320, 2346}, 2000, 1173);

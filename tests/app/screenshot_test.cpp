@@ -78,9 +78,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void shoot(Picture& pic, int w, int h) {
+    void shoot(Picture& pic, int w, int h, const char* script = TALLOWBY_ORDERED_SCRIPT) {
         const fs::path png = dir / "shot.png", log = dir / "shot.log";
-        const pid_t p = spawn({TALLOWBY_BINARY, "--screenshot", png.string(), "--script", TALLOWBY_ORDERED_SCRIPT,
+        const pid_t p = spawn({TALLOWBY_BINARY, "--screenshot", png.string(), "--script", script,
                                "--data", TALLOWBY_TEST_DATA, "--size", std::to_string(w) + "x" + std::to_string(h)},
                               {"DISPLAY="},
                               log.string());
@@ -142,6 +142,37 @@ TEST_F(ScreenshotTest, ATallerPictureLetterboxesTheSameTable) {
     const Rgba bar = pic.at_pixel(300, 10), below = pic.at_pixel(300, 1390);
     EXPECT_TRUE(near(bar, below, 0.01f));
     EXPECT_LT(bar.r + bar.g + bar.b, 0.5f);
+}
+
+// Draw three fans the waste: the two covered cards show only their left
+// strip. Below their rank, in that strip, each shows its suit.
+TEST_F(ScreenshotTest, TheCoveredCardsOfTheDrawThreeFanShowTheirSuits) {
+    using namespace layout;
+    Picture pic;
+    shoot(pic, 720, 1280, TALLOWBY_FAN_SCRIPT);
+    const auto ink = [](Rgba c) { return reddish(c) || blackish(c); };
+    for (int slot = 0; slot < 2; ++slot) {
+        const float left = column_x(4) + waste_fan_step * static_cast<float>(slot) - card_w / 2;
+        // The strip between the rank label and the big suit symbol, where
+        // only the index suit can be.
+        const float x = left + 29, y = top_row_y - card_h / 2 + 80;
+        EXPECT_GT(pic.share(x, y, 34, 36, ink), 0.12) << "waste slot " << slot;
+    }
+}
+
+// The darkening panel behind the pause panel reaches the canvas's corners:
+// no bright felt in them.
+TEST_F(ScreenshotTest, TheDarkeningPanelLeavesNoFeltInTheCorners) {
+    using namespace layout;
+    Picture pic;
+    shoot(pic, 720, 1280, TALLOWBY_PAUSED_SCRIPT);
+    const Rgba inside = pic.at(canvas_w / 2, 1900);
+    ASSERT_LT(inside.g, 0.2f) << "the table is darkened";
+    for (auto [x, y] : {std::pair{2.0f, 2.0f}, {canvas_w - 3, 2.0f}, {2.0f, canvas_h - 3}, {canvas_w - 3, canvas_h - 3}}) {
+        const Rgba c = pic.at(x, y);
+        EXPECT_LT(c.g, 0.2f) << x << "," << y;
+        EXPECT_TRUE(near(c, inside, 0.1f)) << x << "," << y;
+    }
 }
 
 }  // namespace

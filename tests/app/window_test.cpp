@@ -241,6 +241,73 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     prefs.close();
 }
 
+// The keys of the table, on the real window: two draws, an undo with each
+// undo key, a pause that keeps Space from reaching the stock, then one
+// more draw just before the window closes. Started smaller than the
+// smallest legible size, the window is the minimum size. The diagnostic
+// log goes to its file, none of it to the terminal.
+TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                              "200x300"},
+                             env(display.name()), game_log.string());
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::string wid = std::to_string(window);
+
+    const std::string hints = run_output({"xprop", "-id", wid, "WM_NORMAL_HINTS"}, {"DISPLAY=" + display.name()}, 10);
+    EXPECT_NE(hints.find("minimum size: 389 by 690"), std::string::npos) << hints;
+    const std::string geometry = run_output({"xwininfo", "-id", wid}, {"DISPLAY=" + display.name()}, 10);
+    EXPECT_NE(geometry.find("Width: 389"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 690"), std::string::npos) << geometry;
+
+    ASSERT_TRUE(give_focus(display.name(), window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* key : {"space", "space", "space", "BackSpace", "ctrl+z", "Escape", "space", "Escape"}) {
+        xdo(display.name(), {"key", key});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    xdo(display.name(), {"key", "space"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    int waste = 0;
+    for (int slot = 0; slot < 52; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "card_%02d", slot);
+        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+    }
+    // Three draws, two undone, none while paused, the last one kept: six.
+    EXPECT_EQ(waste, 6);
+    prefs.close();
+
+    EXPECT_EQ(read_file(game_log), "") << "nothing on the terminal without --verbose";
+    const std::string file_log = read_file(dir / "tallowby.log");
+    EXPECT_NE(file_log.find("first frame on screen"), std::string::npos) << file_log;
+    EXPECT_NE(file_log.find("window: closed"), std::string::npos) << file_log;
+}
+
+TEST_F(WindowTest, VerboseAlsoWritesTheLogOnTheTerminal) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const fs::path err = dir / "err.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--quit-after",
+                              "3", "--verbose"},
+                             env(display.name()), err.string());
+    const Exit e = wait_for(game, 30);
+    ASSERT_FALSE(e.timed_out);
+    EXPECT_EQ(e.code, 0);
+    const std::string text = read_file(err);
+    EXPECT_NE(text.find("tallowby: window: first frame on screen"), std::string::npos) << text;
+    EXPECT_NE(read_file(dir / "tallowby.log").find("first frame on screen"), std::string::npos);
+}
+
 TEST_F(WindowTest, WithoutADisplayItSaysSoAndFails) {
     Exit e;
     const fs::path err = dir / "err.log";

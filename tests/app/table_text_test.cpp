@@ -1,0 +1,95 @@
+// The table's words at the window's smallest size: every label of the table
+// and of its panels stays legible, and the control bar has its words.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/letterbox.h"
+#include "app/window_size.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "scene/control_labels.h"
+#include "screens/rate.h"
+#include "sim/sim_session.h"
+
+namespace tallowby {
+namespace {
+
+class TableTextTest : public ::testing::Test {
+protected:
+    TableTextTest() : session(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true}) {
+        for (const char* line : {"pref int try_again 1", "pref text try_again_draw_count 3",
+                                 "pref text try_again_diff EASY", "pref text try_again_random_deck 0", "launch",
+                                 "settle"})
+            EXPECT_FALSE(session.run_line(line).has_value()) << line;
+    }
+    std::vector<DrawItem> texts() {
+        std::vector<DrawItem> out;
+        for (const DrawItem& i : build_draw_list(*session.engine()))
+            if (i.kind == DrawItem::Kind::text) out.push_back(i);
+        return out;
+    }
+    void run(const char* line) { ASSERT_FALSE(session.run_line(line).has_value()) << line; }
+    sim::SimSession session;
+};
+
+TEST_F(TableTextTest, AtTheSmallestWindowEveryLabelIsAtLeastTenPixels) {
+    // The smallest window fits the canvas at the scale the minimum promises.
+    const Letterbox smallest = Letterbox::fit(session.engine()->canvas_size(), kMinWindowW, kMinWindowH);
+    ASSERT_GE(smallest.scale, kMinCanvasScale * 0.999f);
+    // The table with its labels, then each panel over it.
+    std::vector<DrawItem> seen = texts();
+    run("press settings");
+    run("settle");
+    for (const DrawItem& t : texts()) seen.push_back(t);
+    run("press close_settings");
+    run("press pause");
+    run("settle");
+    for (const DrawItem& t : texts()) seen.push_back(t);
+    run("press close_pause");
+    run("settle");
+    Rate::instance->open_rate();
+    run("settle");
+    for (const DrawItem& t : texts()) seen.push_back(t);
+    ASSERT_GT(seen.size(), 20u);
+    std::size_t ranks = 0;
+    for (const DrawItem& t : seen) {
+        EXPECT_GE(t.font_size, kSmallestFontUnits) << "\"" << t.name << "\" is smaller than the minimum allows for";
+        EXPECT_GE(t.font_size * smallest.scale, kLegibleFontPixels - 0.01f) << t.name;
+        if (t.name.size() <= 2) ++ranks;
+    }
+    EXPECT_GE(ranks, 7u) << "the face-up cards' rank labels are among them";
+    // Below the minimum, the captions would not be.
+    const Letterbox tiny = Letterbox::fit(session.engine()->canvas_size(), 180, 300);
+    EXPECT_LT(kSmallestFontUnits * tiny.scale, kLegibleFontPixels);
+}
+
+TEST_F(TableTextTest, EachControlOfTheBarHasItsWordUnderIt) {
+    const Node* controls = session.engine()->scene_root()->find("controls");
+    ASSERT_NE(controls, nullptr);
+    std::map<std::string, const DrawItem*> by_text;
+    const auto list = texts();
+    for (const DrawItem& t : list) by_text[t.name] = &t;
+    int labelled = 0;
+    for (std::size_t i = 0; i < controls->child_count(); ++i) {
+        const Node& button = *controls->child(i);
+        const char* word = control_label(button.name().c_str());
+        ASSERT_NE(word, nullptr) << button.name();
+        ASSERT_TRUE(by_text.count(word)) << word;
+        const DrawItem& t = *by_text[word];
+        const Vec3 at = button.world_position();
+        EXPECT_NEAR(t.centre.x, at.x, 0.5f) << word;
+        // Below the round button, inside the canvas.
+        EXPECT_GT(t.centre.y - t.font_size / 2, at.y + button.size().y / 2 - 15) << word;
+        EXPECT_LT(t.centre.y + t.font_size / 2, session.engine()->canvas_size().y) << word;
+        // No wider than its share of the bar, so neighbours stay apart.
+        EXPECT_LE(t.layout_size.x, session.engine()->canvas_size().x / 6) << word;
+        ++labelled;
+    }
+    EXPECT_EQ(labelled, 6);
+    for (const char* w : {"SETTINGS", "HINT", "MAGIC", "SHUFFLE", "UNDO", "PAUSE"}) EXPECT_TRUE(by_text.count(w)) << w;
+}
+
+}  // namespace
+}  // namespace tallowby
