@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/art.h"
-#include "app/draw_rules.h"
+#include "art/art.h"
+#include "art/draw_rules.h"
 #include "app/sdl_text.h"
 #include "platform/log.h"
 

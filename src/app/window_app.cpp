@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/art.h"
-#include "app/letterbox.h"
+#include "art/art.h"
+#include "art/letterbox.h"
 #include "app/log_file.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"

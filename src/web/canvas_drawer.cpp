@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/art.h"
-#include "app/draw_rules.h"
+#include "art/art.h"
+#include "art/draw_rules.h"
 #include "web/js_bridge.h"
 
 namespace tallowby {

@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/fireworks_fx.h"
-#include "app/letterbox.h"
-#include "app/sprite_cache.h"
+#include "art/fireworks_fx.h"
+#include "art/letterbox.h"
+#include "art/sprite_cache.h"
 #include "platform/draw_list.h"
 
 namespace tallowby {

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "app/clips.h"
+#include "art/clips.h"
 #include "platform/log.h"
 #include "platform/url.h"
 #include "web/js_bridge.h"

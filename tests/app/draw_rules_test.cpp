@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/draw_rules.h"
+#include "art/draw_rules.h"
 
 namespace tallowby::draw_rules {
 namespace {

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/app_icon.h"
+#include "art/app_icon.h"
 #include "app/sdl_text.h"
-#include "app/web_icons.h"
+#include "art/web_icons.h"
 
 namespace tallowby {
 namespace {

@@ -9,10 +9,10 @@
 #include <iostream>
 #include <string>
 
-#include "app/app_icon.h"
+#include "art/app_icon.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/web_icons.h"
+#include "art/web_icons.h"
 
 int main(int argc, char** argv) {
     using namespace tallowby;

@@ -1,4 +1,4 @@
-#include "app/sprite_cache.h"
+#include "art/sprite_cache.h"
 
 #include <algorithm>
 #include <chrono>

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "app/art.h"
+#include "art/art.h"
 #include "platform/math.h"
 
 namespace tallowby {

@@ -1,4 +1,4 @@
-#include "app/app_icon.h"
+#include "art/app_icon.h"
 
 #include <algorithm>
 #include <cmath>

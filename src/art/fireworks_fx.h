@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/raster.h"
+#include "art/raster.h"
 #include "platform/math.h"
 #include "platform/random.h"
 

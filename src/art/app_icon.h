@@ -4,7 +4,7 @@
 // icon keeps the card inside the middle circle that every launcher's mask
 // leaves whole; the plain one has round corners of its own.
 
-#include "app/art.h"
+#include "art/art.h"
 
 namespace tallowby::art {
 

@@ -1,4 +1,4 @@
-#include "app/draw_rules.h"
+#include "art/draw_rules.h"
 
 #include <algorithm>
 #include <cmath>
