@@ -207,7 +207,7 @@ void SdlDrawer::draw_fireworks() {
     for (const Particle& p : fireworks_.particles()) {
         const float b = FireworksEffect::brightness(p);
         if (b <= 0.01f) continue;
-        const float size = p.size * box_.scale * (p.kind == Particle::Kind::rocket ? 1.3f : 1.0f) * 1.6f;
+        const float size = FireworksEffect::spark_size(p) * box_.scale;
         const Vec2 c = box_.to_pixels(p.position);
         const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
         SDL_SetTextureColorMod(spark_, byte(p.colour.r), byte(p.colour.g), byte(p.colour.b));

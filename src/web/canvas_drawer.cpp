@@ -88,7 +88,7 @@ void CanvasDrawer::draw_fireworks() {
     for (const Particle& p : fireworks_.particles()) {
         const float b = FireworksEffect::brightness(p);
         if (b <= 0.01f) continue;
-        const float size = p.size * box_.scale * (p.kind == Particle::Kind::rocket ? 1.3f : 1.0f) * 1.6f;
+        const float size = FireworksEffect::spark_size(p) * box_.scale;
         const Vec2 c = box_.to_pixels(p.position);
         twjs_spark(c.x, c.y, size, p.colour.r, p.colour.g, p.colour.b, b);
     }

@@ -3,33 +3,25 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  KNOWN_DEAL, centre, codes, dump, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore,
-  serveSite, settle, storedPrefs, touchDrag, touchTap,
+  KNOWN_DEAL, centre, codes, dump, locate, openGame, phonePage, replayRecords, seedStore, siteAndBrowser,
+  settle, storedPrefs, touchDrag, touchTap,
 } from './harness.mjs';
 
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 async function knownDeal() {
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await phonePage(context);
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, site.url);
+  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
+  await openGame(page, env.site.url);
   return { context, page, table: await settle(page) };
 }
 
 describe('a fresh visit', () => {
   test('loads without an error and deals 52 distinct cards in the Klondike layout', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await env.browser.createBrowserContext();
     const page = await phonePage(context);
-    await openGame(page, site.url);
+    await openGame(page, env.site.url);
     const d = await settle(page);
     const all = [...d.stock, ...d.waste, ...d.plays.flat(), ...d.collectors.flat()];
     assert.equal(new Set(codes(all)).size, 52);
@@ -106,7 +98,7 @@ describe('touch on a known deal', () => {
     await page.evaluate(() => window.tallowby.settled());
     const stored = await storedPrefs(page);
     assert.equal(stored.isSaved, 1);
-    await openGame(page, site.url);
+    await openGame(page, env.site.url);
     const d = await settle(page);
     assert.equal(d.loaded, true);
     for (const pile of ['stock', 'waste']) assert.deepEqual(codes(d[pile]), codes(before[pile]), pile);
@@ -119,7 +111,7 @@ describe('touch on a known deal', () => {
 
   test('a second tab of the game is refused while the first plays', async () => {
     const second = await phonePage(context);
-    await openGame(second, site.url, { state: 'refused' });
+    await openGame(second, env.site.url, { state: 'refused' });
     const text = await second.evaluate(() => document.getElementById('notice').textContent);
     assert.match(text, /already open in another tab/);
     assert.equal(await second.evaluate(() => window.tallowby), undefined);

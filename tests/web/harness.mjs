@@ -10,6 +10,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,6 +47,21 @@ export async function serveSite() {
     child.on('exit', (code) => reject(new Error(`the site server ended (${code})`)));
   });
   return { url, close: () => child.kill() };
+}
+
+// For a test file: the site served and a browser started before its tests,
+// both closed after them; `env.site.url`, `env.browser`.
+export function siteAndBrowser() {
+  const env = {};
+  before(async () => {
+    env.site = await serveSite();
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.site?.close();
+  });
+  return env;
 }
 
 export async function launchBrowser() {

@@ -2,29 +2,21 @@
 // network off, and a build's cache replaces the caches of older builds.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  KNOWN_DEAL, codes, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle, touchTap,
+  KNOWN_DEAL, codes, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser, touchTap,
 } from './harness.mjs';
 
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 test('with the network off a reload still starts the game, from the cache of this build only', async () => {
   // The browser's own profile: an incognito one is never offered for the home screen.
-  const page = await phonePage(browser);
+  const page = await phonePage(env.browser);
   // A cache an older build left behind, and a deal whose ace goes home.
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
+  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
   await page.evaluate(() => caches.open('tallowby-0000000000000000').then((c) => c.put('old', new Response('old'))));
 
-  await openGame(page, site.url);
+  await openGame(page, env.site.url);
   await settle(page);
   await touchTap(page, await locate(page, 301));
   const first = await settle(page);
@@ -50,7 +42,7 @@ test('with the network off a reload still starts the game, from the cache of thi
   );
 
   await page.setOfflineMode(true);
-  await openGame(page, site.url);
+  await openGame(page, env.site.url);
   const again = await settle(page);
   assert.equal(again.loaded, true, 'the game under way is resumed');
   assert.deepEqual(again.collectors.map(codes), first.collectors.map(codes));

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  KNOWN_DEAL, PHONE, centre, launchBrowser, openGame, phonePage, replayRecords, root, seedStore, serveSite, settle,
+  KNOWN_DEAL, PHONE, centre, openGame, phonePage, replayRecords, root, seedStore, settle, siteAndBrowser,
 } from './harness.mjs';
 
 const windowBin = process.env.TALLOWBY_WINDOW_BIN ?? path.join(root, 'build/ci/src/app/tallowby');
@@ -18,15 +18,7 @@ const W = PHONE.viewport.width * PHONE.viewport.deviceScaleFactor;
 const H = PHONE.viewport.height * PHONE.viewport.deviceScaleFactor;
 const TOLERANCE = 12;  // per channel, of 255
 
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const env = siteAndBrowser();
 
 function windowScreenshot() {
   assert.ok(existsSync(windowBin), `the window's program is built at ${windowBin} (or set TALLOWBY_WINDOW_BIN)`);
@@ -43,10 +35,10 @@ function windowScreenshot() {
 
 test('a screenshot of the known deal shows the cards the window shows', async () => {
   const windowPng = windowScreenshot();
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await phonePage(context);
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, site.url);
+  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
+  await openGame(page, env.site.url);
   const table = await settle(page);
   const webPng = await page.screenshot({ type: 'png' });
   writeFileSync(path.join(out, 'web.png'), webPng);
