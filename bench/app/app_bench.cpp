@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/art.h"
+#include "art/art.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
 #include "platform/draw_list.h"

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "app/clips.h"
+#include "art/clips.h"
 #include "platform/log.h"
 
 namespace tallowby {

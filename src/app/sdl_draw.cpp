@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "app/art.h"
+#include "art/art.h"
+#include "art/draw_rules.h"
 #include "app/sdl_text.h"
 #include "platform/log.h"
 
@@ -14,15 +14,10 @@ namespace tallowby {
 
 namespace {
 
-constexpr std::uint64_t kSweepEvery = 600;        // frames
-constexpr std::uint64_t kTextUnusedFor = 600;     // frames: the clock's old seconds go
-constexpr std::uint64_t kSpriteUnusedFor = 36000;  // frames: pictures are dear to make
+constexpr std::uint64_t kSweepEvery = 600;     // frames
+constexpr std::uint64_t kTextUnusedFor = 600;  // frames: the clock's old seconds go
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-std::string sprite_key(const std::string& name, int w, int h) {
-    return name + '|' + std::to_string(w) + 'x' + std::to_string(h);
-}
 
 }  // namespace
 
@@ -61,7 +56,8 @@ SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image) {
 }
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
-    : renderer_(renderer), fonts_(fonts), log_(log) {
+    : renderer_(renderer), fonts_(fonts),
+      sprites_(*this, [&fonts](const std::string& s, int px) { return fonts.mask(s, px); }, log, "window") {
     // The spark: a soft round dot, added onto the table by its colour.
     art::Image dot(32, 32);
     for (int y = 0; y < 32; ++y)
@@ -78,67 +74,33 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
 }
 
 SdlDrawer::~SdlDrawer() {
-    clear_cache();
+    sprites_.clear();
+    clear_texts();
     if (spark_) SDL_DestroyTexture(spark_);
 }
 
-void SdlDrawer::clear_cache() {
-    for (auto& [k, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+SpriteCache::Texture SdlDrawer::make(const art::Image& image) {
+    return reinterpret_cast<SpriteCache::Texture>(make_texture(renderer_, image));
+}
+
+void SdlDrawer::drop(SpriteCache::Texture texture) { SDL_DestroyTexture(reinterpret_cast<SDL_Texture*>(texture)); }
+
+const SdlDrawer::Stats& SdlDrawer::stats() const {
+    stats_.sprites_made = sprites_.sprites_made;
+    stats_.art_ms = sprites_.art_ms;
+    return stats_;
+}
+
+void SdlDrawer::clear_texts() {
     for (auto& [k, e] : texts_)
         if (e.texture) SDL_DestroyTexture(e.texture);
-    sprites_.clear();
     texts_.clear();
-    latest_.clear();
-    requested_.clear();
 }
 
 void SdlDrawer::set_letterbox(const Letterbox& box) {
-    if (box.scale != box_.scale) clear_cache();
+    if (box.scale != box_.scale) clear_texts();
+    sprites_.set_scale(box.scale);
     box_ = box;
-}
-
-const SdlDrawer::Entry& SdlDrawer::sprite(const std::string& name, Vec2 layout_size) {
-    const int w = std::max(1, static_cast<int>(std::ceil(std::max(layout_size.x, 1.0f) * box_.scale)));
-    const int h = std::max(1, static_cast<int>(std::ceil(std::max(layout_size.y, 1.0f) * box_.scale)));
-    const std::string key = sprite_key(name, w, h);
-    auto it = sprites_.find(key);
-    if (it == sprites_.end()) {
-        // A size that was not asked for in the last frame may be one step of
-        // a size animation: stretch the picture's newest texture when it is
-        // close, and make this size only if it is asked for again.
-        const bool held = requested_[key] + 1 >= frame_ && requested_[key] != 0;
-        requested_[key] = frame_;
-        if (auto alt = latest_.find(name); !held && alt != latest_.end()) {
-            if (auto e = sprites_.find(alt->second); e != sprites_.end()) {
-                const float rw = static_cast<float>(e->second.w) / static_cast<float>(w);
-                const float rh = static_cast<float>(e->second.h) / static_cast<float>(h);
-                if (rw > 0.75f && rw < 1.33f && rh > 0.75f && rh < 1.33f) {
-                    refine_pending_ = true;
-                    e->second.last_used = frame_;
-                    return e->second;
-                }
-            }
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const art::Sprite drawn = art::draw_sprite(name, layout_size, box_.scale, [this](const std::string& s, int px) {
-            return fonts_.mask(s, px);
-        });
-        Entry e;
-        if (!drawn.invisible) e.texture = make_texture(renderer_, drawn.image);
-        e.w = drawn.image.width();
-        e.h = drawn.image.height();
-        e.opaque = drawn.opaque;
-        if (!drawn.known && unknown_logged_.insert(name).second)
-            log_.line("window: no picture named \"" + name + "\"; drawing a placeholder");
-        stats_.art_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ++stats_.sprites_made;
-        it = sprites_.emplace(key, e).first;
-        latest_[name] = key;
-        requested_.erase(key);
-    }
-    it->second.last_used = frame_;
-    return it->second;
 }
 
 const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Color colour) {
@@ -166,8 +128,9 @@ const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Co
 }
 
 void SdlDrawer::draw_picture(const DrawItem& item) {
-    const Entry& e = sprite(item.name, item.layout_size);
-    if (!e.texture) return;
+    const SpriteCache::Entry& e = sprites_.get(item.name, item.layout_size);
+    auto* texture = reinterpret_cast<SDL_Texture*>(e.texture);
+    if (!texture) return;
     // The texture is made for the node's own size; the item's scale stretches
     // it (a card's flip, a button's pulse). A texture of another size (see
     // sprite()) is stretched to the node.
@@ -183,14 +146,14 @@ void SdlDrawer::draw_picture(const DrawItem& item) {
         dst.x = std::round(dst.x);
         dst.y = std::round(dst.y);
     }
-    SDL_SetTextureColorMod(e.texture, byte(item.color.r), byte(item.color.g), byte(item.color.b));
-    SDL_SetTextureAlphaMod(e.texture, byte(item.color.a));
-    SDL_SetTextureBlendMode(e.texture, e.opaque && item.color.a >= 1 && plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, byte(item.color.r), byte(item.color.g), byte(item.color.b));
+    SDL_SetTextureAlphaMod(texture, byte(item.color.a));
+    SDL_SetTextureBlendMode(texture, e.opaque && item.color.a >= 1 && plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int flip = (item.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (item.flip_y ? SDL_FLIP_VERTICAL : 0);
     if (item.rotation == 0 && flip == 0)
-        SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     else
-        SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlDrawer::draw_rectangle(const DrawItem& item) {
@@ -203,17 +166,11 @@ void SdlDrawer::draw_rectangle(const DrawItem& item) {
 }
 
 void SdlDrawer::draw_text(const DrawItem& item) {
-    int px = std::max(2, static_cast<int>(std::lround(item.font_size * box_.scale)));
-    // Text wider than its node shrinks to fit, as a phone's labels do.
-    if (TTF_Font* font = fonts_.at(px); font && item.layout_size.x > 0) {
+    const int px = draw_rules::fitted_text_pixels(item, box_.scale, [this](const std::string& line, int size) {
         int tw = 0, th = 0;
-        const std::string first_line = item.name.substr(0, item.name.find('\n'));
-        if (TTF_SizeUTF8(font, first_line.c_str(), &tw, &th) == 0) {
-            const float room = item.layout_size.x * item.scale.y * box_.scale;
-            if (static_cast<float>(tw) > room && tw > 0)
-                px = std::max(2, static_cast<int>(static_cast<float>(px) * room / static_cast<float>(tw)));
-        }
-    }
+        TTF_Font* font = fonts_.at(size);
+        return font && TTF_SizeUTF8(font, line.c_str(), &tw, &th) == 0 ? tw : 0;
+    });
     const Entry* e = text(item.name, px, item.color);
     if (!e) return;
     const float squeeze = item.scale.y > 0 ? item.scale.x / item.scale.y : 1;
@@ -250,7 +207,7 @@ void SdlDrawer::draw_fireworks() {
     for (const Particle& p : fireworks_.particles()) {
         const float b = FireworksEffect::brightness(p);
         if (b <= 0.01f) continue;
-        const float size = p.size * box_.scale * (p.kind == Particle::Kind::rocket ? 1.3f : 1.0f) * 1.6f;
+        const float size = FireworksEffect::spark_size(p) * box_.scale;
         const Vec2 c = box_.to_pixels(p.position);
         const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
         SDL_SetTextureColorMod(spark_, byte(p.colour.r), byte(p.colour.g), byte(p.colour.b));
@@ -261,9 +218,10 @@ void SdlDrawer::draw_fireworks() {
 
 void SdlDrawer::draw(const DrawList& list) {
     ++frame_;
-    refine_pending_ = false;
+    sprites_.begin_frame();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0x0C, 0x2B, 0x1D, 255);
+    SDL_SetRenderDrawColor(renderer_, byte(draw_rules::kBarColour.r), byte(draw_rules::kBarColour.g),
+                           byte(draw_rules::kBarColour.b), 255);
     const SDL_Rect clip{static_cast<int>(std::floor(box_.offset.x)), static_cast<int>(std::floor(box_.offset.y)),
                         static_cast<int>(std::ceil(box_.canvas.x * box_.scale)),
                         static_cast<int>(std::ceil(box_.canvas.y * box_.scale))};
@@ -282,7 +240,7 @@ void SdlDrawer::draw(const DrawList& list) {
     }
     // Nothing strays onto the bars beside the canvas.
     SDL_RenderSetClipRect(renderer_, &clip);
-    mark_hidden(list);
+    draw_rules::mark_covered_repeats(list, hidden_, seen_);
     stats_.items_drawn = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const DrawItem& item = list[i];
@@ -301,49 +259,22 @@ void SdlDrawer::draw(const DrawList& list) {
                 break;
         }
     }
-    if (frame_ % kSweepEvery == 0) sweep();
+    if (frame_ % kSweepEvery == 0) sweep_texts();
 }
 
 bool SdlDrawer::covers_canvas(const DrawItem& item) {
-    if (item.kind != DrawItem::Kind::picture || item.name.empty() || item.color.a < 1 || item.rotation != 0) return false;
-    const Vec2 c = box_.canvas * 0.5f;
-    if (std::abs(item.centre.x - c.x) > 0.5f || std::abs(item.centre.y - c.y) > 0.5f) return false;
-    if (item.size.x < box_.canvas.x || item.size.y < box_.canvas.y) return false;
-    return sprite(item.name, item.layout_size).opaque;
+    return draw_rules::spans_canvas(item, box_.canvas) && sprites_.get(item.name, item.layout_size).opaque;
 }
 
-void SdlDrawer::mark_hidden(const DrawList& list) {
-    // A picture drawn again later in exactly the same place, size, turn and
-    // colour, fully opaque, covers itself pixel for pixel: the stock's cards
-    // under the stock's own back. Only the last of them is drawn.
-    hidden_.assign(list.size(), false);
-    seen_.clear();
-    for (std::size_t i = list.size(); i-- > 0;) {
-        const DrawItem& d = list[i];
-        if (d.kind != DrawItem::Kind::picture || d.color.a < 1 || d.name.empty()) continue;
-        char where[160];
-        std::snprintf(where, sizeof where, "|%.3f,%.3f|%.3f,%.3f|%.3f,%.3f|%.3f|%d%d|%.3f,%.3f,%.3f", d.centre.x,
-                      d.centre.y, d.size.x, d.size.y, d.layout_size.x, d.layout_size.y, d.rotation, d.flip_x, d.flip_y,
-                      d.color.r, d.color.g, d.color.b);
-        hidden_[i] = !seen_.insert(d.name + where).second;
-    }
-}
-
-void SdlDrawer::sweep() {
-    const auto drop = [this](std::map<std::string, Entry>& cache, std::uint64_t unused_for) {
-        for (auto it = cache.begin(); it != cache.end();) {
-            if (frame_ - it->second.last_used > unused_for) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = cache.erase(it);
-            } else {
-                ++it;
-            }
+void SdlDrawer::sweep_texts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.last_used > kTextUnusedFor) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
         }
-    };
-    drop(texts_, kTextUnusedFor);
-    drop(sprites_, kSpriteUnusedFor);
-    std::erase_if(latest_, [this](const auto& l) { return !sprites_.count(l.second); });
-    std::erase_if(requested_, [this](const auto& r) { return frame_ - r.second > kSweepEvery; });
+    }
 }
 
 }  // namespace tallowby

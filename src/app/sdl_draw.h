@@ -9,14 +9,14 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "app/fireworks_fx.h"
-#include "app/raster.h"
-#include "app/letterbox.h"
+#include "art/fireworks_fx.h"
+#include "art/letterbox.h"
+#include "art/raster.h"
+#include "art/sprite_cache.h"
 #include "platform/draw_list.h"
 
 namespace tallowby {
@@ -24,7 +24,7 @@ namespace tallowby {
 class FontSet;
 class Log;
 
-class SdlDrawer {
+class SdlDrawer : private SpriteCache::Backend {
 public:
     SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log);
     ~SdlDrawer();
@@ -48,7 +48,7 @@ public:
     // True when this frame drew a picture stretched from another size of it
     // (its node's size is changing); the next frame makes it at its own size
     // once the size holds, so it must be drawn.
-    bool refine_pending() const { return refine_pending_; }
+    bool refine_pending() const { return sprites_.refine_pending(); }
 
     struct Stats {
         int sprites_made = 0;
@@ -56,44 +56,38 @@ public:
         int texts_made = 0;
         int items_drawn = 0;  // in the last frame, after covered ones are left out
     };
-    const Stats& stats() const { return stats_; }
+    const Stats& stats() const;
     std::size_t cached_textures() const { return sprites_.size() + texts_.size(); }
 
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        bool opaque = false;
         std::uint64_t last_used = 0;
     };
-    const Entry& sprite(const std::string& name, Vec2 layout_size);
+    SpriteCache::Texture make(const art::Image& image) override;
+    void drop(SpriteCache::Texture texture) override;
     const Entry* text(const std::string& s, int pixel_size, Color colour);
     void draw_picture(const DrawItem& item);
     void draw_rectangle(const DrawItem& item);
     void draw_text(const DrawItem& item);
     void draw_fireworks();
-    void mark_hidden(const DrawList& list);
     bool covers_canvas(const DrawItem& item);
-    void sweep();
-    void clear_cache();
+    void sweep_texts();
+    void clear_texts();
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
-    Log& log_;
     Letterbox box_;
-    std::map<std::string, Entry> sprites_;
+    SpriteCache sprites_;
     std::map<std::string, Entry> texts_;
-    std::set<std::string> unknown_logged_;
-    std::map<std::string, std::string> latest_;           // name -> key of its newest texture
-    std::map<std::string, std::uint64_t> requested_;      // key -> last frame it was asked for
-    bool refine_pending_ = false;
     std::vector<bool> hidden_;          // per item of the list being drawn
     std::unordered_set<std::string> seen_;
     SDL_Texture* spark_ = nullptr;
     FireworksEffect fireworks_;
     Vec2 fireworks_centre_, fireworks_size_;
     std::uint64_t frame_ = 0;
-    Stats stats_;
+    mutable Stats stats_;
 };
 
 // Converts one of our images into a texture (straight alpha, ARGB8888).

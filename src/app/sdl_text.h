@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/raster.h"
+#include "art/raster.h"
 
 namespace tallowby {
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/art.h"
-#include "app/letterbox.h"
+#include "art/art.h"
+#include "art/letterbox.h"
 #include "app/log_file.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
@@ -29,6 +29,7 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/frame_pacing.h"
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
 #include "scene/keyboard.h"
@@ -42,7 +43,6 @@ using Steady = std::chrono::steady_clock;
 constexpr float kDragThresholdPixels = 10;  // physical pixels a press moves before it drags
 constexpr double kLongestStep = 0.1;        // a stalled frame does not make animations jump
 constexpr double kIdleInterval = 0.1;      // seconds between frames of a table at rest
-constexpr int kQuietFramesBeforeIdle = 30;  // unchanged frames before the loop slows down
 constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
 constexpr std::size_t kKeptLogLines = 200;  // nothing reads them; the file has them all
@@ -61,29 +61,6 @@ std::optional<Key> table_key(const SDL_Keysym& k) {
         default: return std::nullopt;
     }
 }
-
-// The house-advert SDK draws with nodes of the engine, so it can only be
-// made once the engine exists; the engine takes its services when it is
-// made. This stands in for it until then.
-class LateAdSdk : public AdSdk {
-public:
-    AdSdk* target = nullptr;
-    void initialize(std::function<void()> on_complete) override {
-        if (target) target->initialize(std::move(on_complete));
-    }
-    std::shared_ptr<BannerAd> create_banner(const std::string& unit) override {
-        return target ? target->create_banner(unit) : nullptr;
-    }
-    std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit) override {
-        return target ? target->create_interstitial(unit) : nullptr;
-    }
-    std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit) override {
-        return target ? target->create_rewarded(unit) : nullptr;
-    }
-    void poll() override {
-        if (target) target->poll();
-    }
-};
 
 Services with_ads(Services s, AdSdk* ads) {
     s.ads = ads;
@@ -122,7 +99,7 @@ private:
     WindowServices& services_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    LateAdSdk ads_;
+    DeferredAdSdk ads_;  // the house adverts, once the engine is made
     Engine engine_;
     SdlDrawer drawer_;
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
@@ -132,8 +109,7 @@ private:
     bool focused_ = true;
     bool mouse_down_ = false;
     bool woken_ = false;  // an event came in since the last frame
-    int quiet_frames_ = 0;
-    bool changed_before_ = false;
+    FramePacer pacer_;
     std::map<SDL_FingerID, int> fingers_;
     std::vector<Key> keys_;  // pressed since the last frame
     std::uint64_t presented_ = 0;
@@ -265,7 +241,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         while (SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
 
-        const bool idle = quiet_frames_ >= kQuietFramesBeforeIdle;
+        const bool idle = pacer_.at_rest();
         const auto now = Steady::now();
         if (now < next_frame && !(idle && woken_)) continue;
         woken_ = false;
@@ -299,21 +275,10 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
                 services_.audio->open();
             }
         }
-        // Something moves while animations run, sequences step frame by
-        // frame, a finger is down, the fireworks fly, or the table changed
-        // two frames running (a component turning a node in its update).
-        // One lone change, the clock's label turning, is not movement.
-        const bool frame_steps = engine_.scheduler().waiting_except([](Sequence::Handle h) {
-            return h.promise().wait.kind != WaitRequest::Kind::frame;
-        }) > 0;
-        const bool moving = engine_.tweens().playing() > 0 || engine_.has_pending_work() || frame_steps ||
-                            engine_.events().gesture_active() || drawer_.effects_running() ||
-                            (changed && changed_before_);
-        changed_before_ = changed;
-        quiet_frames_ = moving ? 0 : quiet_frames_ + 1;
-        const double interval = quiet_frames_ >= kQuietFramesBeforeIdle
-                                    ? kIdleInterval
-                                    : 1.0 / std::max(1, services_.app->target_frame_rate());
+        // A component turning a node in its update changes the table two
+        // frames running, which counts as movement.
+        pacer_.after_frame(engine_, changed, drawer_.effects_running());
+        const double interval = pacer_.at_rest() ? kIdleInterval : 1.0 / std::max(1, services_.app->target_frame_rate());
         next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
     }

@@ -8,6 +8,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "platform/sqlite_store.h"
+#include "platform/url.h"
 
 namespace tallowby {
 
@@ -19,13 +20,7 @@ std::int64_t unix_seconds() {
 
 }  // namespace
 
-bool SdlAppServices::acceptable_url(const std::string& url) {
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web || url.size() > 2048) return false;
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7F) return false;
-    return true;
-}
+bool SdlAppServices::acceptable_url(const std::string& url) { return is_web_address(url); }
 
 void SdlAppServices::open_url(const std::string& url) {
     if (!acceptable_url(url)) {

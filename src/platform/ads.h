@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tallowby {
 
@@ -51,6 +52,30 @@ public:
     virtual std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id) = 0;
     // Called once per frame so the SDK can deliver its events.
     virtual void poll() {}
+};
+
+// Stands in for an SDK that can only be made once the engine exists (the
+// house adverts draw with the engine's nodes), while the engine takes its
+// services when it is made. Until `target` is set, and after it is cleared,
+// nothing is created or delivered.
+class DeferredAdSdk : public AdSdk {
+public:
+    AdSdk* target = nullptr;
+    void initialize(std::function<void()> on_complete) override {
+        if (target) target->initialize(std::move(on_complete));
+    }
+    std::shared_ptr<BannerAd> create_banner(const std::string& unit) override {
+        return target ? target->create_banner(unit) : nullptr;
+    }
+    std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit) override {
+        return target ? target->create_interstitial(unit) : nullptr;
+    }
+    std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit) override {
+        return target ? target->create_rewarded(unit) : nullptr;
+    }
+    void poll() override {
+        if (target) target->poll();
+    }
 };
 
 }  // namespace tallowby

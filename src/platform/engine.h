@@ -72,6 +72,7 @@ public:
     Tweener& tweens() { return tweens_; }
     Scheduler& scheduler() { return scheduler_; }
     EventSystem& events() { return events_; }
+    const EventSystem& events() const { return events_; }
 
     // --- scenes -----------------------------------------------------------------
     void register_scene(const std::string& name, SceneBuilder builder);

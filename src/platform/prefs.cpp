@@ -91,7 +91,7 @@ void PreferenceStore::write(std::string_view key, PrefValue value) {
         it->second = value;
     else
         it = values_.emplace(std::string(key), value).first;
-    pending_.emplace_back(it->first, std::move(value));
+    pending_.push_back(PrefWrite{it->first, std::move(value)});
 }
 
 void PreferenceStore::commit_frame() {

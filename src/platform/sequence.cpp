@@ -1,6 +1,7 @@
 #include "platform/sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tallowby {
 
@@ -80,6 +81,13 @@ void Scheduler::resume_due(double now, std::uint64_t frame) {
     }
     resuming_ = false;
     std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+}
+
+double Scheduler::next_timed_wake() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_)
+        if (e.handle && !e.frame_wait) earliest = std::min(earliest, e.wake_time);
+    return earliest;
 }
 
 std::size_t Scheduler::waiting() const {

@@ -12,7 +12,7 @@
 // destroying it (with the component) destroys the coroutine frame, so a
 // sequence never outlives the component whose fields it touches.
 
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -42,10 +42,10 @@ public:
         const char* tag = "";
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        coro::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept {
             done = true;
             return {};
         }
@@ -53,7 +53,7 @@ public:
         // Sequences are game steps; an exception escaping one is a bug.
         [[noreturn]] void unhandled_exception() noexcept { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
@@ -119,6 +119,10 @@ public:
     void resume_due(double now, std::uint64_t frame);
 
     std::size_t waiting() const;
+    // The game time at which the earliest wait for a number of seconds ends,
+    // or infinity when no sequence waits for time (a front end at rest
+    // sleeps until then).
+    double next_timed_wake() const;
     // Sequences waiting for something other than those `ignored` says to ignore.
     template <class Pred>
     std::size_t waiting_except(Pred ignored) const {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/art.h"
-#include "app/raster.h"
+#include "art/art.h"
+#include "art/raster.h"
 
 namespace tallowby::art {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/clips.h"
+#include "art/clips.h"
 
 namespace tallowby::audio {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/letterbox.h"
+#include "art/letterbox.h"
 #include "app/options.h"
 
 namespace tallowby {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/art.h"
+#include "art/art.h"
 #include "process.h"
 #include "scene/table_layout.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/art.h"
+#include "art/art.h"
 #include "process.h"
 #include "scene/table_layout.h"
 

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "app/art.h"
-#include "app/fireworks_fx.h"
+#include "art/art.h"
+#include "art/fireworks_fx.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
 #include "app/window_services.h"

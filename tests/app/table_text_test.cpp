@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "app/letterbox.h"
+#include "art/letterbox.h"
 #include "app/window_size.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"

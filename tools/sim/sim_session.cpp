@@ -6,6 +6,7 @@
 #include <set>
 
 #include "deal/card_creator.h"
+#include "driver/targets.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/sqlite_store.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSettleLimit = 60.0;
-constexpr float kSampleStep = 10.0f;
-
 // Sequences that never end by themselves; the table is at rest while only
 // these wait.
 const std::set<std::string> kEndless = {"timer", "fireworks", "auto_complete"};
@@ -140,30 +139,12 @@ void SimSession::settle() {
     }
 }
 
-Node* SimSession::card_node(int code) const {
-    if (!CardCreator::instance) return nullptr;
-    for (Card* c : CardCreator::instance->cards)
-        if (c->code() == code) return &c->node();
-    return nullptr;
-}
+Node* SimSession::card_node(int code) const { return driver::card_node(code); }
 
-Node* SimSession::zone_node(const std::string& zone) const {
-    const GameManager* gm = GameManager::instance;
-    if (!gm) return nullptr;
-    const auto i = static_cast<std::size_t>(zone[1] - '0');
-    const auto& list = zone[0] == 'c' ? gm->collector_zone : gm->play_zone;
-    return i < list.size() ? &list[i]->node() : nullptr;
-}
+Node* SimSession::zone_node(const std::string& zone) const { return driver::zone_node(zone); }
 
 std::optional<Vec2> SimSession::point_on(const Node& target, bool whole_subtree) const {
-    const Vec2 size = target.size();
-    for (float y = -size.y / 2 + kSampleStep / 2; y < size.y / 2; y += kSampleStep)
-        for (float x = -size.x / 2 + kSampleStep / 2; x < size.x / 2; x += kSampleStep) {
-            const Vec2 p = target.to_world({x, y});
-            const Node* hit = engine_->events().hit(p);
-            if (hit && (hit == &target || (whole_subtree && hit->is_descendant_of(target)))) return p;
-        }
-    return std::nullopt;
+    return driver::topmost_point(*engine_, target, whole_subtree);
 }
 
 bool SimSession::tap_target(const std::string& what) {

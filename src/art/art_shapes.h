@@ -2,7 +2,7 @@
 // The suit symbols and the small shapes the pictures are built from, in
 // design units.
 
-#include "app/raster.h"
+#include "art/raster.h"
 
 namespace tallowby::art {
 

@@ -8,7 +8,7 @@ class Node;
 class PreferenceStore;
 }  // namespace tallowby
 
-namespace tallowby::sim {
+namespace tallowby::driver {
 
 // Adds `win_panel` and `stats_panel` to the dump's `shown` and the daily
 // challenge's date to its `labels` (null while none is shown).
@@ -17,4 +17,4 @@ void add_panels(nlohmann::json& dump, Node* scene_root);
 // with the same fields.
 nlohmann::json statistics_json(const PreferenceStore& prefs);
 
-}  // namespace tallowby::sim
+}  // namespace tallowby::driver

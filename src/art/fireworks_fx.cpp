@@ -1,4 +1,4 @@
-#include "app/fireworks_fx.h"
+#include "art/fireworks_fx.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/clips.h"
+#include "art/clips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/raster.h"
+#include "art/raster.h"
 
 #include <cmath>
 #include <limits>

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "app/raster.h"
+#include "art/raster.h"
 #include "platform/math.h"
 
 namespace tallowby::art {

@@ -1,11 +1,11 @@
-#include "app/art.h"
+#include "art/art.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "app/art_shapes.h"
+#include "art/art_shapes.h"
 
 namespace tallowby::art {
 

@@ -1,4 +1,4 @@
-#include "app/art_shapes.h"
+#include "art/art_shapes.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/raster.h"
+#include "art/raster.h"
 #include "platform/math.h"
 #include "platform/random.h"
 
@@ -32,6 +32,9 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     // How bright a particle is now, 0..1.
     static float brightness(const Particle& p);
+    // The diameter a particle's spark is drawn at, canvas units: a soft dot
+    // reaches beyond the particle, a rocket's head more.
+    static float spark_size(const Particle& p) { return p.size * (p.kind == Particle::Kind::rocket ? 1.3f : 1.0f) * 1.6f; }
 
 private:
     void launch(Vec2 area_centre, Vec2 area_size);

@@ -1,10 +1,10 @@
-#include "sim/dump_panels.h"
+#include "driver/dump_panels.h"
 
 #include "persistence/statistics.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
 
-namespace tallowby::sim {
+namespace tallowby::driver {
 
 namespace {
 
@@ -42,4 +42,4 @@ json statistics_json(const PreferenceStore& prefs) {
     return out;
 }
 
-}  // namespace tallowby::sim
+}  // namespace tallowby::driver

@@ -1,0 +1,18 @@
+#pragma once
+// The icons the browser site ships, named as its manifest names them.
+
+namespace tallowby {
+
+struct WebIcon {
+    const char* file;
+    int pixels;
+    bool maskable;
+};
+
+inline constexpr WebIcon kWebIcons[] = {
+    {"icon-192.png", 192, false},
+    {"icon-512.png", 512, false},
+    {"icon-maskable-512.png", 512, true},
+};
+
+}  // namespace tallowby

@@ -1,0 +1,26 @@
+# Puts the browser's site together beside the module: the page's files, the
+# font and the service worker with the list of everything it keeps offline.
+# Run with -DPAGE=<page folder> -DSITE=<site folder> -DFONT=<font file>.
+file(GLOB page_files "${PAGE}/*")
+foreach(f ${page_files})
+  get_filename_component(name "${f}" NAME)
+  if(NOT name STREQUAL "sw.js.in")
+    file(COPY "${f}" DESTINATION "${SITE}")
+  endif()
+endforeach()
+file(COPY_FILE "${FONT}" "${SITE}/DejaVuSans-Bold.ttf" ONLY_IF_DIFFERENT)
+
+file(GLOB site_files RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM site_files "sw.js")
+list(SORT site_files)
+set(digests "")
+set(listed "'./'")
+foreach(name ${site_files})
+  file(SHA256 "${SITE}/${name}" digest)
+  string(APPEND digests "${name}:${digest}\n")
+  string(APPEND listed ", '${name}'")
+endforeach()
+string(SHA256 build_id "${digests}")
+string(SUBSTRING "${build_id}" 0 16 BUILD_ID)
+set(SITE_FILES "${listed}")
+configure_file("${PAGE}/sw.js.in" "${SITE}/sw.js" @ONLY)

@@ -1,0 +1,244 @@
+// Starts Tallowby in the page: claims the store for this tab, reads it, loads
+// the font and the module together, then hands the module the table's canvas,
+// the pointer events and the frames. With ?test in the address the page also
+// offers window.tallowby (the table as JSON, where to touch things) to the
+// browser tests.
+
+import { CanvasPainter, FONT_FAMILY } from './canvas.js';
+import { PainterProxy } from './painter_proxy.js';
+import { Sound } from './sound.js';
+import { PrefStore, claimStore, openDatabase } from './store.js';
+
+const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
+const testing = new URLSearchParams(location.search).has('test');
+const canvas = document.getElementById('table');
+const notice = document.getElementById('notice');
+
+function say(text) {
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+function setState(state) {
+  document.body.dataset.state = state;
+}
+
+function log(line) {
+  console.info(`tallowby: ${line}`);
+}
+
+async function loadFont() {
+  const face = new FontFace(FONT_FAMILY, 'url(DejaVuSans-Bold.ttf)');
+  document.fonts.add(await face.load());
+}
+
+function registerServiceWorker() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch((e) => log(`web: no offline copy (${e})`));
+}
+
+// The user's own files (analytics, the reminder schedule) live in a folder
+// kept in IndexedDB; it is read before the game starts and written back a
+// moment after it changes and when the page goes away.
+function userFiles(module) {
+  const FS = module.FS;
+  let timer = null;
+  const save = () => {
+    clearTimeout(timer);
+    timer = null;
+    FS.syncfs(false, (e) => e && log(`web: the user's files could not be kept (${e})`));
+  };
+  return {
+    changed() {
+      if (!timer) timer = setTimeout(save, 1000);
+    },
+    flush() {
+      if (timer) save();
+    },
+  };
+}
+
+function fileSystemSetup(module) {
+  const FS = module.FS;
+  FS.mkdir('/user');
+  FS.mount(FS.filesystems.IDBFS, {}, '/user');
+  module.addRunDependency('user-files');
+  FS.syncfs(true, (e) => {
+    if (e) log(`web: the user's files could not be read (${e})`);
+    module.removeRunDependency('user-files');
+  });
+}
+
+// The table is drawn by a worker on the canvas handed to it, so the page's
+// thread runs only the game; where a browser cannot hand a canvas over, the
+// page draws it itself.
+function makePainter() {
+  if (canvas.transferControlToOffscreen && typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined') {
+    try {
+      const worker = new Worker(new URL('./render_worker.js', import.meta.url), { type: 'module' });
+      const offscreen = canvas.transferControlToOffscreen();
+      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf' }, [offscreen]);
+      worker.onmessage = ({ data }) => data.type === 'first-frame' && performance.mark('tallowby-first-frame');
+      worker.onerror = (e) => console.error(`tallowby: the drawing worker failed: ${e.message}`);
+      return { painter: new PainterProxy(worker), inWorker: true };
+    } catch (e) {
+      log(`web: drawing on the page (${e})`);
+    }
+  }
+  return { painter: new CanvasPainter(canvas), inWorker: false };
+}
+
+async function start() {
+  setState('starting');
+  if (!(await claimStore())) {
+    setState('refused');
+    say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
+    return;
+  }
+  registerServiceWorker();
+
+  const { painter, inWorker } = makePainter();
+  const sound = new Sound();
+  let files = null;
+  const page = {
+    beginFrame: painter.beginFrame.bind(painter),
+    endFrame: painter.endFrame.bind(painter),
+    damage: painter.damage.bind(painter),
+    fillRect: painter.fillRect.bind(painter),
+    imageMake: painter.imageMake.bind(painter),
+    imageDrop: painter.imageDrop.bind(painter),
+    imageDraw: painter.imageDraw.bind(painter),
+    textWidth: painter.textWidth.bind(painter),
+    textDraw: painter.textDraw.bind(painter),
+    glyphMask: painter.glyphMask.bind(painter),
+    spark: painter.spark.bind(painter),
+    sound,
+    store: null,
+    openUrl: (url) => window.open(url, '_blank', 'noopener,noreferrer'),
+    log,
+    filesChanged: () => files?.changed(),
+  };
+
+  const database = openDatabase().catch((e) => {
+    log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
+    return null;
+  });
+  const [db, module] = await Promise.all([
+    database,
+    createTallowby({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
+    loadFont(),
+  ]);
+  const store = new PrefStore(db, log);
+  page.store = store;
+  files = userFiles(module);
+
+  for (const [key, record] of await store.readAll()) {
+    const k = String(key);
+    if (record?.t === 'i' && Number.isInteger(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
+    else if (record?.t === 'f' && typeof record.v === 'number') module.ccall('tw_pref_float', null, ['string', 'number'], [k, record.v]);
+    else if (record?.t === 't' && typeof record.v === 'string') module.ccall('tw_pref_text', null, ['string', 'string'], [k, record.v]);
+  }
+
+  // The canvas fills the page; its pixels are the device's.
+  let pixels = [0, 0];
+  const size = () => {
+    const dpr = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
+    if (pixels[0] !== w || pixels[1] !== h) {
+      pixels = [w, h];
+      painter.resize(w, h);
+    }
+    return [w, h, dpr];
+  };
+  module._tw_start(...size());
+
+  // Frames: every animation frame while the table moves, at rest only when
+  // the module's next timed step is due or input comes.
+  let timer = null, raf = 0;
+  const wake = () => {
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+    if (!raf && !document.hidden) raf = requestAnimationFrame(frame);
+  };
+  const frameTimes = [];  // main-thread milliseconds of the latest frames, for the benchmarks
+  const frame = (now) => {
+    raf = 0;
+    const began = performance.now();
+    const wait = module._tw_frame(now);
+    if (testing) {
+      frameTimes.push(performance.now() - began);
+      if (frameTimes.length > 1000) frameTimes.shift();
+    }
+    if (!firstFrameMarked && !inWorker) {
+      firstFrameMarked = true;
+      performance.mark('tallowby-first-frame');
+    }
+    if (document.hidden) return;
+    if (wait === 0) wake();
+    else if (wait > 0) timer = setTimeout(wake, wait);
+  };
+  let firstFrameMarked = false;
+
+  const resize = () => {
+    module._tw_resize(...size());
+    wake();
+  };
+  new ResizeObserver(resize).observe(canvas);
+  window.addEventListener('orientationchange', resize);
+
+  const at = (e) => {
+    const rect = canvas.getBoundingClientRect();
+    return [((e.clientX - rect.left) * pixels[0]) / rect.width, ((e.clientY - rect.top) * pixels[1]) / rect.height];
+  };
+  const pointer = (kind) => (e) => {
+    if (kind === POINTER.down) {
+      sound.unlock();
+      canvas.setPointerCapture?.(e.pointerId);
+    }
+    e.preventDefault();
+    module._tw_pointer(kind, e.pointerId, ...at(e));
+    wake();
+  };
+  canvas.addEventListener('pointerdown', pointer(POINTER.down));
+  canvas.addEventListener('pointermove', pointer(POINTER.move));
+  canvas.addEventListener('pointerup', pointer(POINTER.up));
+  canvas.addEventListener('pointercancel', pointer(POINTER.cancel));
+  for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])
+    document.addEventListener(type, (e) => e.preventDefault());
+
+  // The page hidden or shown is the game losing or gaining focus; the frame
+  // that takes it runs at once, before the browser may freeze the page.
+  document.addEventListener('visibilitychange', () => {
+    module._tw_focus(document.hidden ? 0 : 1);
+    if (document.hidden) {
+      frame(performance.now());
+      files.flush();
+    } else {
+      wake();
+    }
+  });
+  window.addEventListener('pagehide', () => files.flush());
+
+  if (testing) {
+    window.tallowby = {
+      dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
+      locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
+      centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
+      settled: () => store.settled(),
+      frameTimes: () => frameTimes.splice(0),
+      canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
+      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played }),
+    };
+  }
+  setState('playing');
+  wake();
+}
+
+start().catch((e) => {
+  setState('failed');
+  console.error(e);
+  say('Tallowby could not start in this browser.');
+});

@@ -1,0 +1,255 @@
+// Draws what the module asks for on the table's canvas: pictures the module
+// made (kept here by id), texts in the site's font (kept as small bitmaps
+// while they are used), rectangles and the sparks of the fireworks. It runs
+// in the drawing worker on the canvas handed to it, or on the page itself
+// where a browser cannot hand a canvas to a worker.
+
+export const FONT_FAMILY = 'TallowbyDejaVu';
+const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
+
+function rgba(r, g, b, a) {
+  const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
+  return `rgba(${c(r)},${c(g)},${c(b)},${Math.min(1, Math.max(0, a))})`;
+}
+
+export function makeCanvas(w, h) {
+  w = Math.max(1, w);
+  h = Math.max(1, h);
+  if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
+  const c = document.createElement('canvas');
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
+export class CanvasPainter {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d', { alpha: false });
+    this.images = new Map();
+    this.tinted = new Map();
+    this.texts = new Map();
+    this.nextId = 1;
+    this.frame = 0;
+    this.clipped = false;
+    this.scratch = makeCanvas(64, 64).getContext('2d', { willReadFrequently: true });
+    this.sparkDot = this.makeSpark();
+    this.sparks = new Map();
+  }
+
+  resize(w, h) {
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      if (this.clipped) this.ctx.restore();
+      this.clipped = false;
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+  }
+
+  endFrame() {}
+
+  font(px) {
+    return `${px}px ${FONT_FAMILY}`;
+  }
+
+  // fill: 0 nothing, 1 the bars outside the table, 2 everything.
+  beginFrame(x, y, w, h, r, g, b, fill) {
+    const ctx = this.ctx;
+    if (this.clipped) ctx.restore();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = rgba(r, g, b, 1);
+    const W = this.canvas.width, H = this.canvas.height;
+    if (fill === 2) {
+      ctx.fillRect(0, 0, W, H);
+    } else if (fill === 1) {
+      // Only the bars beside the table; they reach a pixel into it, so
+      // rounding leaves no seam.
+      ctx.fillRect(0, 0, W, y + 1);
+      ctx.fillRect(0, y + h - 1, W, H - y - h + 1);
+      ctx.fillRect(0, y, x + 1, h);
+      ctx.fillRect(x + w - 1, y, W - x - w + 1, h);
+    }
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+    this.clipped = true;
+    if (++this.frame % TEXT_UNUSED_FRAMES === 0) this.sweepTexts();
+  }
+
+  // Only the parts of the table that changed are drawn again.
+  damage(rects) {
+    const ctx = this.ctx;
+    ctx.beginPath();
+    for (let i = 0; i < rects.length; i += 4) ctx.rect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    ctx.clip();
+  }
+
+  fillRect(x, y, w, h, r, g, b, a) {
+    const ctx = this.ctx;
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.fillRect(x, y, w, h);
+  }
+
+  imageMake(w, h, bytes) {
+    const id = this.nextId++;
+    this.imageAdopt(id, w, h, new Uint8ClampedArray(bytes));
+    return id;
+  }
+
+  // A picture under an id given by the page: `pixels` become the picture's.
+  imageAdopt(id, w, h, pixels) {
+    const c = makeCanvas(w, h);
+    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    this.images.set(id, c);
+  }
+
+  imageDrop(id) {
+    this.images.delete(id);
+    for (const key of this.tinted.keys()) if (key.startsWith(`${id}|`)) this.tinted.delete(key);
+  }
+
+  // A picture multiplied by a colour, its own opacity kept.
+  tint(id, img, r, g, b) {
+    const key = `${id}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+    let c = this.tinted.get(key);
+    if (!c) {
+      c = makeCanvas(img.width, img.height);
+      const t = c.getContext('2d');
+      t.drawImage(img, 0, 0);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = rgba(r, g, b, 1);
+      t.fillRect(0, 0, c.width, c.height);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(img, 0, 0);
+      this.tinted.set(key, c);
+    }
+    return c;
+  }
+
+  draw(source, cx, cy, w, h, degrees, flip, alpha) {
+    const ctx = this.ctx;
+    ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
+    if (degrees === 0 && flip === 0) {
+      ctx.drawImage(source, cx - w / 2, cy - h / 2, w, h);
+      return;
+    }
+    ctx.save();
+    ctx.translate(cx, cy);
+    ctx.rotate((degrees * Math.PI) / 180);
+    ctx.scale(flip & 1 ? -1 : 1, flip & 2 ? -1 : 1);
+    ctx.drawImage(source, -w / 2, -h / 2, w, h);
+    ctx.restore();
+  }
+
+  imageDraw(id, cx, cy, w, h, degrees, flip, r, g, b, a) {
+    let img = this.images.get(id);
+    if (!img || w <= 0 || h <= 0 || a <= 0) return;
+    if (r < 1 || g < 1 || b < 1) img = this.tint(id, img, r, g, b);
+    this.draw(img, cx, cy, w, h, degrees, flip, a);
+  }
+
+  lineMetrics(px) {
+    const s = this.scratch;
+    s.font = this.font(px);
+    const m = s.measureText('Hg');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent ?? px * 0.93);
+    const descent = Math.ceil(m.fontBoundingBoxDescent ?? px * 0.24);
+    return { ascent, descent, height: ascent + descent };
+  }
+
+  textWidth(text, px) {
+    this.scratch.font = this.font(px);
+    return Math.ceil(this.scratch.measureText(text).width);
+  }
+
+  // The text in white (or a colour) on a canvas of its own: lines broken at
+  // '\n', each centred, one line height apart.
+  renderText(text, px, colour) {
+    const lines = text.split('\n');
+    const m = this.lineMetrics(px);
+    const widths = lines.map((l) => this.textWidth(l, px));
+    const w = Math.max(1, ...widths), h = m.height * lines.length;
+    const c = makeCanvas(w, h);
+    const t = c.getContext('2d', { willReadFrequently: colour === null });
+    t.font = this.font(px);
+    t.fillStyle = colour ?? '#fff';
+    t.textBaseline = 'alphabetic';
+    lines.forEach((line, i) => t.fillText(line, (w - widths[i]) / 2, m.ascent + i * m.height));
+    return { canvas: c, ctx: t, w, h };
+  }
+
+  textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
+    if (!text || a <= 0) return;
+    const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+    let entry = this.texts.get(key);
+    if (!entry) {
+      entry = this.renderText(text, px, rgba(r, g, b, 1));
+      this.texts.set(key, entry);
+    }
+    entry.used = this.frame;
+    let x = cx, y = cy;
+    const w = entry.w * squeeze, h = entry.h;
+    if (degrees === 0 && squeeze === 1) {
+      x = Math.round(cx - w / 2) + w / 2;
+      y = Math.round(cy - h / 2) + h / 2;
+    }
+    this.draw(entry.canvas, x, y, w, h, degrees, flip, a);
+  }
+
+  sweepTexts() {
+    for (const [key, e] of this.texts) if (this.frame - (e.used ?? 0) > TEXT_UNUSED_FRAMES) this.texts.delete(key);
+  }
+
+  glyphMask(text, px) {
+    if (!text) return null;
+    const { ctx, w, h } = this.renderText(text, px, null);
+    const data = ctx.getImageData(0, 0, w, h).data;
+    const alpha = new Uint8Array(w * h);
+    for (let i = 0; i < alpha.length; i++) alpha[i] = data[i * 4 + 3];
+    return { width: w, height: h, alpha };
+  }
+
+  makeSpark() {
+    // A soft round dot, added onto the table by its colour.
+    const c = makeCanvas(32, 32);
+    const t = c.getContext('2d');
+    const img = t.createImageData(32, 32);
+    for (let y = 0; y < 32; y++)
+      for (let x = 0; x < 32; x++) {
+        const dx = (x + 0.5 - 16) / 16, dy = (y + 0.5 - 16) / 16, r2 = dx * dx + dy * dy;
+        if (r2 >= 1) continue;
+        const a = Math.min(1, 1.3 * Math.exp(-r2 * 3) * (1 - r2));
+        const i = (y * 32 + x) * 4;
+        img.data[i] = img.data[i + 1] = img.data[i + 2] = 255;
+        img.data[i + 3] = Math.round(a * 255);
+      }
+    t.putImageData(img, 0, 0);
+    return c;
+  }
+
+  spark(cx, cy, size, r, g, b, a) {
+    const q = (v) => Math.round(Math.min(1, Math.max(0, v)) * 15);
+    const key = (q(r) << 8) | (q(g) << 4) | q(b);
+    let c = this.sparks.get(key);
+    if (!c) {
+      c = makeCanvas(32, 32);
+      const t = c.getContext('2d');
+      t.drawImage(this.sparkDot, 0, 0);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = rgba(q(r) / 15, q(g) / 15, q(b) / 15, 1);
+      t.fillRect(0, 0, 32, 32);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(this.sparkDot, 0, 0);
+      this.sparks.set(key, c);
+    }
+    const ctx = this.ctx;
+    ctx.globalCompositeOperation = 'lighter';
+    ctx.globalAlpha = Math.min(1, a);
+    ctx.drawImage(c, cx - size / 2, cy - size / 2, size, size);
+    ctx.globalCompositeOperation = 'source-over';
+  }
+}

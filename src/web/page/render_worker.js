@@ -1,0 +1,35 @@
+// The drawing worker: the table's canvas, handed over by the page, drawn
+// here from the frames of commands the page posts, so the page's own thread
+// only runs the game. The first frame drawn is reported back.
+
+import { CanvasPainter, FONT_FAMILY } from './canvas.js';
+
+let painter = null;
+let drawnFirst = false;
+const waiting = [];
+
+function run(message) {
+  if (message.type === 'frame') {
+    for (const [name, ...args] of message.commands) painter[name](...args);
+    if (!drawnFirst && message.drawn) {
+      drawnFirst = true;
+      self.postMessage({ type: 'first-frame' });
+    }
+  } else if (message.type === 'resize') {
+    painter.resize(message.width, message.height);
+  }
+}
+
+self.onmessage = async ({ data }) => {
+  if (data.type === 'start') {
+    const face = new FontFace(FONT_FAMILY, `url(${data.font})`);
+    self.fonts.add(await face.load());
+    painter = new CanvasPainter(data.canvas);
+    for (const m of waiting.splice(0)) run(m);
+    self.postMessage({ type: 'ready' });
+  } else if (painter) {
+    run(data);
+  } else {
+    waiting.push(data);
+  }
+};

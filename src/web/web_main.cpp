@@ -1,0 +1,78 @@
+// The module's entry points, called by the page (app.js). The page reads the
+// store, hands every record in with tw_pref_*, then starts the game with
+// tw_start and drives it with the rest. The one WebApp lives here, at the
+// edge, as a native program's would live in main.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "web/web_app.h"
+
+namespace {
+
+tallowby::IndexedDbBackend::Values& stored() {
+    static tallowby::IndexedDbBackend::Values values;
+    return values;
+}
+
+std::unique_ptr<tallowby::WebApp>& app() {
+    static std::unique_ptr<tallowby::WebApp> the_app;
+    return the_app;
+}
+
+// Answers handed to the page stay valid until the next answer.
+const char* answer(std::string text) {
+    static std::string last;
+    last = std::move(text);
+    return last.c_str();
+}
+
+const char* point_answer(const std::optional<tallowby::Vec2>& p) {
+    return answer(p ? nlohmann::json{{"x", p->x}, {"y", p->y}}.dump() : "null");
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tw_pref_int(const char* key, std::int32_t value) { stored()[key] = value; }
+EMSCRIPTEN_KEEPALIVE void tw_pref_float(const char* key, double value) {
+    stored()[key] = static_cast<float>(value);
+}
+EMSCRIPTEN_KEEPALIVE void tw_pref_text(const char* key, const char* value) { stored()[key] = std::string(value); }
+
+EMSCRIPTEN_KEEPALIVE void tw_start(int width, int height, float dpr) {
+    if (app()) return;
+    app() = std::make_unique<tallowby::WebApp>(std::move(stored()), tallowby::WebApp::Paths{"/data", "/user"});
+    app()->resize(width, height, dpr);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_resize(int width, int height, float dpr) {
+    if (app()) app()->resize(width, height, dpr);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_pointer(int kind, int id, float x, float y) {
+    if (app() && kind >= 0 && kind <= 3) app()->pointer(static_cast<tallowby::WebApp::Pointer>(kind), id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_focus(int focused) {
+    if (app()) app()->focus(focused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms) { return app() ? app()->frame(now_ms) : -1.0; }
+
+EMSCRIPTEN_KEEPALIVE const char* tw_dump() { return answer(app() ? app()->dump() : "null"); }
+
+EMSCRIPTEN_KEEPALIVE const char* tw_locate(const char* what) {
+    return point_answer(app() ? app()->locate(what) : std::nullopt);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tw_centre(const char* what) {
+    return point_answer(app() ? app()->centre(what) : std::nullopt);
+}
+}

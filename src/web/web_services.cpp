@@ -1,0 +1,67 @@
+#include "web/web_services.h"
+
+#include <variant>
+
+#include "art/clips.h"
+#include "platform/log.h"
+#include "platform/url.h"
+#include "web/js_bridge.h"
+
+namespace tallowby {
+
+void IndexedDbBackend::submit(PrefBatch batch) {
+    for (const PrefWrite& w : batch) {
+        if (const auto* i = std::get_if<std::int32_t>(&w.value))
+            twjs_store_put_int(w.key.c_str(), *i);
+        else if (const auto* f = std::get_if<float>(&w.value))
+            twjs_store_put_float(w.key.c_str(), static_cast<double>(*f));
+        else
+            twjs_store_put_text(w.key.c_str(), std::get<std::string>(w.value).c_str());
+    }
+    twjs_store_commit();
+}
+
+WebAudio::WebAudio() {
+    constexpr int kRate = 44100;
+    for (const auto& [name, clip] : audio::all_clips(kRate))
+        twjs_clip(name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()), clip.rate);
+}
+
+void WebAudio::play(const OneShot& shot) {
+    if (!shot.muted) twjs_play(shot.clip.c_str());
+}
+
+void WebAppServices::open_url(const std::string& url) {
+    if (!is_web_address(url)) {
+        log_.line("web: not opening \"" + url + "\": only web addresses are opened");
+        return;
+    }
+    twjs_open_url(url.c_str());
+}
+
+void WebAppServices::set_target_frame_rate(int fps) {
+    if (fps >= 1 && fps <= 240) fps_ = fps;
+}
+
+void SyncedAnalytics::progression(const std::string& status, const std::string& name) {
+    files_->progression(status, name);
+    twjs_files_changed();
+}
+
+void SyncedAnalytics::ad_event(const std::string& action, const std::string& ad_type, const std::string& sdk,
+                               const std::string& placement) {
+    files_->ad_event(action, ad_type, sdk, placement);
+    twjs_files_changed();
+}
+
+void SyncedNotifications::cancel_all() {
+    files_->cancel_all();
+    twjs_files_changed();
+}
+
+void SyncedNotifications::schedule(const NotificationRequest& request) {
+    files_->schedule(request);
+    twjs_files_changed();
+}
+
+}  // namespace tallowby

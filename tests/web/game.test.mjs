@@ -1,0 +1,157 @@
+// The game in a phone's browser: the deal, touch, the store, one tab.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  KNOWN_DEAL, centre, codes, dump, locate, openGame, phonePage, replayRecords, seedStore, siteAndBrowser,
+  settle, storedPrefs, touchDrag, touchTap,
+} from './harness.mjs';
+
+const env = siteAndBrowser();
+
+async function knownDeal() {
+  const context = await env.browser.createBrowserContext();
+  const page = await phonePage(context);
+  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
+  await openGame(page, env.site.url);
+  return { context, page, table: await settle(page) };
+}
+
+describe('a fresh visit', () => {
+  test('loads without an error and deals 52 distinct cards in the Klondike layout', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await openGame(page, env.site.url);
+    const d = await settle(page);
+    const all = [...d.stock, ...d.waste, ...d.plays.flat(), ...d.collectors.flat()];
+    assert.equal(new Set(codes(all)).size, 52);
+    assert.ok(codes(all).every((c) => Math.floor(c / 100) >= 1 && Math.floor(c / 100) <= 4 && c % 100 >= 1 && c % 100 <= 13));
+    assert.equal(d.stock.length, 24);
+    assert.equal(d.waste.length, 0);
+    assert.deepEqual(d.collectors.map((c) => c.length), [0, 0, 0, 0]);
+    d.plays.forEach((pile, i) => {
+      assert.equal(pile.length, i + 1);
+      pile.forEach((card, j) => assert.equal(card.enable, j === i, `column ${i} card ${j}`));
+    });
+    // The table is on the canvas: the first frame is drawn at the device's
+    // pixel size, and it is not one flat colour.
+    const canvas = await page.evaluate(() => window.tallowby.canvas());
+    assert.deepEqual(canvas, { width: 390 * 3, height: 844 * 3, inWorker: true });
+    assert.ok(d.frames_drawn > 0 && d.pictures_made > 10);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
+
+describe('touch on a known deal', () => {
+  let context, page, table;
+  before(async () => ({ context, page, table } = await knownDeal()));
+  after(() => context?.close());
+
+  test('the known deal is the one the tests expect', () => {
+    assert.deepEqual(table.plays.map((p) => p.at(-1).code), [411, 303, 110, 206, 207, 403, 301]);
+  });
+
+  test('a card dragged by touch lands on a legal pile and a refused one returns', async () => {
+    await touchDrag(page, await locate(page, 303), await locate(page, 'p2'));
+    let d = await settle(page);
+    assert.equal(d.plays[1].at(-1).code, 303, 'the refused card is back on its column');
+    assert.equal(d.moves, 0);
+
+    await touchDrag(page, await locate(page, 110), await locate(page, 'p0'));
+    d = await settle(page);
+    assert.deepEqual(codes(d.plays[0]), [411, 110]);
+    assert.equal(d.plays[2].length, 2);
+    assert.equal(d.plays[2].at(-1).enable, true, 'the card it uncovered is turned up');
+    assert.equal(d.moves, 1);
+    assert.ok(d.score > 0);
+  });
+
+  test('a tap sends a card to the first pile that takes it, and the sound is heard', async () => {
+    await touchTap(page, await locate(page, 301));
+    const d = await settle(page);
+    assert.deepEqual(codes(d.collectors[0]), [301]);
+    assert.equal(d.plays[6].length, 6);
+    // The first touches unlocked the audio; the card's landing played.
+    const sound = await page.evaluate(() => window.tallowby.sound());
+    assert.equal(sound.state, 'running');
+    assert.ok(sound.played > 0);
+  });
+
+  test('a tap on the stock draws and undo puts it back', async () => {
+    const before = await settle(page);
+    await touchTap(page, await locate(page, 'stock'));
+    let d = await settle(page);
+    assert.equal(d.waste.length, 1, 'draw one');
+    assert.equal(d.stock.length, before.stock.length - 1);
+    assert.equal(d.waste[0].code, before.stock[0].code);
+
+    await touchTap(page, await locate(page, 'controls/undo'));
+    d = await settle(page);
+    assert.equal(d.waste.length, 0);
+    assert.deepEqual(codes(d.stock), codes(before.stock));
+    assert.equal(d.undo.depth, before.undo.depth);
+  });
+
+  test('a reload resumes the same table from the browser storage', async () => {
+    const before = await settle(page);
+    await page.evaluate(() => window.tallowby.settled());
+    const stored = await storedPrefs(page);
+    assert.equal(stored.isSaved, 1);
+    await openGame(page, env.site.url);
+    const d = await settle(page);
+    assert.equal(d.loaded, true);
+    for (const pile of ['stock', 'waste']) assert.deepEqual(codes(d[pile]), codes(before[pile]), pile);
+    assert.deepEqual(d.plays.map(codes), before.plays.map(codes));
+    assert.deepEqual(d.collectors.map(codes), before.collectors.map(codes));
+    assert.equal(d.moves, before.moves);
+    assert.equal(d.score, before.score);
+    assert.deepEqual(page.problems, []);
+  });
+
+  test('a second tab of the game is refused while the first plays', async () => {
+    const second = await phonePage(context);
+    await openGame(second, env.site.url, { state: 'refused' });
+    const text = await second.evaluate(() => document.getElementById('notice').textContent);
+    assert.match(text, /already open in another tab/);
+    assert.equal(await second.evaluate(() => window.tallowby), undefined);
+    await second.close();
+    // The first tab plays on.
+    assert.equal((await dump(page)).finished, false);
+  });
+
+  test('a hidden page runs no frames, and shown again its clock has counted the time away', async () => {
+    const visibility = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const seconds = (label) => label.split(':').reduce((t, part) => t * 60 + Number(part), 0);
+    const before = await settle(page);
+    assert.equal(before.started, true, 'the clock runs');
+    await visibility(true);
+    const hidden = await dump(page);
+    await new Promise((r) => setTimeout(r, 2500));
+    const later = await dump(page);
+    assert.equal(later.frame, hidden.frame, 'no frame while hidden');
+    await visibility(false);
+    await new Promise((r) => setTimeout(r, 300));
+    const shown = await dump(page);
+    assert.ok(shown.frame > later.frame);
+    assert.ok(seconds(shown.labels.time) >= seconds(hidden.labels.time) + 2, `${hidden.labels.time} then ${shown.labels.time}`);
+  });
+
+  test('turning the phone lays the table out again, sharp at the new size', async () => {
+    const upright = await centre(page, 411);
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await page.waitForFunction(() => window.tallowby.canvas().width === 844 * 3);
+    const turned = await centre(page, 411);
+    assert.equal((await page.evaluate(() => window.tallowby.canvas())).height, 390 * 3);
+    // Letterboxed: the portrait table is smaller and centred across.
+    assert.ok(turned.y < upright.y && turned.x > upright.x, `${JSON.stringify(upright)} then ${JSON.stringify(turned)}`);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.waitForFunction(() => window.tallowby.canvas().width === 390 * 3);
+    assert.deepEqual(await centre(page, 411), upright);
+  });
+});
