@@ -47,11 +47,14 @@ Sequence GameManager::undo_routine() {
     DropZone* noted = zone_of(card.node().parent());
     isLocked = true;
 
+    // The step saves only when its card has landed: while it flies, the
+    // store keeps the table from before the step, score included, so a
+    // snapshot never holds the lower score with the card still in its old
+    // place.
     if (!zone_of(record->belong)) {
         // A play from the waste goes back onto the top of the waste.
         drag.fly_to_point(
-            three_positions.at(static_cast<std::size_t>(temp_index))->world_position(), 0.1,
-            [this] { save_game(); },
+            three_positions.at(static_cast<std::size_t>(temp_index))->world_position(), 0.1, {},
             [this, &card, noted] {
                 card.node().set_parent(*CardCreator::instance->parent_of_cards);
                 if (noted) noted->set_frontest_values();
@@ -59,7 +62,6 @@ Sequence GameManager::undo_routine() {
                 move_back();
                 update_move();
                 isLocked = false;
-                // The save at take-off could not see the card; this one does.
                 save_game();
             });
         co_return;
@@ -71,7 +73,7 @@ Sequence GameManager::undo_routine() {
         drag.parentToReturnTo = card.node().parent();
         drag.set_all_sub_childs_parent();
     }
-    drag.fly_to_pile(*record->belong, 0.1, [this] { save_game(); }, [this, record, &card, &drag, noted] {
+    drag.fly_to_pile(*record->belong, 0.1, {}, [this, record, &card, &drag, noted] {
         Node& belong = *record->belong;
         DropZone* home = zone_of(&belong);
         card.node().set_parent(belong);
