@@ -6,6 +6,7 @@
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
@@ -23,8 +24,7 @@ Sequence GameManager::undo_routine() {
     // rest. A step's flight holds the table like a tap move does.
     while (isLocked) co_await next_frame();
     if (undoProporties.empty() || isFinished) co_return;
-    auto& prefs = engine().prefs();
-    prefs.set_int(keys::undo_number, prefs.get_int(keys::undo_number, 0) + 1);
+    stored::add_to_count(engine(), keys::undo_number, 1);
     update_score(-2);
     std::shared_ptr<UndoProporties> record(std::move(undoProporties.back()));
     undoProporties.pop_back();
