@@ -2,6 +2,7 @@
 // progress (after every move) and the table as dealt.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -211,9 +212,11 @@ bool GameManager::snapshot_holds_these_cards() {
     const std::string saved = prefs.get_text(keys::saved_cards, "");
     if (!saved.empty()) return saved == slot_codes_text(*deck);
     // Absent: a snapshot from before the key, taken as it is. A value of
-    // another type under the key is damage, not age.
-    const bool other_type = prefs.get_int(keys::saved_cards, 0) != prefs.get_int(keys::saved_cards, 1) ||
-                            prefs.get_float(keys::saved_cards, 0) != prefs.get_float(keys::saved_cards, 1);
+    // another type under the key is damage, not age; a stored value reads
+    // the same whatever default is asked, a missing one does not.
+    const float as_float = prefs.get_float(keys::saved_cards, 0);
+    const bool other_type = prefs.get_int(keys::saved_cards, 0) == prefs.get_int(keys::saved_cards, 1) ||
+                            as_float == prefs.get_float(keys::saved_cards, 1) || std::isnan(as_float);
     return !other_type;
 }
 
