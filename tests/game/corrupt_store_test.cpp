@@ -23,7 +23,7 @@ namespace {
 
 using Store = std::map<std::string, PrefValue, std::less<>>;
 
-constexpr int kShards = 4;
+constexpr int kShards = 8;
 constexpr int kDefaultCases = 3000;
 
 int case_count() {
