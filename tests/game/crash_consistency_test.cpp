@@ -159,6 +159,7 @@ TEST_P(CrashConsistencyTest, AKillAtAnyFrameResumesTheTableBeforeOrAfterTheMove)
         after = view_of(d->gm());
     }
     ASSERT_EQ(after != rest.front(), f.changes_the_table) << "before:\n" << rest.front() << "after:\n" << after;
+    ::testing::Test::RecordProperty("frames", frames);
     const auto existed = [&](const TableView& v) { return std::find(rest.begin(), rest.end(), v) != rest.end(); };
 
     // Killed before the move's first frame, after each of its frames, and
