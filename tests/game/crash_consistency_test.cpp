@@ -180,6 +180,10 @@ TEST_P(CrashConsistencyTest, AKillAtAnyFrameResumesTheTableBeforeOrAfterTheMove)
         const std::string fault = table_fault(d->gm(), d->deck());
         EXPECT_EQ(fault, "") << view_of(d->gm());
         const TableView resumed = view_of(d->gm());
+        // Killed at rest after the move, the store holds the move.
+        if (k == frames + 1 && !f.ends_the_game) {
+            EXPECT_EQ(resumed, after);
+        }
         if (existed(resumed)) continue;
         if (f.ends_the_game && resumed == dealt_view(d->slot_codes())) continue;
         ADD_FAILURE() << "the resumed table never existed:\n"
