@@ -7,6 +7,7 @@
 #include "flow/time_bonus.h"
 #include "persistence/pref_keys.h"
 #include "persistence/statistics.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/game_manager.h"
@@ -24,7 +25,9 @@ void GameManager::save_date() {
 Sequence GameManager::timer() {
     while (!isFinished) {
         finish_date = engine().clock().now();
-        const TimeSpan span = finish_date - start_date;
+        // A clock set back (or far forward) since the start shows no time
+        // rather than a count running backwards.
+        const TimeSpan span{counted_seconds((finish_date - start_date).total_seconds())};
         total_hour = span.total_hours();
         total_min = span.total_minutes();
         total_sec = span.total_seconds();
@@ -34,10 +37,10 @@ Sequence GameManager::timer() {
 }
 
 void GameManager::play_time_to_counters(TimeSpan span) {
-    auto& prefs = engine().prefs();
     const auto add = [&](std::string_view key, double amount) {
-        prefs.set_int(key, prefs.get_int(key, 0) + static_cast<std::int32_t>(std::trunc(amount)));
+        stored::add_to_count(engine(), key, clamp_to_int32(amount));
     };
+    span = TimeSpan{counted_seconds(span.total_seconds())};
     add(keys::played_hour, span.total_hours());
     add(keys::played_min, span.total_minutes() / 60);
     add(keys::played_sec, span.total_seconds() / 60);
@@ -47,7 +50,7 @@ void GameManager::set_time_values() {
     // A game left before its first action never started its clock.
     if (!isStart) return;
     finish_date = engine().clock().now();
-    const TimeSpan span = finish_date - start_date;
+    const TimeSpan span{counted_seconds((finish_date - start_date).total_seconds())};
     // The statistics booked a won game's time at the win; the old counters
     // take it again here, as they always have.
     if (!isFinished) stats::record_play_time(engine().prefs(), draw_count, span);
@@ -56,7 +59,7 @@ void GameManager::set_time_values() {
 
 void GameManager::calculate_total() {
     finish_date = engine().clock().now();
-    const TimeSpan span = finish_date - start_date;
+    const TimeSpan span{counted_seconds((finish_date - start_date).total_seconds())};
     if (isStart) stats::record_play_time(engine().prefs(), draw_count, span);
     play_time_to_counters(span);
     if (const std::int32_t bonus = time_bonus(span); bonus > 0) update_score(bonus);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 
@@ -61,11 +62,6 @@ std::int32_t play_seconds_before_statistics(const PreferenceStore& prefs) {
 }
 
 }  // namespace
-
-std::int32_t saturating_add(std::int32_t a, std::int64_t b) {
-    // b is cut to the int32 range first, so the sum cannot overflow int64.
-    return clamp32(static_cast<std::int64_t>(a) + clamp32(b));
-}
 
 Statistics read(const PreferenceStore& prefs) {
     Statistics s;

@@ -17,9 +17,6 @@ struct TimeSpan;
 
 namespace stats {
 
-// a + b, held at the ends of the int32 range instead of wrapping round.
-std::int32_t saturating_add(std::int32_t a, std::int64_t b);
-
 struct Figures {
     std::int32_t played = 0;
     std::int32_t won = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "persistence/statistics.h"
+#include "persistence/stored_values.h"
 #include "platform/clock.h"
 #include "screens/statistics_panel.h"
 #include "screens_fixture.h"
@@ -27,7 +28,7 @@ TEST(SaturatingAdd, HoldsAtTheEndsOfTheRangeInsteadOfWrapping) {
     for (const Case& c : {Case{2, 3, 5}, Case{kMax - 1, 1, kMax}, Case{kMax, 1, kMax}, Case{kMax, 0, kMax},
                           Case{5, std::int64_t{1} << 40, kMax}, Case{kMax, kMax, kMax}, Case{kMin, -1, kMin},
                           Case{-5, -(std::int64_t{1} << 40), kMin}, Case{kMax, -1, kMax - 1}})
-        EXPECT_EQ(stats::saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 // Current and best streaks: total, draw one, draw three.
