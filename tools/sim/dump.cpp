@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "sim/sim_session.h"
+#include "sim/utf8_escape.h"
 #include "table/card.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
@@ -127,6 +128,7 @@ nlohmann::json SimSession::dump() {
         ads["rewarded_try_count"] = m->rewarded_try_count;
     }
     d["ads"] = ads;
+    escape_invalid_utf8(d);
     return d;
 }
 

@@ -285,8 +285,9 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             clock_.set_tick(std::stoll(a[0]));
         } else if (c.verb == "pref") {
             ensure_store();
-            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stol(a[2])));
-            else if (a[0] == "float") store_->set_float(a[1], std::stof(a[2]));
+            // The script reader has checked that the number fits the type.
+            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stoll(a[2])));
+            else if (a[0] == "float") store_->set_float(a[1], static_cast<float>(std::strtod(a[2].c_str(), nullptr)));
             else store_->set_text(a[1], a[2]);
         } else if (c.verb == "ad") {
             return ad_command(a);
@@ -319,7 +320,9 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
                 engine_->queue_focus(a[0] == "1");
                 engine_->step(kFrame);
             } else if (c.verb == "dump") {
-                last_dump_ = dump().dump();
+                // Every string is valid UTF-8 by now; replacing rather than
+                // throwing keeps a dump from ever ending the run.
+                last_dump_ = dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             }
         }
     } catch (const CommandFailure& f) {

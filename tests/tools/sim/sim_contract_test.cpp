@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,8 +163,68 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"PrefUnknownType", "pref bool sound 1\n", 1},
                       BadScript{"PressIndexMissing", "press back\n", 1},
                       BadScript{"BadMoveToken", "launch\nmoves 101>c0 101c1\n", 2},
-                      BadScript{"TapBadCode", "tap 999\n", 1}),
+                      BadScript{"TapBadCode", "tap 999\n", 1},
+                      // Numbers out of their range are refused as the script is read.
+                      BadScript{"WaitNan", "launch\nwait nan\n", 2},
+                      BadScript{"WaitInfinite", "wait inf\n", 1},
+                      BadScript{"WaitHuge", "wait 1e300\n", 1},
+                      BadScript{"WaitPastADay", "wait 86400.5\n", 1},
+                      BadScript{"FramesPastInt32", "launch\nframes 2147483648\n", 2},
+                      BadScript{"FramesPastInt64", "frames 99999999999999999999\n", 1},
+                      BadScript{"FramesPastADay", "frames 5184001\n", 1},
+                      BadScript{"TickNearInt64Limit", "tick 9223372036854775807\nframes 1\n", 1},
+                      BadScript{"TickPastItsBound", "tick 9007199254740993\n", 1},
+                      BadScript{"TickNegative", "tick -1\n", 1},
+                      BadScript{"PrefIntPastInt32", "pref int number_of_play 2147483648\n", 1},
+                      BadScript{"PrefIntBelowInt32", "pref int number_of_play -2147483649\n", 1},
+                      BadScript{"PrefFloatOverflows", "pref float time_sec 1e300\n", 1},
+                      BadScript{"PrefFloatUnderflows", "pref float time_sec 1e-50\n", 1},
+                      BadScript{"PrefFloatNotANumber", "pref float time_sec 1,5\n", 1},
+                      BadScript{"DragHugeX", "launch\ndrag 101 1e300 0\n", 2},
+                      BadScript{"DragFarY", "drag 101 0 3e38\n", 1},
+                      BadScript{"DragNanY", "drag 101 0 nan\n", 1},
+                      BadScript{"PressBackPastTheLast", "press back 6\n", 1},
+                      BadScript{"PressBackHuge", "press back 99999999999999999999\n", 1},
+                      BadScript{"PressDrawTwo", "press draw 2\n", 1}),
     [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
+
+// The bounds themselves are numbers the script may use, and each reaches the
+// game as written.
+TEST(SimScript, NumbersAtTheirBoundsAreCarriedOut) {
+    const ScriptRun r = run_in_process(
+        "pref int lowest -2147483648\npref int highest 2147483647\npref float largest 3.4e38\n"
+        "pref float denormal 1e-40\npref float minus_inf -inf\npref float nan nan\n"
+        "tick 9007199254740992\nlaunch\nwait 0.05\nframes 0\nsettle\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json d = json::parse(r.out);
+    EXPECT_EQ(d["prefs"]["lowest"], std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(d["prefs"]["highest"], std::numeric_limits<std::int32_t>::max());
+    EXPECT_FLOAT_EQ(d["prefs"]["largest"].get<float>(), 3.4e38f);
+    EXPECT_GT(d["prefs"]["denormal"].get<double>(), 0.0);
+    EXPECT_EQ(d["prefs"]["minus_inf"], nullptr) << "JSON has no infinity; the value is written as null";
+}
+
+// A text that is not UTF-8, as a key or a value: the dump says which bytes
+// were there instead of aborting the run.
+TEST(SimScript, DumpWritesInvalidUtf8Escaped) {
+    const ScriptRun r = run_in_process(
+        "pref text name A\xff\xc3\x28\xe2\x82\n"
+        "pref text good \xc3\xa9t\xc3\xa9\n"
+        "pref int k\xf5" "ey 1\n"
+        "pref text overlong \xc0\xaf\xed\xa0\x80\n"
+        "dump\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream lines(r.out);
+    int dumps = 0;
+    for (std::string line; std::getline(lines, line); ++dumps) {
+        const json d = json::parse(line);
+        EXPECT_EQ(d["prefs"]["name"], "A\\xff\\xc3(\\xe2\\x82");
+        EXPECT_EQ(d["prefs"]["good"], "\xc3\xa9t\xc3\xa9") << "valid UTF-8 stays as it is";
+        EXPECT_EQ(d["prefs"]["k\\xf5ey"], 1);
+        EXPECT_EQ(d["prefs"]["overlong"], "\\xc0\\xaf\\xed\\xa0\\x80");
+    }
+    EXPECT_EQ(dumps, 2);
+}
 
 TEST(SimScript, ImpossibleCommandStopsTheRunThere) {
     const ScriptRun r = run_in_process("launch\nsettle\ndump\ntap 413\ndump\n");
