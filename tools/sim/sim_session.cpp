@@ -35,7 +35,18 @@ std::filesystem::path make_temp_dir() {
 }  // namespace
 
 SimSession::SimSession(SessionOptions options) : options_(std::move(options)), assets_(options_.data_dir) {
-    if (options_.store_file) {
+    if (options_.store_file && !options_.memory_store) {
+        store_path_ = *options_.store_file;
+        // One copy of the game per store, for the whole run: a quit and a
+        // launch within the script keep the lock.
+        store_lock_ = StoreLock::take(store_path_);
+        if (store_lock_.state() == StoreLock::State::in_use) {
+            store_refusal_ = StoreLock::in_use_message(store_path_);
+        } else if (store_lock_.state() == StoreLock::State::failed) {
+            log_.line("prefs: " + store_lock_.reason() + "; another copy of the game could use " +
+                      store_path_.string() + " at the same time");
+        }
+    } else if (options_.store_file) {
         store_path_ = *options_.store_file;
     } else if (!options_.memory_store) {
         store_path_ = make_temp_dir() / "prefs.db";
@@ -55,7 +66,7 @@ SimSession::~SimSession() {
 
 void SimSession::ensure_store() {
     if (store_) return;
-    if (options_.memory_store)
+    if (options_.memory_store || store_refusal_)
         store_ = std::make_unique<PreferenceStore>();
     else
         store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
@@ -276,6 +287,7 @@ std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::stri
 std::optional<CommandFailure> SimSession::run(const Command& c) {
     const auto& a = c.args;
     current_line_ = c.line;
+    if (store_refusal_) return CommandFailure{2, *store_refusal_};
     try {
         if (c.verb == "clock") {
             DateTime t;
@@ -361,6 +373,10 @@ std::optional<CommandFailure> SimSession::ad_command(const std::vector<std::stri
 }
 
 int SimSession::run_script(const Script& script, std::ostream& out, std::ostream& err) {
+    if (store_refusal_) {
+        err << "error: " << *store_refusal_ << "\n";
+        return 2;
+    }
     if (script.error) {
         err << "error: line " << script.error->line << ": " << script.error->why << "\n";
         return 2;

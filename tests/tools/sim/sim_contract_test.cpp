@@ -3,9 +3,12 @@
 // with the store kept in a file across launches and runs.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +16,17 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store_lock.h"
 #include "sim/script.h"
 #include "sim/sim_session.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace tallowby::sim {
 namespace {
@@ -97,6 +104,52 @@ TEST(SimBinary, StoreFileKeepsCountingPlaysAcrossLaunchesAndRuns) {
     const BinaryRun fresh = run_binary(dir, "launch\nsettle\ndump\n");
     ASSERT_EQ(fresh.dumps.size(), 1u);
     EXPECT_EQ(fresh.dumps[0]["prefs"]["number_of_play"], 1);
+}
+
+// One copy of the game per store: a second driver on a store that another
+// holds says so in one line and exits 2 without touching the store.
+TEST(SimBinary, ASecondCopyOnOneStoreIsRefused) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    const std::string store = "--store '" + store_file.string() + "'";
+    {
+        const StoreLock other = StoreLock::take(store_file);
+        ASSERT_EQ(other.state(), StoreLock::State::held);
+        const BinaryRun refused = run_binary(dir, "launch\nsettle\ndump\n", store);
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_TRUE(refused.dumps.empty());
+        EXPECT_EQ(refused.err, "error: " + StoreLock::in_use_message(store_file) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(store_file)) << "the refused copy opened the store";
+    }
+    const BinaryRun after = run_binary(dir, "launch\nsettle\ndump\n", store);
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(after.dumps.size(), 1u);
+}
+
+// The lock lives as long as the process that holds it, however that ends.
+TEST(SimBinary, AKilledCopyLeavesNoLockBehind) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    const auto script = dir.path() / "long.txt";
+    std::ofstream(script) << "launch\nwait 86400\n";
+    std::string program = TALLOWBY_SIM_BIN, store_arg = "--store", store_path = store_file.string(),
+                script_arg = "--script", script_path = script.string();
+    char* argv[] = {program.data(), store_arg.data(), store_path.data(), script_arg.data(), script_path.data(),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    // Wait until the driver holds the store (it reads its script first).
+    bool held_by_child = false;
+    for (int i = 0; i < 1000 && !held_by_child; ++i) {
+        held_by_child = StoreLock::take(store_file).state() == StoreLock::State::in_use;
+        if (!held_by_child) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(held_by_child) << "the driver never took the store's lock";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended before it was killed";
+    EXPECT_EQ(StoreLock::take(store_file).state(), StoreLock::State::held);
 }
 
 // --- in process -----------------------------------------------------------------------
