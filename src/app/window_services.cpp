@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/options.h"
+#include "persistence/lifetime_keys.h"
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "platform/sqlite_store.h"
@@ -81,7 +82,11 @@ std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, 
     std::filesystem::path folder = w->store_file.parent_path();
     if (folder.empty()) folder = ".";
     w->assets = std::make_unique<Assets>(options.data ? *options.data : std::filesystem::path(default_data_dir));
-    w->prefs = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(w->store_file, w->log));
+    SqliteBackend::Options store_options;
+    store_options.carried_keys = keys::lifetime_keys();
+    auto backend = std::make_unique<SqliteBackend>(w->store_file, w->log, store_options);
+    w->store_backend = backend.get();
+    w->prefs = std::make_unique<PreferenceStore>(std::move(backend));
     w->analytics = std::make_unique<FileAnalytics>(folder / "analytics.jsonl", w->log);
     w->notifications = std::make_unique<FileNotifications>(folder / "reminders.json", w->log, &unix_seconds);
     w->app = std::make_unique<SdlAppServices>(w->log);

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"
+#include "platform/sqlite_store.h"
 
 namespace tallowby {
 
@@ -44,6 +45,7 @@ struct WindowServices {
     SystemClock clock;
     std::unique_ptr<Assets> assets;
     std::unique_ptr<PreferenceStore> prefs;
+    SqliteBackend* store_backend = nullptr;  // owned by prefs
     std::unique_ptr<MixerAudio> audio;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<NotificationService> notifications;

@@ -8,6 +8,7 @@
 #include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
+#include "persistence/lifetime_keys.h"
 #include "platform/sqlite_store.h"
 #include "scene/game_scene.h"
 #include "table/card.h"
@@ -64,12 +65,18 @@ SimSession::~SimSession() {
     }
 }
 
+SqliteBackend::Options SimSession::store_options() {
+    SqliteBackend::Options options;
+    options.carried_keys = keys::lifetime_keys();
+    return options;
+}
+
 void SimSession::ensure_store() {
     if (store_) return;
     if (options_.memory_store || store_refusal_)
         store_ = std::make_unique<PreferenceStore>();
     else
-        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
+        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, store_options()));
 }
 
 std::optional<CommandFailure> SimSession::run_line(const std::string& line) {

@@ -19,6 +19,7 @@
 #include "platform/notifications.h"
 #include "platform/prefs.h"
 #include "platform/scripted_ads.h"
+#include "platform/sqlite_store.h"
 #include "platform/store_lock.h"
 #include "sim/script.h"
 
@@ -76,6 +77,9 @@ public:
     // Set when another copy of the game holds the store file: nothing runs
     // and the store is never opened.
     const std::optional<std::string>& store_refusal() const { return store_refusal_; }
+
+    // How the session opens a store file: what the window does too.
+    static SqliteBackend::Options store_options();
 
     // The game's own operations, for tests that drive the session directly.
     void launch();

@@ -1,0 +1,28 @@
+#pragma once
+// The keys worth carrying over from a damaged store into a new one: the
+// player's settings and lifetime figures. Not the saved game, its steering
+// flags or the replay source: part of a snapshot read back from a damaged
+// file can describe a table that never existed, and the game falls back to
+// a new deal without them.
+
+#include <string>
+#include <vector>
+
+#include "persistence/pref_keys.h"
+
+namespace tallowby::keys {
+
+inline std::vector<std::string> lifetime_keys() {
+    const std::string_view list[] = {
+        // settings
+        draw_count, isMini, back_theme, sound, notif,
+        // statistics
+        number_of_play, win_number, lost_number, undo_number, played_hour, played_min, played_sec, best_score,
+        best_move,
+        // the rate prompt's answer and the coins
+        rate, coins,
+    };
+    return {std::begin(list), std::end(list)};
+}
+
+}  // namespace tallowby::keys
