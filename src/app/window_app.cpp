@@ -19,6 +19,7 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
+#include "app/store_notice.h"
 #include "app/window_services.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -104,6 +105,7 @@ private:
     SdlDrawer drawer_;
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     DrawList list_, shown_;
+    StoreNotice store_notice_;
     bool running_ = true;
     bool must_draw_ = true;
     bool focused_ = true;
@@ -245,6 +247,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
 
         engine_.step(dt);
         build_draw_list(engine_, list_);
+        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);
         drawer_.advance_effects(list_, dt);
         // An unchanged table is not drawn again: the last frame stays on screen.
         const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
@@ -327,6 +330,9 @@ SDL_Renderer* make_renderer(SDL_Window* window, Log& log) {
 }
 
 void log_to_stderr(Log& log) {
+    // The store logs while it opens, before there is a sink: those lines
+    // (a damaged or locked store) go out first.
+    for (const std::string& line : log.take_lines()) std::cerr << "tallowby: " << line << "\n";
     log.set_sink([](const std::string& line) { std::cerr << "tallowby: " << line << "\n"; });
 }
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <thread>
 
+#include <sqlite3.h>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/sqlite_store.h"
 #include "platform/store_lock.h"
 #include "process.h"
 
@@ -99,6 +104,55 @@ TEST_F(WindowStoreTest, AKilledWindowLeavesNoLockBehind) {
     EXPECT_EQ(second.code, 1) << read_file(second_log);
     EXPECT_NE(read_file(second_log).find("already running"), std::string::npos) << read_file(second_log);
     EXPECT_EQ(StoreLock::take(store).state(), StoreLock::State::held);
+}
+
+// Another program holds the store when the window starts: the window plays
+// in memory, says so once, and leaves the file as it was even after the
+// other program lets go.
+TEST_F(WindowStoreTest, AStoreHeldByAnotherProgramAtStartIsLeftAsItWas) {
+    ASSERT_TRUE(on_path("Xvfb")) << "Xvfb is missing: bash scripts/setup.sh installs it";
+    Log log;
+    {
+        PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+        prefs.set_int("win_number", 7);
+        prefs.set_int("number_of_play", 3);
+        prefs.close();
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
+                              "270x480", "--quit-after", "60"},
+                             {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", asan_options()},
+                             game_log.string());
+    // Let go once the window has given up waiting for the file.
+    bool gave_up = false;
+    for (int i = 0; i < 1500 && !gave_up; ++i) {
+        gave_up = read_file(game_log).find("held by another program") != std::string::npos;
+        if (!gave_up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const Exit e = wait_for(game, 60);
+    if (e.timed_out) stop(game);
+    const std::string text = read_file(game_log);
+    ASSERT_TRUE(gave_up) << text;
+    EXPECT_EQ(e.code, 0) << text;
+
+    std::size_t mentions = 0;
+    for (std::size_t at = text.find("prefs: "); at != std::string::npos; at = text.find("prefs: ", at + 1)) ++mentions;
+    EXPECT_EQ(mentions, 1u) << text;
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    EXPECT_EQ(prefs.get_int("win_number", -1), 7);
+    EXPECT_EQ(prefs.get_int("number_of_play", -1), 3) << "the run's own count was written over the player's";
+    EXPECT_EQ(prefs.get_int("isSaved", -1), -1);
+    prefs.close();
+    EXPECT_TRUE(log.take_lines().empty());
 }
 
 }  // namespace
