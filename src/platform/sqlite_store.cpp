@@ -206,7 +206,13 @@ OpenResult check_sound(sqlite3* db) {
     Statement check;
     int rc = check.prepare(db, "PRAGMA integrity_check");
     if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return failure(db, rc, "checking the file");
+    if (rc != SQLITE_ROW) {
+        OpenResult result = failure(db, rc, "checking the file");
+        // The file opened, so a plain error here is about what is in it (a
+        // schema format number no SQLite knows, say), not about the disk.
+        if ((rc & 0xff) == SQLITE_ERROR) result.status = Opened::damaged;
+        return result;
+    }
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     const std::string text = verdict != nullptr ? verdict : "";
     if (text != "ok") return {Opened::damaged, "integrity check failed: " + text};
@@ -285,12 +291,12 @@ OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Op
 // SQLite takes a file of 0 or 1 bytes for an empty database; no store of
 // ours is ever that short (its first page is written as it is made), so
 // such a file is what is left of a store, not a new one.
-std::optional<std::uintmax_t> too_short_to_be_a_store(const std::filesystem::path& file) {
+std::optional<std::string> unreadable_before_opening(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error || size > 1) return std::nullopt;
-    return size;
+    return "the file is only " + std::to_string(size) + " byte(s) long";
 }
 
 // What can still be read of `keys` from a damaged file: the rows a full scan
@@ -390,8 +396,8 @@ SqliteBackend::~SqliteBackend() {
 void SqliteBackend::open_at_start() {
     const std::string name = file_.string();
     OpenResult opened;
-    if (const auto size = too_short_to_be_a_store(file_)) {
-        opened = {Opened::damaged, "the file is only " + std::to_string(*size) + " byte(s) long"};
+    if (auto reason = unreadable_before_opening(file_)) {
+        opened = {Opened::damaged, std::move(*reason)};
     } else {
         opened = open_store(file_, options_, conn_, &loaded_);
     }

@@ -329,6 +329,12 @@ fs::path write_store(const fs::path& file, int keys) {
     return file;
 }
 
+void set_byte(const fs::path& file, std::size_t at, int value) {
+    std::string bytes = read_file(file);
+    bytes.at(at) = static_cast<char>(value);
+    write_file(file, bytes);
+}
+
 // Turns the last character of `key` into 'z' where the file holds it, so
 // that the key sorts after its neighbours.
 void change_key_in_place(const fs::path& file, const std::string& key) {
@@ -402,6 +408,10 @@ const std::vector<Damage>& damages() {
         // quick_check does not look at and integrity_check does.
         {"a key changed in place", [](const fs::path& f) { change_key_in_place(write_store(f, 10), "key3"); },
          false},
+        // A header byte that makes SQLite refuse the file as "unsupported
+        // file format", a plain error: no store could ever be saved there.
+        {"a header naming a schema format no SQLite knows",
+         [](const fs::path& f) { set_byte(write_store(f, 10), 47, 99); }, false},
     };
     return cases;
 }
