@@ -4,6 +4,7 @@
 
 #include "deal/deal_sets.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
 #include "platform/clock.h"
@@ -73,7 +74,7 @@ void CardCreator::start() {
     GameManager& gm = *GameManager::instance;
     auto& prefs = engine().prefs();
     deck_card_size = {174, gm.prefHeight};
-    const bool mini = prefs.get_int(keys::isMini, keys::isMini_default) == 1;
+    const bool mini = stored::mini_faces(engine());
     general_solvable_setter();
     assign_identities(mini);
 
@@ -138,13 +139,15 @@ Sequence CardCreator::card_distribute() {
 void CardCreator::general_solvable_setter() {
     auto& prefs = engine().prefs();
     if (prefs.get_int(keys::isSaved, 0) == 1 || prefs.get_int(keys::try_again, 0) == 1) return;
+    // An out-of-range draw count must not reach the replay source: a source
+    // that names no deal would cost the game saved with it.
     if (prefs.get_int(keys::daily_challenge, 0) != 0) {
-        set_solvable_distrubiton(prefs.get_int(keys::draw_count, keys::draw_count_default), "HARD", true);
+        set_solvable_distrubiton(stored::draw_count(engine()), "HARD", true);
     } else if (prefs.get_int(keys::isSolvable, 0) == 1) {
-        set_solvable_distrubiton(prefs.get_int(keys::draw_count, keys::draw_count_default), "EASY", false);
+        set_solvable_distrubiton(stored::draw_count(engine()), "EASY", false);
     } else {
         const std::int32_t r = engine().random().range(0, 100);
-        const std::int32_t draw = prefs.get_int(keys::draw_count, keys::draw_count_default);
+        const std::int32_t draw = stored::draw_count(engine());
         set_solvable_distrubiton(draw, r >= 60 ? "HARD" : "EASY", false);
     }
 }

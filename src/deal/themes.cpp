@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -13,21 +13,18 @@ namespace tallowby {
 
 void CardCreator::set_theme() {
     GameManager& gm = *GameManager::instance;
-    auto& prefs = engine().prefs();
     for (std::size_t n = 0; n < cards.size(); ++n) {
         engine().log().line(std::to_string(n));
         Card& card = *cards[n];
-        card.isMini = prefs.get_int(keys::isMini, keys::isMini_default) == 1;
+        card.isMini = stored::mini_faces(engine());
         const bool in_waste = std::find(gm.temp_stack.begin(), gm.temp_stack.end(), &card) != gm.temp_stack.end();
         card.set_images();
         // Covered waste cards are locked but show their faces; only cards
         // outside the waste with the flag clear lie face down.
         if (!card.isEnable && !in_waste) card.disable_card(true);
     }
-    if (gm.draw_button) {
-        const auto theme = prefs.get_int(keys::back_theme, keys::back_theme_default);
-        gm.draw_button->set_sprite(back_sprite.at(static_cast<std::size_t>(theme)));
-    }
+    if (gm.draw_button && !back_sprite.empty())
+        gm.draw_button->set_sprite(back_sprite[stored::back_theme(engine(), back_sprite.size())]);
 }
 
 }  // namespace tallowby

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/game_manager.h"
@@ -22,7 +23,9 @@ void GameManager::save_date() {
 Sequence GameManager::timer() {
     while (!isFinished) {
         finish_date = engine().clock().now();
-        const TimeSpan span = finish_date - start_date;
+        // A clock set back (or far forward) since the start shows no time
+        // rather than a count running backwards.
+        const TimeSpan span{counted_seconds((finish_date - start_date).total_seconds())};
         total_hour = span.total_hours();
         total_min = span.total_minutes();
         total_sec = span.total_seconds();
@@ -32,10 +35,10 @@ Sequence GameManager::timer() {
 }
 
 void GameManager::play_time_to_counters(TimeSpan span) {
-    auto& prefs = engine().prefs();
     const auto add = [&](std::string_view key, double amount) {
-        prefs.set_int(key, prefs.get_int(key, 0) + static_cast<std::int32_t>(std::trunc(amount)));
+        stored::add_to_count(engine(), key, clamp_to_int32(amount));
     };
+    span = TimeSpan{counted_seconds(span.total_seconds())};
     add(keys::played_hour, span.total_hours());
     add(keys::played_min, span.total_minutes() / 60);
     add(keys::played_sec, span.total_seconds() / 60);
@@ -50,7 +53,7 @@ void GameManager::set_time_values() {
 
 void GameManager::calculate_total() {
     finish_date = engine().clock().now();
-    const TimeSpan span = finish_date - start_date;
+    const TimeSpan span{counted_seconds((finish_date - start_date).total_seconds())};
     play_time_to_counters(span);
     if (span.total_seconds() > 0) {
         const auto s = static_cast<std::int64_t>(std::trunc(span.total_seconds()));

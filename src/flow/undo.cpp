@@ -6,6 +6,7 @@
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
@@ -23,8 +24,7 @@ Sequence GameManager::undo_routine() {
     // rest. A step's flight holds the table like a tap move does.
     while (isLocked) co_await next_frame();
     if (undoProporties.empty() || isFinished) co_return;
-    auto& prefs = engine().prefs();
-    prefs.set_int(keys::undo_number, prefs.get_int(keys::undo_number, 0) + 1);
+    stored::add_to_count(engine(), keys::undo_number, 1);
     update_score(-2);
     std::shared_ptr<UndoProporties> record(std::move(undoProporties.back()));
     undoProporties.pop_back();
@@ -47,11 +47,14 @@ Sequence GameManager::undo_routine() {
     DropZone* noted = zone_of(card.node().parent());
     isLocked = true;
 
+    // The step saves only when its card has landed: while it flies, the
+    // store keeps the table from before the step, score included, so a
+    // snapshot never holds the lower score with the card still in its old
+    // place.
     if (!zone_of(record->belong)) {
         // A play from the waste goes back onto the top of the waste.
         drag.fly_to_point(
-            three_positions.at(static_cast<std::size_t>(temp_index))->world_position(), 0.1,
-            [this] { save_game(); },
+            three_positions.at(static_cast<std::size_t>(temp_index))->world_position(), 0.1, {},
             [this, &card, noted] {
                 card.node().set_parent(*CardCreator::instance->parent_of_cards);
                 if (noted) noted->set_frontest_values();
@@ -59,7 +62,6 @@ Sequence GameManager::undo_routine() {
                 move_back();
                 update_move();
                 isLocked = false;
-                // The save at take-off could not see the card; this one does.
                 save_game();
             });
         co_return;
@@ -71,7 +73,7 @@ Sequence GameManager::undo_routine() {
         drag.parentToReturnTo = card.node().parent();
         drag.set_all_sub_childs_parent();
     }
-    drag.fly_to_pile(*record->belong, 0.1, [this] { save_game(); }, [this, record, &card, &drag, noted] {
+    drag.fly_to_pile(*record->belong, 0.1, {}, [this, record, &card, &drag, noted] {
         Node& belong = *record->belong;
         DropZone* home = zone_of(&belong);
         card.node().set_parent(belong);

@@ -4,6 +4,7 @@
 #include "deal/card_creator.h"
 #include "moves/draggable.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -21,8 +22,8 @@ bool GameManager::winlost_check() {
         if (pile_cards(z->node()).size() == 13) ++full;
     isFinished = full == 4;
     auto& prefs = engine().prefs();
-    const std::int32_t best_score = prefs.get_int(keys::best_score, 0);
-    const std::int32_t best_move = prefs.get_int(keys::best_move, keys::best_move_default);
+    const std::int32_t best_score = stored::count(engine(), keys::best_score);
+    const std::int32_t best_move = stored::count(engine(), keys::best_move, keys::best_move_default);
     if (!isFinished) return false;
 
     if (auto* analytics = engine().services().analytics) analytics->progression("complete", "1");
@@ -34,7 +35,7 @@ bool GameManager::winlost_check() {
     prefs.set_int(keys::try_again, 0);
     if (best_score < score) prefs.set_int(keys::best_score, score);
     if (move_number < best_move) prefs.set_int(keys::best_move, move_number);
-    prefs.set_int(keys::win_number, prefs.get_int(keys::win_number, 0) + 1);
+    stored::add_to_count(engine(), keys::win_number, 1);
     return true;
 }
 

@@ -224,11 +224,15 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, std::f
 
 // --- tapping ---------------------------------------------------------------------------------
 
-void Draggable::on_pointer_click(PointerEvent&) { tap(true, true, true); }
-void Draggable::OnPointerClick_non_event() { tap(false, true, true); }
-void Draggable::OnPointerClick_non_event_no_shake() { tap(false, false, false); }
+void Draggable::on_pointer_click(PointerEvent&) { tap(true, true); }
+void Draggable::OnPointerClick_non_event() { tap(false, true); }
+void Draggable::OnPointerClick_non_event_no_shake() { tap(false, false); }
 
-void Draggable::tap(bool test_finished, bool shake_on_refusal, bool save_after) {
+// No save here: the card is lifted now and the zone has already booked the
+// move (score, count, the uncovered card turned up), so a snapshot taken now
+// would hold half of the move. The landing or the put-back saves the table
+// whole, and until then the store keeps the table as it was before the tap.
+void Draggable::tap(bool test_finished, bool shake_on_refusal) {
     GameManager& gm = *GameManager::instance;
     if (gm.isLocked || holded || (test_finished && gm.isFinished)) return;
     gm.isLocked = true;
@@ -240,7 +244,6 @@ void Draggable::tap(bool test_finished, bool shake_on_refusal, bool save_after) 
         add_card();
     else
         add_card_no_shake();
-    if (save_after) gm.save_game();
 }
 
 void Draggable::add_card() {

@@ -76,7 +76,7 @@ private:
     bool into_destination();
     // What ends every move of a card: win check, card sound, save.
     void after_move();
-    void tap(bool test_finished, bool shake_on_refusal, bool save_after);
+    void tap(bool test_finished, bool shake_on_refusal);
     Vec3 pointer_on_table(const PointerEvent& ev) const;
 };
 

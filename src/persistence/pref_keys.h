@@ -47,6 +47,11 @@ inline constexpr std::string_view saved_score = "saved_score";
 inline constexpr std::string_view time_hour = "time_hour";
 inline constexpr std::string_view time_min = "time_min";
 inline constexpr std::string_view time_sec = "time_sec";
+// Text: the codes of the 52 card slots when the snapshot was taken, in slot
+// order, separated by single spaces. The per-card keys name slots, not
+// cards; this says which cards they were. Snapshots written before it
+// existed lack it.
+inline constexpr std::string_view saved_cards = "saved_cards";
 
 // --- statistics ---------------------------------------------------------------------
 inline constexpr std::string_view number_of_play = "number_of_play";

@@ -2,11 +2,13 @@
 // progress (after every move) and the table as dealt.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
 #include "deal/card_creator.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
@@ -24,6 +26,17 @@ enum Group { collector_group = 0, play_group = 1, stock_group = 2, waste_group =
 struct Family {
     std::string_view place, height;
 };
+// The codes of the deck owner's slots, as "saved_cards" holds them.
+std::string slot_codes_text(const CardCreator& deck) {
+    std::string text;
+    text.reserve(deck.cards.size() * 4);
+    for (const Card* c : deck.cards) {
+        if (!text.empty()) text.push_back(' ');
+        text.append(std::to_string(c->code()));
+    }
+    return text;
+}
+
 constexpr Family kGroupKeys[4] = {{keys::fam_collector, keys::fam_collector_index},
                                   {keys::fam_not_collector, keys::fam_not_collector_index},
                                   {keys::fam_stack, keys::fam_stack_index},
@@ -86,6 +99,7 @@ void GameManager::save_game() {
     prefs.set_float(keys::time_hour, static_cast<float>(total_hour));
     prefs.set_float(keys::time_min, static_cast<float>(total_min));
     prefs.set_float(keys::time_sec, static_cast<float>(total_sec));
+    if (const CardCreator* deck = CardCreator::instance) prefs.set_text(keys::saved_cards, slot_codes_text(*deck));
     prefs.set_int(keys::isSaved, 1);
 }
 
@@ -159,19 +173,73 @@ bool GameManager::snapshot_is_sound(const std::string& p, const std::vector<Card
     return placed == CardCreator::instance->cards.size();
 }
 
+// The places of a snapshot must also make a table the game can reach: each
+// collector zone one suit from the ace up, and in each column no face-down
+// card above a face-up one, with a face-up card on top. (The groups come
+// sorted by height, which snapshot_is_sound has found to be 1..n per pile.)
+bool GameManager::snapshot_is_a_table(const std::string& p, const std::vector<Card*> (&groups)[4]) {
+    auto& prefs = engine().prefs();
+    const auto read = [&](std::string_view family, const Card* c) {
+        return prefs.get_int(keys::card_key(p, family, c->node().name()), kMissing);
+    };
+    std::map<std::int32_t, std::vector<const Card*>> collectors, plays;
+    for (const Card* c : groups[collector_group]) collectors[read(keys::fam_collector, c)].push_back(c);
+    for (const Card* c : groups[play_group]) plays[read(keys::fam_not_collector, c)].push_back(c);
+    for (const auto& [zone, pile] : collectors)
+        for (std::size_t k = 0; k < pile.size(); ++k)
+            if (pile[k]->front_value_number != static_cast<std::int32_t>(k) + 1 ||
+                pile[k]->front_value_sign != pile.front()->front_value_sign)
+                return false;
+    for (const auto& [zone, pile] : plays) {
+        bool face_up_below = false;
+        for (const Card* c : pile) {
+            const bool up = read(keys::fam_enable, c) == 1;
+            if (face_up_below && !up) return false;
+            face_up_below = face_up_below || up;
+        }
+        if (!pile.empty() && read(keys::fam_enable, pile.back()) != 1) return false;
+    }
+    return true;
+}
+
+// A snapshot taken with other cards in the slots (a deal set changed since,
+// a replay source that names another deal) would lay out places of one deal
+// with the cards of another.
+bool GameManager::snapshot_holds_these_cards() {
+    const CardCreator* deck = CardCreator::instance;
+    if (!deck) return false;
+    auto& prefs = engine().prefs();
+    const std::string saved = prefs.get_text(keys::saved_cards, "");
+    if (!saved.empty()) return saved == slot_codes_text(*deck);
+    // Absent: a snapshot from before the key, taken as it is. A value of
+    // another type under the key is damage, not age; a stored value reads
+    // the same whatever default is asked, a missing one does not.
+    const float as_float = prefs.get_float(keys::saved_cards, 0);
+    const bool other_type = prefs.get_int(keys::saved_cards, 0) == prefs.get_int(keys::saved_cards, 1) ||
+                            as_float == prefs.get_float(keys::saved_cards, 1) || std::isnan(as_float);
+    return !other_type;
+}
+
 void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vector<Card*> temp_notCollector_card,
                               std::vector<Card*> temp_stack_card, std::vector<Card*> temp_tempStack_card,
                               const std::string& isTry) {
     auto& prefs = engine().prefs();
+    // The callers check every zone index first; a placing that meets one out
+    // of range all the same stops there, as a failed placing does.
+    const auto zone = [](const std::vector<DropZone*>& zones, std::int32_t i) -> DropZone* {
+        return i >= 0 && static_cast<std::size_t>(i) < zones.size() ? zones[static_cast<std::size_t>(i)] : nullptr;
+    };
     for (Card* c : temp_collector_card) {
-        const auto i = prefs.get_int(keys::card_key(isTry, keys::fam_collector, c->node().name()), 0);
-        c->node().set_parent(collector_zone.at(static_cast<std::size_t>(i))->node());
+        DropZone* z = zone(collector_zone, prefs.get_int(keys::card_key(isTry, keys::fam_collector, c->node().name()), 0));
+        if (!z) return;
+        c->node().set_parent(z->node());
         c->isOnTable = true;
         c->isTablePoint = true;
     }
     for (Card* c : temp_notCollector_card) {
-        const auto j = prefs.get_int(keys::card_key(isTry, keys::fam_not_collector, c->node().name()), 0);
-        c->node().set_parent(play_zone.at(static_cast<std::size_t>(j))->node());
+        DropZone* z = zone(play_zone, prefs.get_int(keys::card_key(isTry, keys::fam_not_collector, c->node().name()), 0));
+        if (!z) return;
+        c->node().set_parent(z->node());
         c->isOnTable = true;
         c->isTablePoint = true;
         if (prefs.get_int(keys::card_key(isTry, keys::fam_enable, c->node().name()), 0) != 0)
@@ -185,20 +253,21 @@ void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vecto
 
 bool GameManager::load_game() {
     std::vector<Card*> groups[4];
-    if (!classify("", groups) || !snapshot_is_sound("", groups)) return false;
+    if (!snapshot_holds_these_cards() || !classify("", groups) || !snapshot_is_sound("", groups) ||
+        !snapshot_is_a_table("", groups))
+        return false;
     load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], "");
 
-    auto& prefs = engine().prefs();
-    total_sec = prefs.get_float(keys::time_sec, static_cast<float>(total_sec));
+    total_sec = stored::elapsed_seconds(engine(), keys::time_sec);
     const DateTime now = engine().clock().now();
     start_date = now - TimeSpan{total_sec};
     finish_date = now;
     if (time_text) time_text->set_text((finish_date - start_date).format_hms());
     isLoaded = true;
 
-    move_number = prefs.get_int(keys::saved_move, 0) - 1;
+    move_number = stored::count(engine(), keys::saved_move) - 1;
     update_move();
-    score = prefs.get_int(keys::saved_score, 0);
+    score = stored::count(engine(), keys::saved_score);
     update_score(0);
 
     for (DropZone* z : play_zone) z->set_frontest_values();
@@ -209,7 +278,7 @@ bool GameManager::load_game() {
 bool GameManager::try_load_game() {
     const std::string p(keys::deal_snapshot_prefix);
     std::vector<Card*> groups[4];
-    if (!classify(p, groups) || !snapshot_is_sound(p, groups)) return false;
+    if (!classify(p, groups) || !snapshot_is_sound(p, groups) || !snapshot_is_a_table(p, groups)) return false;
     load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], p);
     for (DropZone* z : play_zone) z->set_frontest_values();
     for (DropZone* z : collector_zone) z->set_frontest_values();

@@ -3,6 +3,7 @@
 #include "ads/ad_mob_manager.h"
 #include "deal/card_creator.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -43,18 +44,19 @@ void PopUps::offer_rate() {
     auto& prefs = engine().prefs();
     // Once the player has answered yes or never, the prompt is not offered again.
     if (prefs.get_int(keys::rate, 0) == 1) return;
-    if (prefs.get_int(keys::win_number, 0) - prefs.get_int(keys::lost_number, 0) < 2) return;
+    const std::int64_t wins = stored::count(engine(), keys::win_number);
+    if (wins - stored::count(engine(), keys::lost_number) < 2) return;
     if (engine().random().range(0, 100) >= 51 && Rate::instance) Rate::instance->open_rate();
 }
 
 void PopUps::set_settings() {
-    auto& prefs = engine().prefs();
-    place_on(back_theme_light, back_theme_positions,
-             static_cast<std::size_t>(prefs.get_int(keys::back_theme, keys::back_theme_default)));
-    const auto mini = prefs.get_int(keys::isMini, keys::isMini_default);
-    place_on(front_theme_light, front_theme_positions, static_cast<std::size_t>((mini + 1) % 2));
-    place_on(draw_theme_light, draw_theme_positions,
-             prefs.get_int(keys::draw_count, keys::draw_count_default) == 1 ? 0 : 1);
+    // The highlight marks the theme the cards show, so it is read as the
+    // cards read it: against the pictures there are.
+    const std::size_t themes =
+        CardCreator::instance ? CardCreator::instance->back_sprite.size() : back_theme_positions.size();
+    place_on(back_theme_light, back_theme_positions, stored::back_theme(engine(), themes));
+    place_on(front_theme_light, front_theme_positions, stored::mini_faces(engine()) ? 0 : 1);
+    place_on(draw_theme_light, draw_theme_positions, stored::draw_count(engine()) == 1 ? 0 : 1);
 }
 
 // --- panels ------------------------------------------------------------------------
@@ -112,7 +114,7 @@ void PopUps::new_game() {
     auto& prefs = engine().prefs();
     GameManager* gm = GameManager::instance;
     if (gm) gm->set_time_values();
-    if (gm && !gm->isFinished) prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+    if (gm && !gm->isFinished) stored::add_to_count(engine(), keys::lost_number, 1);
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 0);
     if (auto* analytics = engine().services().analytics) analytics->progression("fail", "1");
@@ -137,7 +139,7 @@ void PopUps::try_again() {
     if (gm) gm->set_time_values();
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 1);
-    if (gm && !gm->isFinished) prefs.set_int(keys::lost_number, prefs.get_int(keys::lost_number, 0) + 1);
+    if (gm && !gm->isFinished) stored::add_to_count(engine(), keys::lost_number, 1);
     if (AdMobManager::instance) AdMobManager::instance->ShowInterstitial();
     start_sequence(scene_load(), "scene_load");
 }

@@ -1,6 +1,7 @@
 #include "screens/rate.h"
 
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -45,7 +46,7 @@ void Rate::close_rate() {
 
 void Rate::rate_yes() {
     auto& prefs = engine().prefs();
-    prefs.set_int(keys::coins, prefs.get_int(keys::coins, keys::coins_default) + 5000);
+    prefs.set_int(keys::coins, saturating_add(stored::count(engine(), keys::coins, keys::coins_default), 5000));
     prefs.set_int(keys::rate, 1);
     close_rate();
     if (auto* app = engine().services().app) app->open_url(store_page());

@@ -1,7 +1,7 @@
 #include "table/card.h"
 
 #include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -61,9 +61,8 @@ void Card::set_images() {
 
 void Card::draw_back() {
     CardCreator* deck = CardCreator::instance;
-    if (!deck || !image) return;
-    const auto theme = engine().prefs().get_int(keys::back_theme, keys::back_theme_default);
-    image->set_sprite(deck->back_sprite.at(static_cast<std::size_t>(theme)));
+    if (!deck || !image || deck->back_sprite.empty()) return;
+    image->set_sprite(deck->back_sprite[stored::back_theme(engine(), deck->back_sprite.size())]);
 }
 
 void Card::enable_card(bool anim) {

@@ -4,6 +4,7 @@
 
 #include "deal/card_creator.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"
@@ -27,18 +28,17 @@ void GameManager::awake() {
         remove();
         return;
     }
-    draw_count = engine().prefs().get_int(keys::draw_count, keys::draw_count_default);
+    instance = this;
+    draw_count = stored::draw_count(engine());
     temp_index = 2;
     move_number = 0;
     stack.clear();
     temp_stack.clear();
     undoProporties.clear();
-    instance = this;
 }
 
 void GameManager::start() {
-    auto& prefs = engine().prefs();
-    prefs.set_int(keys::number_of_play, prefs.get_int(keys::number_of_play, 0) + 1);
+    stored::add_to_count(engine(), keys::number_of_play, 1);
     show_stock_back();
     if (auto* app = engine().services().app) app->set_target_frame_rate(60);
     remove_lights(0);
@@ -46,8 +46,9 @@ void GameManager::start() {
 
 void GameManager::show_stock_back() {
     if (!draw_button || !CardCreator::instance) return;
-    const auto theme = engine().prefs().get_int(keys::back_theme, keys::back_theme_default);
-    draw_button->set_sprite(CardCreator::instance->back_sprite.at(static_cast<std::size_t>(theme)));
+    const auto& backs = CardCreator::instance->back_sprite;
+    if (backs.empty()) return;
+    draw_button->set_sprite(backs[stored::back_theme(engine(), backs.size())]);
 }
 
 void GameManager::show_stock_empty() {
@@ -55,12 +56,12 @@ void GameManager::show_stock_empty() {
 }
 
 void GameManager::update_score(std::int32_t add_score) {
-    score = std::max(0, score + add_score);
+    score = std::max(0, saturating_add(score, add_score));
     if (score_text) score_text->set_text(std::to_string(score));
 }
 
 void GameManager::update_move() {
-    ++move_number;
+    move_number = saturating_add(move_number, 1);
     if (move_text) move_text->set_text(std::to_string(move_number));
 }
 

@@ -7,6 +7,7 @@
 // flow/, the placement search in moves/, the snapshots in persistence/.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     Node* auto_complete = nullptr;            // scene data
     float card_move_speed = 0.5f;
     std::int32_t deck_restart_counter = 0;
+    // Stored keys whose out-of-range value this game has logged already.
+    std::set<std::string, std::less<>> reported_values;
 
     ~GameManager() override;
     void awake() override;  // creation
@@ -130,6 +133,8 @@ private:
     void write_snapshot(const std::string& prefix);
     bool classify(const std::string& prefix, std::vector<Card*> (&groups)[4]);
     bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
+    bool snapshot_is_a_table(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
+    bool snapshot_holds_these_cards();
     void show_stock_back();
     void show_stock_empty();
     void scale_card(Card& card, float to);

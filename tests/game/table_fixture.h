@@ -75,11 +75,14 @@ inline Arrangement one_king_from_win(int suit) {
     return a;
 }
 
-class TableTest : public ::testing::Test {
-protected:
-    explicit TableTest(bool memory_store = true)
+// One run of the game and the helpers that drive and read it. A test that
+// needs several separate runs (a crash at every frame of a move) makes one
+// of these per run; other tests use it through TableTest.
+class TableDriver {
+public:
+    explicit TableDriver(bool memory_store = true)
         : session_(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, memory_store}) {}
-    explicit TableTest(sim::SessionOptions options) : session_(std::move(options)) {}
+    explicit TableDriver(sim::SessionOptions options) : session_(std::move(options)) {}
 
     // Runs one line of the driver's grammar and fails the test on an error.
     void run(const std::string& line) {
@@ -255,6 +258,12 @@ protected:
 
     sim::SimSession session_;
     Vec2 finger_{};
+};
+
+class TableTest : public ::testing::Test, public TableDriver {
+protected:
+    explicit TableTest(bool memory_store = true) : TableDriver(memory_store) {}
+    explicit TableTest(sim::SessionOptions options) : TableDriver(std::move(options)) {}
 };
 
 }  // namespace tallowby::test

@@ -44,14 +44,15 @@ TEST_F(UndoTest, RunGoesBackOnItsColumnAndTheUncoveredCardTurnsDownAgain) {
     ASSERT_EQ(saved_play_place(209), (std::pair<int, int>{1, 2}));
 
     run("press undo");
-    // The step saves as the card takes off: the lower score is stored while
-    // the card is still on its way.
+    // While the card is on its way the store keeps the table from before
+    // the step, its score included: a snapshot never pairs the lower score
+    // with the card still in its old place.
     int in_flight = 0, landed_after = -1;
     for (int f = 1; f <= 30 && landed_after < 0; ++f) {
         run("frames 1");
         if (moving() == std::vector<int>{209}) {
             ++in_flight;
-            EXPECT_EQ(pref_int("saved_score"), score - 2);
+            EXPECT_EQ(pref_int("saved_score"), score);
             EXPECT_EQ(saved_play_place(209), (std::pair<int, int>{1, 2}));
         }
         if (card(209).node().parent() == &play(0).node()) landed_after = f;
@@ -72,7 +73,9 @@ TEST_F(UndoTest, RunGoesBackOnItsColumnAndTheUncoveredCardTurnsDownAgain) {
     EXPECT_EQ(gm().score, score - 2);
     EXPECT_EQ(GameManager::move_number, moves);
     EXPECT_EQ(pref_int("undo_number", 0), undos + 1);
-    // The landing saved the card back where it came from, face down below it.
+    // The landing saved the card back where it came from, face down below
+    // it, with the step's score.
+    EXPECT_EQ(pref_int("saved_score"), score - 2);
     EXPECT_EQ(saved_play_place(209), (std::pair<int, int>{0, 2}));
     EXPECT_EQ(saved_play_place(108), (std::pair<int, int>{0, 3}));
     EXPECT_EQ(card_pref("enable:", 110), 0);
