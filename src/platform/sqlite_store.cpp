@@ -30,13 +30,16 @@ struct OpenResult {
     std::string reason;
 };
 
-// Only NOTADB and CORRUPT mean the bytes on disk are bad; BUSY and LOCKED
-// mean another program holds the file. Anything else (no such folder,
-// read-only, I/O error) says nothing about the file. Either way a file that
-// is not damaged must be left exactly where it is.
+// NOTADB and CORRUPT mean the bytes on disk are bad, and so does a plain
+// ERROR once the file is open: a statement of ours fails only on what the
+// file holds (a schema format no SQLite knows, a damaged schema that hides
+// the table it defines). BUSY and LOCKED mean another program holds the
+// file. Anything else (no such folder, read-only, I/O error) says nothing
+// about the file. Either way a file that is not damaged must be left
+// exactly where it is.
 Opened classify(int code) {
     const int primary = code & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Opened::damaged;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) return Opened::damaged;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Opened::locked;
     return Opened::unavailable;
 }
@@ -206,13 +209,7 @@ OpenResult check_sound(sqlite3* db) {
     Statement check;
     int rc = check.prepare(db, "PRAGMA integrity_check");
     if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) {
-        OpenResult result = failure(db, rc, "checking the file");
-        // The file opened, so a plain error here is about what is in it (a
-        // schema format number no SQLite knows, say), not about the disk.
-        if ((rc & 0xff) == SQLITE_ERROR) result.status = Opened::damaged;
-        return result;
-    }
+    if (rc != SQLITE_ROW) return failure(db, rc, "checking the file");
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     const std::string text = verdict != nullptr ? verdict : "";
     if (text != "ok") return {Opened::damaged, "integrity check failed: " + text};
@@ -229,7 +226,11 @@ OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Op
                       (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(file.c_str(), &conn->handle.db, flags, nullptr);
     sqlite3* db = conn->db();
-    if (rc != SQLITE_OK) return failure(db, rc, "opening");
+    if (rc != SQLITE_OK) {
+        OpenResult result = failure(db, rc, "opening");
+        if (result.status == Opened::damaged) result.status = Opened::unavailable;  // nothing was read yet
+        return result;
+    }
     sqlite3_extended_result_codes(db, 1);
     // Until the file is known to be sound, closing it must not write to it:
     // a damaged file is moved aside as it was found.
