@@ -460,11 +460,15 @@ void SqliteBackend::open_at_start() {
         for (const auto& [key, value] : carried) work_.push_back({key, value});
         std::string error;
         const bool saved = work_.empty() || write_work(error);
-        work_.clear();
         log_.line("prefs: " + name + " was damaged (" + opened.reason + "); moved it aside to " +
                   moved_to.string() + " and started on defaults" + kept +
-                  (saved ? "" : " (but not saved: " + error + ")"));
+                  (saved ? "" : " (not saved yet: " + error + "; saving is retried)"));
         loaded_ = std::move(carried);
+        if (saved) {
+            work_.clear();
+        } else {
+            give_up_until_retry();  // the carried values stay in work_ for the retry
+        }
         return;
     }
     log_.line("prefs: " + name + " was damaged (" + opened.reason + "); moved it aside to " + moved_to.string() +

@@ -6,6 +6,8 @@
 //
 // TALLOWBY_FUZZ_CASES=N runs N cases instead of the ordinary count;
 // TALLOWBY_FUZZ_SEED=S starts from another seed (a failure names its seed).
+// The cases are dealt over a few shards, so a parallel test run takes them
+// side by side.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ using sim::SessionOptions;
 using sim::SimSession;
 
 constexpr int kOrdinaryCases = 1000;
+constexpr int kShards = 4;
 
 // Seeds of larger runs that once found a fault, run every time first:
 // 11630 turns "table" into "tabLe" in the schema row, which SQLite still
@@ -60,7 +63,10 @@ std::string saved_game_bytes(const fs::path& dir) {
     return test::file_bytes(file);
 }
 
-TEST(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters) {
+class CorruptedStoreGame : public ::testing::TestWithParam<int> {};
+
+TEST_P(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters) {
+    const int shard = GetParam();
     test::TempDir dir(test::scratch_base());
     const std::string pristine = saved_game_bytes(dir.path());
     ASSERT_FALSE(HasFailure());
@@ -68,8 +74,9 @@ TEST(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters) {
 
     const int cases = test::fuzz_cases(kOrdinaryCases);
     const unsigned first_seed = test::fuzz_first_seed();
-    std::vector<unsigned> seeds(std::begin(kFoundSeeds), std::end(kFoundSeeds));
-    for (int i = 0; i < cases; ++i) seeds.push_back(first_seed + static_cast<unsigned>(i));
+    std::vector<unsigned> seeds;
+    if (shard == 0) seeds.assign(std::begin(kFoundSeeds), std::end(kFoundSeeds));
+    for (int i = shard; i < cases; i += kShards) seeds.push_back(first_seed + static_cast<unsigned>(i));
     int resumed = 0;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const unsigned seed = seeds[i];
@@ -109,12 +116,14 @@ TEST(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters) {
         fs::remove_all(folder);
         if (HasFailure()) break;  // the seed above reproduces it
     }
-    RecordProperty("cases", cases);
+    RecordProperty("cases", static_cast<int>(seeds.size()));
     RecordProperty("resumed_saved_game", resumed);
-    if (cases >= 100) {
+    if (seeds.size() >= 100) {
         EXPECT_GT(resumed, 0) << "no damage left the saved game readable: the test showed little";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CorruptedStoreGame, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace tallowby

@@ -6,6 +6,8 @@
 //
 // TALLOWBY_FUZZ_CASES=N runs N cases instead of the ordinary count;
 // TALLOWBY_FUZZ_SEED=S starts from another seed (a failure names its seed).
+// The cases are dealt over a few shards, so a parallel test run takes them
+// side by side.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, PrefValue, std::less<>>;
 
 constexpr int kOrdinaryCases = 2000;
+constexpr int kShards = 4;
 
 // The player's figures the store is asked to carry over from a damaged file.
 const std::vector<std::string> kLifetime = {"number_of_play", "win_number", "lost_number", "undo_number",
@@ -57,7 +60,10 @@ std::string saved_store_bytes(const fs::path& dir) {
     return test::file_bytes(file);
 }
 
-TEST(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWorkingStore) {
+class CorruptedStore : public ::testing::TestWithParam<int> {};
+
+TEST_P(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWorkingStore) {
+    const int shard = GetParam();
     test::TempDir dir(test::scratch_base());
     const std::string pristine = saved_store_bytes(dir.path());
     ASSERT_GT(pristine.size(), 3u * 4096) << "the saved store should span several pages";
@@ -68,7 +74,8 @@ TEST(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWork
     options.carried_keys = kLifetime;
     options.lock_wait = std::chrono::milliseconds(0);  // nothing else holds these files
     int moved_aside = 0, carried_any = 0, opened_as_sound = 0;
-    for (int i = 0; i < cases; ++i) {
+    int ran = 0;
+    for (int i = shard; i < cases; i += kShards, ++ran) {
         const unsigned seed = first_seed + static_cast<unsigned>(i);
         std::mt19937 gen(seed);
         std::string what;
@@ -119,17 +126,19 @@ TEST(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWork
         fs::remove_all(folder);
         if (testing::Test::HasFailure()) break;  // the seed above reproduces it
     }
-    RecordProperty("cases", cases);
+    RecordProperty("cases", ran);
     RecordProperty("moved_aside", moved_aside);
     RecordProperty("opened_as_sound", opened_as_sound);
     RecordProperty("moved_aside_with_figures_carried", carried_any);
     // The damage must reach both outcomes, or the test shows little.
-    if (cases >= 200) {
-        EXPECT_GT(moved_aside, cases / 10);
+    if (ran >= 200) {
+        EXPECT_GT(moved_aside, ran / 10);
         EXPECT_GT(carried_any, 0);
         EXPECT_GT(opened_as_sound, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CorruptedStore, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace tallowby

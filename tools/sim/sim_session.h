@@ -78,7 +78,8 @@ public:
     // and the store is never opened.
     const std::optional<std::string>& store_refusal() const { return store_refusal_; }
 
-    // How the session opens a store file: what the window does too.
+    // How the session opens a store file: the lifetime figures and settings
+    // are carried over from a damaged one.
     static SqliteBackend::Options store_options();
 
     // The game's own operations, for tests that drive the session directly.
