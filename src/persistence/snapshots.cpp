@@ -26,6 +26,11 @@ enum Group { collector_group = 0, play_group = 1, stock_group = 2, waste_group =
 struct Family {
     std::string_view place, height;
 };
+constexpr Family kGroupKeys[4] = {{keys::fam_collector, keys::fam_collector_index},
+                                  {keys::fam_not_collector, keys::fam_not_collector_index},
+                                  {keys::fam_stack, keys::fam_stack_index},
+                                  {keys::fam_stack, keys::fam_temp_stack_index}};
+
 // The codes of the deck owner's slots, as "saved_cards" holds them.
 std::string slot_codes_text(const CardCreator& deck) {
     std::string text;
@@ -36,11 +41,6 @@ std::string slot_codes_text(const CardCreator& deck) {
     }
     return text;
 }
-
-constexpr Family kGroupKeys[4] = {{keys::fam_collector, keys::fam_collector_index},
-                                  {keys::fam_not_collector, keys::fam_not_collector_index},
-                                  {keys::fam_stack, keys::fam_stack_index},
-                                  {keys::fam_stack, keys::fam_temp_stack_index}};
 
 }  // namespace
 

@@ -159,6 +159,7 @@ TEST_P(CrashConsistencyTest, AKillAtAnyFrameResumesTheTableBeforeOrAfterTheMove)
         after = view_of(d->gm());
     }
     ASSERT_EQ(after != rest.front(), f.changes_the_table) << "before:\n" << rest.front() << "after:\n" << after;
+    ::testing::Test::RecordProperty("frames", frames);
     const auto existed = [&](const TableView& v) { return std::find(rest.begin(), rest.end(), v) != rest.end(); };
 
     // Killed before the move's first frame, after each of its frames, and
@@ -179,6 +180,10 @@ TEST_P(CrashConsistencyTest, AKillAtAnyFrameResumesTheTableBeforeOrAfterTheMove)
         const std::string fault = table_fault(d->gm(), d->deck());
         EXPECT_EQ(fault, "") << view_of(d->gm());
         const TableView resumed = view_of(d->gm());
+        // Killed at rest after the move, the store holds the move.
+        if (k == frames + 1 && !f.ends_the_game) {
+            EXPECT_EQ(resumed, after);
+        }
         if (existed(resumed)) continue;
         if (f.ends_the_game && resumed == dealt_view(d->slot_codes())) continue;
         ADD_FAILURE() << "the resumed table never existed:\n"
