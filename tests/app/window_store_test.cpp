@@ -130,17 +130,20 @@ TEST_F(WindowStoreTest, AStoreHeldByAnotherProgramAtStartIsLeftAsItWas) {
                               "270x480", "--quit-after", "60"},
                              {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", asan_options()},
                              game_log.string());
+    // The window's log: its standard error, and the log file beside the
+    // store where the window keeps one.
+    const auto window_log = [&] { return read_file(game_log) + read_file(dir / "tallowby.log"); };
     // Let go once the window has given up waiting for the file.
     bool gave_up = false;
     for (int i = 0; i < 1500 && !gave_up; ++i) {
-        gave_up = read_file(game_log).find("held by another program") != std::string::npos;
+        gave_up = window_log().find("held by another program") != std::string::npos;
         if (!gave_up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     const Exit e = wait_for(game, 60);
     if (e.timed_out) stop(game);
-    const std::string text = read_file(game_log);
+    const std::string text = window_log();
     ASSERT_TRUE(gave_up) << text;
     EXPECT_EQ(e.code, 0) << text;
 
