@@ -8,6 +8,8 @@
 #include "app/options.h"
 #include "app/screenshot.h"
 #include "app/window_app.h"
+#include "app/window_services.h"
+#include "platform/store_lock.h"
 
 #ifndef TALLOWBY_DEFAULT_ASSETS
 #define TALLOWBY_DEFAULT_ASSETS "assets"
@@ -25,6 +27,24 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
+    // The screenshot mode's driver session takes the store's lock itself.
     if (parsed.options.screenshot) return run_screenshot(parsed.options, TALLOWBY_DEFAULT_ASSETS);
+
+    // One copy of the game per store, checked before anything else starts
+    // and held until the program ends.
+    std::string error;
+    const auto store = window_store_file(parsed.options, error);
+    if (!store) {
+        std::cerr << "tallowby: " << error << "\n";
+        return 1;
+    }
+    const StoreLock lock = StoreLock::take(*store);
+    if (lock.state() == StoreLock::State::in_use) {
+        std::cerr << "tallowby: " << StoreLock::in_use_message(*store) << "\n";
+        return 1;
+    }
+    if (lock.state() == StoreLock::State::failed)
+        std::cerr << "tallowby: " << lock.reason() << "; another copy of the game could use " << store->string()
+                  << " at the same time\n";
     return run_window(parsed.options, TALLOWBY_DEFAULT_ASSETS);
 }

@@ -25,6 +25,7 @@
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
 #include "app/window_size.h"
+#include "app/store_notice.h"
 #include "app/window_services.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -104,6 +105,7 @@ private:
     SdlDrawer drawer_;
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     DrawList list_, shown_;
+    StoreNotice store_notice_;
     bool running_ = true;
     bool must_draw_ = true;
     bool focused_ = true;
@@ -253,6 +255,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         for (Key key : std::exchange(keys_, {})) press_key(engine_, key);
         engine_.step(dt);
         build_draw_list(engine_, list_);
+        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);
         drawer_.advance_effects(list_, dt);
         // An unchanged table is not drawn again: the last frame stays on screen.
         const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
@@ -328,16 +331,20 @@ SDL_Renderer* make_renderer(SDL_Window* window, Log& log) {
 }
 
 // The diagnostic log goes to "tallowby.log" beside the store, and to stderr
-// only when asked for; the window keeps only a few lines in memory.
+// only when asked for; the window keeps only a few lines in memory. The
+// store logs while it opens, before there is a sink: those lines (a damaged
+// or held store) go out first.
 void route_log(WindowServices& services, bool verbose) {
     std::filesystem::path folder = services.store_file.parent_path();
     if (folder.empty()) folder = ".";
     auto file = std::make_shared<LogFile>(folder / "tallowby.log");
-    services.log.set_kept_limit(kKeptLogLines);
-    services.log.set_sink([file, verbose](const std::string& line) {
+    const auto write = [file, verbose](const std::string& line) {
         file->write(line);
         if (verbose) std::cerr << "tallowby: " << line << "\n";
-    });
+    };
+    for (const std::string& line : services.log.take_lines()) write(line);
+    services.log.set_kept_limit(kKeptLogLines);
+    services.log.set_sink(write);
 }
 
 using Ms = std::chrono::duration<double, std::milli>;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/options.h"
+#include "persistence/lifetime_keys.h"
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "platform/sqlite_store.h"
@@ -51,30 +52,36 @@ void WindowServices::close() {
     if (prefs) prefs->close();
 }
 
+std::optional<std::filesystem::path> window_store_file(const AppOptions& options, std::string& error) {
+    if (options.store) return *options.store;
+    const std::filesystem::path folder = user_data_dir();
+    if (folder.empty()) {
+        error = "cannot find a home folder for the game's data; name a store with --store FILE";
+        return std::nullopt;
+    }
+    if (const auto ec = ensure_private_dir(folder)) {
+        error = "cannot make the data folder " + folder.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    return prefs_file(folder);
+}
+
 std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, const std::string& default_data_dir,
                                                      std::string& error) {
     auto w = std::make_unique<WindowServices>();
     // The user's own files live together: beside the store named on the
     // command line, or in the user's data folder.
-    std::filesystem::path folder;
-    if (options.store) {
-        w->store_file = *options.store;
-        folder = w->store_file.parent_path();
-        if (folder.empty()) folder = ".";
-    } else {
-        folder = user_data_dir();
-        if (folder.empty()) {
-            error = "cannot find a home folder for the game's data; name a store with --store FILE";
-            return nullptr;
-        }
-        if (const auto ec = ensure_private_dir(folder)) {
-            error = "cannot make the data folder " + folder.string() + ": " + ec.message();
-            return nullptr;
-        }
-        w->store_file = prefs_file(folder);
-    }
+    const auto store = window_store_file(options, error);
+    if (!store) return nullptr;
+    w->store_file = *store;
+    std::filesystem::path folder = w->store_file.parent_path();
+    if (folder.empty()) folder = ".";
     w->assets = std::make_unique<Assets>(options.data ? *options.data : std::filesystem::path(default_data_dir));
-    w->prefs = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(w->store_file, w->log));
+    SqliteBackend::Options store_options;
+    store_options.carried_keys = keys::lifetime_keys();
+    auto backend = std::make_unique<SqliteBackend>(w->store_file, w->log, store_options);
+    w->store_backend = backend.get();
+    w->prefs = std::make_unique<PreferenceStore>(std::move(backend));
     w->analytics = std::make_unique<FileAnalytics>(folder / "analytics.jsonl", w->log);
     w->notifications = std::make_unique<FileNotifications>(folder / "reminders.json", w->log, &unix_seconds);
     w->app = std::make_unique<SdlAppServices>(w->log);

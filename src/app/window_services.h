@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/sdl_audio.h"
@@ -17,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"
+#include "platform/sqlite_store.h"
 
 namespace tallowby {
 
@@ -43,6 +45,7 @@ struct WindowServices {
     SystemClock clock;
     std::unique_ptr<Assets> assets;
     std::unique_ptr<PreferenceStore> prefs;
+    SqliteBackend* store_backend = nullptr;  // owned by prefs
     std::unique_ptr<MixerAudio> audio;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<NotificationService> notifications;
@@ -53,6 +56,11 @@ struct WindowServices {
     // Waits until every preference written is on the disk.
     void close();
 };
+
+// The store file the window uses: the one named with --store, or the one in
+// the user's data folder, which is made (owner-only) if need be. Nothing
+// and a reason when there is no place for it.
+std::optional<std::filesystem::path> window_store_file(const AppOptions& options, std::string& error);
 
 // Sets everything up; null and a reason when the store's folder cannot be made.
 std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, const std::string& default_data_dir,

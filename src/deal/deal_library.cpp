@@ -11,8 +11,14 @@ DealLibrary DealLibrary::load(const Assets& assets, Log& log) {
     DealLibrary library;
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string path = std::string("decks/") + kNames[i] + ".txt";
-        const auto text = assets.read_text(path);
-        if (!text) log.line("deal set " + path + " could not be read");
+        Assets::Failure failure = Assets::Failure::none;
+        const auto text = assets.read_text(path, kMaxDealSetBytes, &failure);
+        if (failure == Assets::Failure::too_large) {
+            log.line("deal set " + path + " is larger than " + std::to_string(kMaxDealSetBytes) +
+                     " bytes, more than any deal set holds; it is not read");
+        } else if (!text) {
+            log.line("deal set " + path + " could not be read");
+        }
         library.sets[i] = GameConstructSet::from_text(kNames[i], text.value_or(""), log);
     }
     return library;

@@ -3,6 +3,7 @@
 // handed to every scene that is built (they are the app's data, not a game's).
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace tallowby {
@@ -15,8 +16,11 @@ struct DealLibrary {
     // GCSet1_EASY, GCSet1_HARD, GCSet2_EASY, GCSet2_HARD
     std::array<std::shared_ptr<GameConstructSet>, 4> sets;
 
-    // Reads assets/decks/GCSet{1,2}_{EASY,HARD}.txt; a missing file gives an
-    // empty set and one log line.
+    // A set file larger than this (about 20,000 deals) is refused unread.
+    static constexpr std::uintmax_t kMaxDealSetBytes = 4u << 20;
+
+    // Reads assets/decks/GCSet{1,2}_{EASY,HARD}.txt; a missing file, or one
+    // larger than kMaxDealSetBytes, gives an empty set and one log line.
     static DealLibrary load(const Assets& assets, Log& log);
 };
 

@@ -12,11 +12,31 @@ namespace tallowby {
 
 using nlohmann::json;
 
+void FileAnalytics::rotate() {
+    std::error_code ec;
+    std::filesystem::rename(file_, file_.string() + ".1", ec);
+    if (ec) {
+        // Keep the bound anyway: the events go, the disk is not filled.
+        std::filesystem::remove(file_, ec);
+        if (!failed_) log_.line("analytics: cannot rotate " + file_.string() + "; starting it afresh");
+    }
+    size_ = 0;
+}
+
 void FileAnalytics::append(const std::string& line) {
+    if (!size_) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+        size_ = ec ? 0 : size;
+    }
+    const std::uintmax_t bytes = line.size() + 1;
+    if (*size_ > 0 && *size_ + bytes > max_bytes_) rotate();
     std::ofstream out(file_, std::ios::app);
     out << line << '\n';
+    out.flush();
     if (!out && !failed_) log_.line("analytics: cannot write " + file_.string());
     failed_ = !out;
+    if (out) *size_ += bytes;
 }
 
 void FileAnalytics::progression(const std::string& status, const std::string& name) {

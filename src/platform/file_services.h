@@ -3,7 +3,9 @@
 // folder: analytics as one JSON object a line, the reminder schedule as one
 // JSON document rewritten whenever it changes.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,15 @@ namespace tallowby {
 
 class Log;
 
+// The analytics file is kept bounded: once the next line would take it past
+// `max_bytes`, it is renamed to FILE.1 (replacing the older one) and a new
+// file begins, so the two together never hold more than twice the bound.
 class FileAnalytics : public Analytics {
 public:
-    FileAnalytics(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {}
+    static constexpr std::uintmax_t kMaxBytes = 1u << 20;
+
+    FileAnalytics(std::filesystem::path file, Log& log, std::uintmax_t max_bytes = kMaxBytes)
+        : file_(std::move(file)), log_(log), max_bytes_(max_bytes) {}
     void initialize() override {}
     void progression(const std::string& status, const std::string& name) override;
     void ad_event(const std::string& action, const std::string& ad_type, const std::string& sdk,
@@ -24,8 +32,11 @@ public:
 
 private:
     void append(const std::string& line);
+    void rotate();
     std::filesystem::path file_;
     Log& log_;
+    std::uintmax_t max_bytes_;
+    std::optional<std::uintmax_t> size_;  // the file's size, learnt at the first write
     bool failed_ = false;
 };
 

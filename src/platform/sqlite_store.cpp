@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +20,7 @@ namespace {
 
 enum Kind : int { kInt = 0, kFloat = 1, kText = 2 };
 
-enum class Opened { ok, damaged, unavailable };
+enum class Opened { ok, damaged, locked, unavailable };
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
@@ -28,19 +30,25 @@ struct OpenResult {
     std::string reason;
 };
 
-// Only these codes mean the bytes on disk are bad. Anything else (no such
-// folder, read-only, locked, I/O error) says nothing about the file, which
-// must then be left exactly where it is.
-bool means_damaged(int code) {
+// NOTADB and CORRUPT mean the bytes on disk are bad, and so does a plain
+// ERROR once the file is open: a statement of ours fails only on what the
+// file holds (a schema format no SQLite knows, a damaged schema that hides
+// the table it defines). BUSY and LOCKED mean another program holds the
+// file. Anything else (no such folder, read-only, I/O error) says nothing
+// about the file. Either way a file that is not damaged must be left
+// exactly where it is.
+Opened classify(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) return Opened::damaged;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Opened::locked;
+    return Opened::unavailable;
 }
 
 OpenResult failure(sqlite3* db, int code, std::string_view what) {
     std::string reason(what);
     reason += ": ";
     reason += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return {means_damaged(code) ? Opened::damaged : Opened::unavailable, std::move(reason)};
+    return {classify(code), std::move(reason)};
 }
 
 class Statement {
@@ -194,9 +202,12 @@ int bind_write(sqlite3_stmt* stmt, const PrefWrite& write) {
         write.value);
 }
 
+// The full check, not quick_check: the store is small, and quick_check
+// passes a damaged key that leaves rows out of order, so that lookups miss
+// them and stale values are read.
 OpenResult check_sound(sqlite3* db) {
     Statement check;
-    int rc = check.prepare(db, "PRAGMA quick_check");
+    int rc = check.prepare(db, "PRAGMA integrity_check");
     if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return failure(db, rc, "checking the file");
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
@@ -215,12 +226,17 @@ OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Op
                       (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(file.c_str(), &conn->handle.db, flags, nullptr);
     sqlite3* db = conn->db();
-    if (rc != SQLITE_OK) return failure(db, rc, "opening");
+    if (rc != SQLITE_OK) {
+        OpenResult result = failure(db, rc, "opening");
+        if (result.status == Opened::damaged) result.status = Opened::unavailable;  // nothing was read yet
+        return result;
+    }
     sqlite3_extended_result_codes(db, 1);
     // Until the file is known to be sound, closing it must not write to it:
     // a damaged file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(db, static_cast<int>(options.lock_wait.count()));
 
     // Everything up to the layout check only reads, so that a file found
     // bad is moved aside unchanged.
@@ -271,6 +287,56 @@ OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Op
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out = std::move(conn);
     return {};
+}
+
+// SQLite takes a file of 0 or 1 bytes for an empty database; no store of
+// ours is ever that short (its first page is written as it is made), so
+// such a file is what is left of a store, not a new one.
+std::optional<std::string> unreadable_before_opening(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > 1) return std::nullopt;
+    return "the file is only " + std::to_string(size) + " byte(s) long";
+}
+
+// What can still be read of `keys` from a damaged file: the rows a full scan
+// reaches before the damage stops it, then a lookup of each key not found
+// (a scan and a lookup take different paths through a damaged tree). The
+// file is opened as the check opened it and only read.
+Values salvage(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+    Values found;
+    if (keys.empty()) return found;
+    SqliteBackend::Connection::Handle handle;
+    if (sqlite3_open_v2(file.c_str(), &handle.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return found;
+    sqlite3* db = handle.db;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    run_once(db, "PRAGMA query_only=ON");
+    const std::set<std::string_view> wanted(keys.begin(), keys.end());
+    const auto keep = [&](sqlite3_stmt* row) {
+        Values one;
+        if (!read_row(row, one)) return;
+        for (auto& [key, value] : one)
+            if (wanted.count(key) && !found.count(key)) found.emplace(key, std::move(value));
+    };
+    Statement scan;
+    if (scan.prepare(db, "SELECT key, kind, value FROM prefs") == SQLITE_OK) {
+        while (sqlite3_step(scan.get()) == SQLITE_ROW) keep(scan.get());
+    }
+    Statement lookup;
+    if (lookup.prepare(db, "SELECT key, kind, value FROM prefs WHERE key = ?1") == SQLITE_OK) {
+        for (const std::string& key : keys) {
+            if (found.count(key)) continue;
+            sqlite3_reset(lookup.get());
+            if (sqlite3_bind_text64(lookup.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+                continue;
+            if (sqlite3_step(lookup.get()) == SQLITE_ROW) keep(lookup.get());
+        }
+        sqlite3_reset(lookup.get());
+    }
+    return found;
 }
 
 // Adds `batches` to `work`, a later write of a key replacing an earlier one,
@@ -330,23 +396,48 @@ SqliteBackend::~SqliteBackend() {
 // learns what happened to their preferences without a cascade of errors.
 void SqliteBackend::open_at_start() {
     const std::string name = file_.string();
-    OpenResult opened = open_store(file_, options_, conn_, &loaded_);
-    if (opened.status == Opened::ok) return;
+    OpenResult opened;
+    if (auto reason = unreadable_before_opening(file_)) {
+        opened = {Opened::damaged, std::move(*reason)};
+    } else {
+        opened = open_store(file_, options_, conn_, &loaded_);
+    }
+    if (opened.status == Opened::ok) {
+        contents_known_ = true;
+        return;
+    }
 
     const auto give_up_until_retry = [this] {
         failing_ = true;
         last_attempt_ = std::chrono::steady_clock::now();
     };
+    if (opened.status == Opened::locked) {
+        // What the file holds is unknown, so nothing may be written into it
+        // this run: a later commit would put this run's defaults over the
+        // player's store.
+        log_.line("prefs: " + name + " is held by another program (" + opened.reason + ") after waiting " +
+                  std::to_string(options_.lock_wait.count()) +
+                  " ms; playing on in memory, nothing of this run is saved");
+        may_reopen_ = false;
+        memory_only_ = true;
+        give_up_until_retry();
+        return;
+    }
     if (opened.status == Opened::unavailable) {
         log_.line("prefs: cannot open " + name + " (" + opened.reason +
                   "); starting on defaults, changes are kept in memory and saving is retried");
         give_up_until_retry();
         return;
     }
+    Values carried = salvage(file_, options_.carried_keys);
+    const std::string kept =
+        carried.empty() ? "" : ", keeping " + std::to_string(carried.size()) + " lifetime values that could still be read";
     if (options_.read_only) {
         log_.line("prefs: " + name + " is damaged (" + opened.reason +
-                  "); left in place because the store is read-only; starting on defaults");
+                  "); left in place because the store is read-only; starting on defaults" + kept);
+        loaded_ = std::move(carried);
         may_reopen_ = false;
+        memory_only_ = true;
         give_up_until_retry();
         return;
     }
@@ -354,20 +445,40 @@ void SqliteBackend::open_at_start() {
     std::string move_error;
     if (!move_aside(file_, moved_to, move_error)) {
         log_.line("prefs: " + name + " is damaged (" + opened.reason + ") and could not be moved aside (" +
-                  move_error + "); starting on defaults, changes will not be saved");
+                  move_error + "); starting on defaults" + kept + ", changes will not be saved");
+        loaded_ = std::move(carried);
         may_reopen_ = false;
+        memory_only_ = true;
         give_up_until_retry();
         return;
     }
     OpenResult fresh = open_store(file_, options_, conn_, nullptr);
     if (fresh.status == Opened::ok) {
+        contents_known_ = true;
+        // The carried values go into the new file at once, so they are kept
+        // even if the game never writes them again.
+        for (const auto& [key, value] : carried) work_.push_back({key, value});
+        std::string error;
+        const bool saved = work_.empty() || write_work(error);
         log_.line("prefs: " + name + " was damaged (" + opened.reason + "); moved it aside to " +
-                  moved_to.string() + " and started on defaults");
+                  moved_to.string() + " and started on defaults" + kept +
+                  (saved ? "" : " (not saved yet: " + error + "; saving is retried)"));
+        loaded_ = std::move(carried);
+        if (saved) {
+            work_.clear();
+        } else {
+            give_up_until_retry();  // the carried values stay in work_ for the retry
+        }
         return;
     }
     log_.line("prefs: " + name + " was damaged (" + opened.reason + "); moved it aside to " + moved_to.string() +
-              ", but a new store could not be made (" + fresh.reason +
-              "); starting on defaults, saving is retried");
+              ", but a new store could not be made (" + fresh.reason + "); starting on defaults" + kept +
+              ", saving is retried");
+    // The new file does not exist yet, so nothing can be lost by making it
+    // on a retry; the carried values go with the first batch.
+    contents_known_ = true;
+    for (const auto& [key, value] : carried) work_.push_back({key, value});
+    loaded_ = std::move(carried);
     give_up_until_retry();
 }
 
@@ -464,11 +575,26 @@ bool SqliteBackend::write_work(std::string& error) {
             error = "the store file is unusable";
             return false;
         }
-        OpenResult opened = open_store(file_, options_, conn_, nullptr);
+        // A file this run never read may have been filled meanwhile (it
+        // could not be opened at start): writing into it would mix this
+        // run's values with the player's.
+        Values found;
+        OpenResult opened = open_store(file_, options_, conn_, contents_known_ ? nullptr : &found);
         if (opened.status != Opened::ok) {
             error = opened.reason;
             return false;
         }
+        if (!contents_known_ && !found.empty()) {
+            conn_.reset();
+            may_reopen_ = false;
+            memory_only_ = true;
+            error = "it now holds values this run never read";
+            std::lock_guard lock(mutex_);
+            events_.push_back("prefs: " + file_.string() + " can be opened now but holds values this run never read; "
+                              "leaving it as it is, changes stay in memory");
+            return false;
+        }
+        contents_known_ = true;
     }
     sqlite3* db = conn_->db();
     const auto fail = [&](const char* what) {

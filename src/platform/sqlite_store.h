@@ -6,11 +6,21 @@
 // each submitted batch durable as one transaction (WAL, synchronous=FULL),
 // so a frame's writes survive a crash or power loss together or not at all.
 //
-// A damaged file is moved aside and the game starts on defaults. A file that
-// cannot be written keeps the unsaved writes and retries them, merged with
-// later ones, until it can; failures are reported on the main thread from
-// poll() and flush(), one line per streak of failures.
+// A damaged file (one that fails SQLite's full integrity check, or is too
+// short to be a database at all) is moved aside and the game starts on
+// defaults, keeping the values of the keys named in Options::carried_keys
+// that can still be read from it. A file that cannot be written keeps the
+// unsaved writes and retries them, merged with later ones, until it can;
+// failures are reported on the main thread from poll() and flush(), one
+// line per streak of failures.
+//
+// The backend never writes into a file whose contents it has not read: a
+// file that another program holds locked at start (past Options::lock_wait)
+// leaves the game playing in memory for the whole run, and so does a file
+// that could not be opened at start and holds values by the time a retry
+// reaches it.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -35,6 +45,11 @@ public:
         std::int64_t max_page_count = 0;
         // Least time between retries of a failed batch asked for by poll().
         std::chrono::milliseconds retry_interval{1000};
+        // How long to wait for a lock another program holds on the file.
+        std::chrono::milliseconds lock_wait{3000};
+        // Keys whose readable values are carried over from a damaged file
+        // into the new store (the player's lifetime figures and settings).
+        std::vector<std::string> carried_keys;
     };
 
     SqliteBackend(std::filesystem::path file, Log& log);
@@ -48,6 +63,10 @@ public:
     void submit(PrefBatch batch) override;
     void flush() override;
     void poll() override;
+
+    // True once the backend has given up on its file for the run: every
+    // change stays in memory. Safe to ask from any thread.
+    bool memory_only() const { return memory_only_.load(); }
 
     // The SQLite handle and its statements; opaque outside the .cpp file.
     class Connection;
@@ -66,6 +85,8 @@ private:
     // Owned by the writer thread once it runs.
     std::unique_ptr<Connection> conn_;
     bool may_reopen_ = true;  // false once the file is known to be unusable
+    bool contents_known_ = false;  // the file's values were read (or it was new)
+    std::atomic<bool> memory_only_{false};
     PrefBatch work_;          // merged batches not yet durable
 
     std::mutex mutex_;

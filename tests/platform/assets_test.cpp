@@ -56,5 +56,42 @@ TEST_F(AssetsTest, ReadsNothingOutsideTheRootOrThatIsNotAFile) {
     for (const std::string& path : cases) EXPECT_EQ(assets.read_text(path), std::nullopt) << path;
 }
 
+// A file past the bound is refused by its size, before any of it is read:
+// a 100 MB file costs nothing (it is sparse here, so making it is cheap too).
+TEST_F(AssetsTest, RefusesAFileLargerThanTheBoundWithoutReadingIt) {
+    const Assets assets(base / "data");
+    struct Case {
+        const char* name;
+        std::uintmax_t size;
+        std::uintmax_t bound;
+        Assets::Failure failure;
+    };
+    const Case cases[] = {
+        {"at the bound", 1000, 1000, Assets::Failure::none},
+        {"one past the bound", 1001, 1000, Assets::Failure::too_large},
+        {"100 MB under the default bound", 100u << 20, Assets::kMaxTextBytes, Assets::Failure::too_large},
+        {"at the default bound", Assets::kMaxTextBytes, Assets::kMaxTextBytes, Assets::Failure::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = base / "data" / "big.txt";
+        write(file, "x");
+        fs::resize_file(file, c.size);
+        Assets::Failure failure = Assets::Failure::unreadable;
+        const auto text = assets.read_text("big.txt", c.bound, &failure);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(text.has_value(), c.failure == Assets::Failure::none);
+        if (text) {
+            EXPECT_EQ(text->size(), c.size);
+        }
+    }
+    // Without a bound given, the default one applies.
+    fs::resize_file(base / "data" / "big.txt", Assets::kMaxTextBytes + 1);
+    EXPECT_EQ(assets.read_text("big.txt"), std::nullopt);
+    Assets::Failure failure = Assets::Failure::none;
+    EXPECT_EQ(assets.read_text("missing.txt", 10, &failure), std::nullopt);
+    EXPECT_EQ(failure, Assets::Failure::unreadable);
+}
+
 }  // namespace
 }  // namespace tallowby

@@ -329,6 +329,23 @@ fs::path write_store(const fs::path& file, int keys) {
     return file;
 }
 
+void set_byte(const fs::path& file, std::size_t at, int value) {
+    std::string bytes = read_file(file);
+    bytes.at(at) = static_cast<char>(value);
+    write_file(file, bytes);
+}
+
+// Turns the last character of `key` into 'z' where the file holds it, so
+// that the key sorts after its neighbours.
+void change_key_in_place(const fs::path& file, const std::string& key) {
+    std::string bytes = read_file(file);
+    const auto at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos) << key << " is not in the file";
+    ASSERT_EQ(bytes.find(key, at + 1), std::string::npos) << key << " is in the file twice";
+    bytes[at + key.size() - 1] = 'z';
+    write_file(file, bytes);
+}
+
 std::string random_bytes(std::size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::string bytes(n, '\0');
@@ -383,6 +400,18 @@ const std::vector<Damage>& damages() {
          false},
         {"a database whose prefs table has another shape",
          [](const fs::path& f) { run_sql(f, "CREATE TABLE prefs (name TEXT, setting BLOB)"); }, false},
+        // SQLite opens these as empty databases; no store is ever this short.
+        {"an empty file", [](const fs::path& f) { write_file(f, ""); }, false},
+        {"a one-byte file", [](const fs::path& f) { write_file(f, "S"); }, false},
+        {"an empty file with a journal beside", [](const fs::path& f) { write_file(f, ""); }, true},
+        // One byte of a key changed: the rows are out of order, which
+        // quick_check does not look at and integrity_check does.
+        {"a key changed in place", [](const fs::path& f) { change_key_in_place(write_store(f, 10), "key3"); },
+         false},
+        // A header byte that makes SQLite refuse the file as "unsupported
+        // file format", a plain error: no store could ever be saved there.
+        {"a header naming a schema format no SQLite knows",
+         [](const fs::path& f) { set_byte(write_store(f, 10), 47, 99); }, false},
     };
     return cases;
 }
@@ -426,18 +455,204 @@ TEST(SqliteStore, DamagedFileIsMovedAsideAndTheGameStartsOnDefaults) {
     }
 }
 
-TEST(SqliteStore, EmptyFileIsANewStoreNotADamagedOne) {
+// The player's lifetime figures and settings outlive damage elsewhere in the
+// file; the saved game and anything not asked for do not.
+TEST(SqliteStore, DamagedFileCarriesOverWhatCanStillBeReadOfTheKeysAskedFor) {
+    const Values lifetime{{"number_of_play", 12}, {"win_number", 7}, {"volume", 0.5f}};
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        Values carried;
+    };
+    const Case cases[] = {
+        {"a key out of order", [](const fs::path& f) { change_key_in_place(f, "key0500"); }, lifetime},
+        // The filler keys sort first, so an early leaf page holds only them.
+        {"an early leaf page overwritten",
+         [](const fs::path& f) {
+             std::string bytes = read_file(f);
+             const std::string junk = random_bytes(4096, 7);
+             bytes.replace(4096 * 2, junk.size(), junk);
+             write_file(f, bytes);
+         },
+         lifetime},
+        {"the header overwritten", [](const fs::path& f) {
+             std::string bytes = read_file(f);
+             bytes.replace(0, 16, "not a database!!");
+             write_file(f, bytes);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "prefs.db";
+        {
+            Log log;
+            PreferenceStore store(sqlite(file, log));
+            for (int i = 0; i < 2000; ++i) store.set_text("key" + std::string(i < 1000 ? "0" : "") + std::to_string(i),
+                                                          std::string(40, 'v'));
+            store.set_int("number_of_play", 12);
+            store.set_int("win_number", 7);
+            store.set_float("volume", 0.5f);
+            store.set_int("isSaved", 1);  // a saved game: not carried
+            store.set_int("saved_move", 40);
+            store.close();
+        }
+        c.damage(file);
+
+        SqliteBackend::Options options;
+        options.carried_keys = {"number_of_play", "win_number", "volume", "isSaved_not_asked", "missing"};
+        Log log;
+        {
+            PreferenceStore store(sqlite(file, log, options));
+            EXPECT_EQ(store.all(), c.carried);
+        }
+        const auto lines = log.take_lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("moved it aside"), std::string::npos) << lines[0];
+        if (!c.carried.empty()) {
+            EXPECT_NE(lines[0].find("keeping " + std::to_string(c.carried.size())), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(reopen(file), c.carried) << "the carried values must be in the new file";
+    }
+}
+
+// ---------------------------------------------------------------- SQLite: held by another program
+
+// Another program's connection holding the file exclusively: no other
+// connection can even read it until it lets go.
+class ForeignLock {
+public:
+    explicit ForeignLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~ForeignLock() { release(); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+Values players_store(const fs::path& file) {
+    Log log;
+    PreferenceStore store(sqlite(file, log));
+    store.set_int("win_number", 7);
+    store.set_int("number_of_play", 3);
+    store.set_text("try_again_random_deck", "412");
+    store.close();
+    return store.all();
+}
+
+// Seven wins must not become one: a run that could not read the file at
+// start plays in memory and never writes into it, not even once the
+// other program has let go.
+TEST(SqliteStore, StoreHeldByAnotherProgramAtStartIsNeverWrittenThatRun) {
     TempDir dir;
     const auto file = dir / "prefs.db";
-    write_file(file, "");
+    const Values before = players_store(file);
+    ForeignLock other(file);
+
+    SqliteBackend::Options options;
+    options.lock_wait = std::chrono::milliseconds(50);
+    options.retry_interval = std::chrono::milliseconds(0);
     Log log;
     {
-        PreferenceStore store(sqlite(file, log));
-        store.set_int("a", 1);
+        auto backend = sqlite(file, log, options);
+        const SqliteBackend& seen = *backend;
+        PreferenceStore store(std::move(backend));
+        EXPECT_TRUE(store.all().empty());
+        EXPECT_TRUE(seen.memory_only());
+        store.set_int("win_number", 1);
+        store.set_int("number_of_play", 1);
+        store.set_text("try_again_random_deck", "5");
+        store.commit_frame();
+        other.release();
+        for (int frame = 0; frame < 5; ++frame) {
+            store.set_int("number_of_play", 2 + frame);
+            store.commit_frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        store.close();
+        EXPECT_EQ(store.get_int("number_of_play", 0), 6) << "the run plays on in memory";
     }
+    const auto lines = log.take_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("held by another program"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("nothing of this run is saved"), std::string::npos) << lines[0];
+    EXPECT_EQ(reopen(file), before);
+}
+
+// A lock let go within the wait is only a short delay.
+TEST(SqliteStore, LockLetGoWhileWaitingOpensTheStoreAsUsual) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    const Values before = players_store(file);
+    auto other = std::make_unique<ForeignLock>(file);
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other->release();
+    });
+    SqliteBackend::Options options;
+    options.lock_wait = std::chrono::seconds(20);
+    Log log;
+    {
+        auto backend = sqlite(file, log, options);
+        EXPECT_FALSE(backend->memory_only());
+        PreferenceStore store(std::move(backend));
+        EXPECT_EQ(store.all(), before);
+        store.set_int("win_number", 8);
+    }
+    holder.join();
     EXPECT_TRUE(log.take_lines().empty());
-    EXPECT_EQ(dir_names(dir.path()), (std::vector<std::string>{"prefs.db"}));
-    EXPECT_EQ(reopen(file), (Values{{"a", 1}}));
+    EXPECT_EQ(reopen(file).at("win_number"), PrefValue(8));
+}
+
+// A store that could not be opened at start is written on a retry only
+// while it holds nothing this run has not read.
+TEST(SqliteStore, RetryNeverWritesIntoAFileThatFilledUpUnread) {
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled ? "filled meanwhile" : "still empty");
+        TempDir dir;
+        const auto folder = dir / "data";
+        write_file(folder, "not a folder yet");
+        const auto file = folder / "prefs.db";
+        SqliteBackend::Options options;
+        options.retry_interval = std::chrono::milliseconds(0);
+        Log log;
+        Values before;
+        {
+            PreferenceStore store(sqlite(file, log, options));
+            store.set_int("win_number", 1);
+            store.close();
+            fs::remove(folder);
+            fs::create_directory(folder);
+            if (filled) before = players_store(file);
+            store.set_int("number_of_play", 1);
+            store.close();
+            store.set_int("number_of_play", 2);
+            store.close();
+        }
+        const auto lines = log.take_lines();
+        if (filled) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_NE(lines[1].find("never read"), std::string::npos) << lines[1];
+            EXPECT_EQ(reopen(file), before);
+        } else {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_NE(lines[1].find("works again"), std::string::npos) << lines[1];
+            EXPECT_EQ(reopen(file), (Values{{"win_number", 1}, {"number_of_play", 2}}));
+        }
+    }
 }
 
 TEST(SqliteStore, DamageFoundTwiceInOneSecondKeepsBothCopies) {

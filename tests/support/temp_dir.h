@@ -13,8 +13,11 @@ namespace tallowby::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tallowby-test-XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // Under `base` instead: a memory file system makes tests that write
+    // thousands of small durable files cheap.
+    explicit TempDir(const std::filesystem::path& base) {
+        std::string pattern = (base / "tallowby-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }

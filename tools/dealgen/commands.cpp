@@ -84,6 +84,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             auto v = value();
             auto n = v ? number<int>(*v) : std::nullopt;
             if (!n || *n < 1) return bad(a + " needs a positive integer");
+            if (a == "--threads" && *n > kMaxThreads)
+                return bad("--threads is at most " + std::to_string(kMaxThreads) + ", not " + *v);
             (a == "--threads" ? survey.threads : survey.count) = *n;
             if (a == "--threads") gen.threads = *n;
         } else if (a == "--draw") {

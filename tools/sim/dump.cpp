@@ -4,6 +4,7 @@
 #include "driver/table_dump.h"
 #include "platform/engine.h"
 #include "sim/sim_session.h"
+#include "sim/utf8_escape.h"
 
 namespace tallowby::sim {
 
@@ -50,6 +51,7 @@ nlohmann::json SimSession::dump() {
         ads["rewarded_try_count"] = m->rewarded_try_count;
     }
     d["ads"] = ads;
+    escape_invalid_utf8(d);
     return d;
 }
 

@@ -1,6 +1,9 @@
 #include "sim/script.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -10,24 +13,39 @@ namespace tallowby::sim {
 
 namespace {
 
-bool is_int(const std::string& w) {
+// The whole word as a whole number within [lo, hi].
+bool int_in(const std::string& w, long long lo, long long hi) {
     long long v = 0;
     const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return !w.empty() && err == std::errc() && end == w.data() + w.size();
+    return !w.empty() && err == std::errc() && end == w.data() + w.size() && v >= lo && v <= hi;
 }
 
-bool is_number(const std::string& w) {
-    if (w.empty()) return false;
-    std::size_t used = 0;
-    try {
-        (void)std::stod(w, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == w.size();
+// The whole word as a number (decimal or exponent form; also nan and inf),
+// without a locale, a leading blank or a plus sign.
+std::optional<double> real(const std::string& w) {
+    double v = 0;
+    const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty() || err != std::errc() || end != w.data() + w.size()) return std::nullopt;
+    return v;
 }
 
-bool is_nonnegative_int(const std::string& w) { return is_int(w) && w[0] != '-'; }
+// A finite number within [lo, hi].
+bool real_in(const std::string& w, double lo, double hi) {
+    const auto v = real(w);
+    return v && std::isfinite(*v) && *v >= lo && *v <= hi;
+}
+
+// A value a float can hold: NaN and the infinities (which a stored float
+// may be), and finite numbers that neither overflow a float nor vanish
+// into zero.
+bool fits_float(const std::string& w) {
+    const auto v = real(w);
+    if (!v) return false;
+    if (!std::isfinite(*v)) return true;
+    const double size = std::fabs(*v);
+    return size <= static_cast<double>(std::numeric_limits<float>::max()) &&
+           (size == 0 || size >= static_cast<double>(std::numeric_limits<float>::denorm_min()));
+}
 
 const std::set<std::string> kControls = {
     "undo", "hint", "auto_complete", "settings", "close_settings", "pause", "close_pause", "new_game",
@@ -56,17 +74,21 @@ std::string check(const Command& c) {
     }
     if (c.verb == "tick") {
         if (n != 1) return want(1);
-        return is_nonnegative_int(a[0]) ? "" : "tick wants a whole number of milliseconds";
+        return int_in(a[0], 0, kMaxTick) ? ""
+                                         : "tick wants a whole number of milliseconds from 0 to " +
+                                               std::to_string(kMaxTick);
     }
     if (c.verb == "launch" || c.verb == "quit" || c.verb == "crash" || c.verb == "settle" || c.verb == "dump")
         return want(0);
     if (c.verb == "frames") {
         if (n != 1) return want(1);
-        return is_nonnegative_int(a[0]) ? "" : "frames wants a whole number";
+        return int_in(a[0], 0, kMaxFrames) ? "" : "frames wants a whole number from 0 to " + std::to_string(kMaxFrames);
     }
     if (c.verb == "wait") {
         if (n != 1) return want(1);
-        return is_number(a[0]) && a[0][0] != '-' ? "" : "wait wants a number of seconds";
+        return real_in(a[0], 0, kMaxWaitSeconds) ? ""
+                                                 : "wait wants a number of seconds from 0 to " +
+                                                       std::to_string(static_cast<int>(kMaxWaitSeconds));
     }
     if (c.verb == "tap") {
         if (n != 1) return want(1);
@@ -76,12 +98,15 @@ std::string check(const Command& c) {
         if (n != 2 && n != 3) return "drag takes CARD ZONE or CARD X Y";
         if (!is_card_code(a[0])) return "drag wants a card code first";
         if (n == 2) return is_zone_name(a[1]) ? "" : "drag wants a zone c0-c3 or p0-p6";
-        return is_number(a[1]) && is_number(a[2]) ? "" : "drag wants a canvas point X Y";
+        return real_in(a[1], -kMaxCoordinate, kMaxCoordinate) && real_in(a[2], -kMaxCoordinate, kMaxCoordinate)
+                   ? ""
+                   : "drag wants a canvas point X Y, each within " +
+                         std::to_string(static_cast<int>(kMaxCoordinate)) + " of the origin";
     }
     if (c.verb == "press") {
         if (n < 1 || !kControls.count(a[0])) return "press wants a known control";
-        const bool takes_index = a[0] == "back" || a[0] == "draw";
-        if (takes_index) return n == 2 && is_int(a[1]) ? "" : "press " + a[0] + " wants an index";
+        if (a[0] == "back") return n == 2 && int_in(a[1], 0, 5) ? "" : "press back wants an index from 0 to 5";
+        if (a[0] == "draw") return n == 2 && (a[1] == "1" || a[1] == "3") ? "" : "press draw wants 1 or 3";
         return n == 1 ? "" : "press " + a[0] + " takes no argument";
     }
     if (c.verb == "moves") {
@@ -95,8 +120,11 @@ std::string check(const Command& c) {
     }
     if (c.verb == "pref") {
         if (n != 3) return "pref takes TYPE KEY VALUE";
-        if (a[0] == "int") return is_int(a[2]) ? "" : "pref int wants a whole number";
-        if (a[0] == "float") return is_number(a[2]) ? "" : "pref float wants a number";
+        if (a[0] == "int")
+            return int_in(a[2], std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())
+                       ? ""
+                       : "pref int wants a whole number that fits in 32 bits";
+        if (a[0] == "float") return fits_float(a[2]) ? "" : "pref float wants a number a float can hold";
         if (a[0] == "text") return "";
         return "pref wants int, float or text";
     }
@@ -117,7 +145,7 @@ std::string check(const Command& c) {
 }  // namespace
 
 bool is_card_code(const std::string& w) {
-    if (!is_nonnegative_int(w) || w.size() != 3) return false;
+    if (w.size() != 3 || !int_in(w, 100, 999)) return false;
     const int v = std::stoi(w);
     return v / 100 >= 1 && v / 100 <= 4 && v % 100 >= 1 && v % 100 <= 13;
 }

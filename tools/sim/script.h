@@ -3,11 +3,18 @@
 // starting with # are skipped. Shared by the headless driver and the
 // window's screenshot mode.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tallowby::sim {
+
+// The bounds of the grammar's numbers, checked when the script is read.
+inline constexpr std::int64_t kMaxTick = std::int64_t{1} << 53;  // ms; frames can add ages without overflow
+inline constexpr long long kMaxFrames = 24LL * 3600 * 60;       // a day of frames
+inline constexpr double kMaxWaitSeconds = 24.0 * 3600;          // a day
+inline constexpr double kMaxCoordinate = 100'000;               // canvas units either side of the origin
 
 struct Command {
     int line = 0;                    // 1-based line number in the script

@@ -9,6 +9,7 @@
 #include "driver/targets.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
+#include "persistence/lifetime_keys.h"
 #include "platform/sqlite_store.h"
 #include "scene/game_scene.h"
 #include "table/card.h"
@@ -34,7 +35,18 @@ std::filesystem::path make_temp_dir() {
 }  // namespace
 
 SimSession::SimSession(SessionOptions options) : options_(std::move(options)), assets_(options_.data_dir) {
-    if (options_.store_file) {
+    if (options_.store_file && !options_.memory_store) {
+        store_path_ = *options_.store_file;
+        // One copy of the game per store, for the whole run: a quit and a
+        // launch within the script keep the lock.
+        store_lock_ = StoreLock::take(store_path_);
+        if (store_lock_.state() == StoreLock::State::in_use) {
+            store_refusal_ = StoreLock::in_use_message(store_path_);
+        } else if (store_lock_.state() == StoreLock::State::failed) {
+            log_.line("prefs: " + store_lock_.reason() + "; another copy of the game could use " +
+                      store_path_.string() + " at the same time");
+        }
+    } else if (options_.store_file) {
         store_path_ = *options_.store_file;
     } else if (!options_.memory_store) {
         store_path_ = make_temp_dir() / "prefs.db";
@@ -52,12 +64,18 @@ SimSession::~SimSession() {
     }
 }
 
+SqliteBackend::Options SimSession::store_options() {
+    SqliteBackend::Options options;
+    options.carried_keys = keys::lifetime_keys();
+    return options;
+}
+
 void SimSession::ensure_store() {
     if (store_) return;
-    if (options_.memory_store)
+    if (options_.memory_store || store_refusal_)
         store_ = std::make_unique<PreferenceStore>();
     else
-        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_));
+        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, store_options()));
 }
 
 std::optional<CommandFailure> SimSession::run_line(const std::string& line) {
@@ -270,6 +288,7 @@ std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::stri
 std::optional<CommandFailure> SimSession::run(const Command& c) {
     const auto& a = c.args;
     current_line_ = c.line;
+    if (store_refusal_) return CommandFailure{2, *store_refusal_};
     try {
         if (c.verb == "clock") {
             DateTime t;
@@ -279,8 +298,9 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             clock_.set_tick(std::stoll(a[0]));
         } else if (c.verb == "pref") {
             ensure_store();
-            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stol(a[2])));
-            else if (a[0] == "float") store_->set_float(a[1], std::stof(a[2]));
+            // The script reader has checked that the number fits the type.
+            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stoll(a[2])));
+            else if (a[0] == "float") store_->set_float(a[1], static_cast<float>(std::strtod(a[2].c_str(), nullptr)));
             else store_->set_text(a[1], a[2]);
         } else if (c.verb == "ad") {
             return ad_command(a);
@@ -313,7 +333,9 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
                 engine_->queue_focus(a[0] == "1");
                 engine_->step(kFrame);
             } else if (c.verb == "dump") {
-                last_dump_ = dump().dump();
+                // Every string is valid UTF-8 by now; replacing rather than
+                // throwing keeps a dump from ever ending the run.
+                last_dump_ = dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             }
         }
     } catch (const CommandFailure& f) {
@@ -352,6 +374,10 @@ std::optional<CommandFailure> SimSession::ad_command(const std::vector<std::stri
 }
 
 int SimSession::run_script(const Script& script, std::ostream& out, std::ostream& err) {
+    if (store_refusal_) {
+        err << "error: " << *store_refusal_ << "\n";
+        return 2;
+    }
     if (script.error) {
         err << "error: line " << script.error->line << ": " << script.error->why << "\n";
         return 2;

@@ -19,6 +19,8 @@
 #include "platform/notifications.h"
 #include "platform/prefs.h"
 #include "platform/scripted_ads.h"
+#include "platform/sqlite_store.h"
+#include "platform/store_lock.h"
 #include "sim/script.h"
 
 namespace tallowby {
@@ -72,6 +74,13 @@ public:
     RecordingAppServices& app() { return app_; }
     ScriptedAdSdk& ads() { return ads_; }
     const std::string& last_dump_line() const { return last_dump_; }
+    // Set when another copy of the game holds the store file: nothing runs
+    // and the store is never opened.
+    const std::optional<std::string>& store_refusal() const { return store_refusal_; }
+
+    // How the session opens a store file: the lifetime figures and settings
+    // are carried over from a damaged one.
+    static SqliteBackend::Options store_options();
 
     // The game's own operations, for tests that drive the session directly.
     void launch();
@@ -101,6 +110,8 @@ private:
     SessionOptions options_;
     std::filesystem::path store_path_;
     bool temporary_store_ = false;
+    StoreLock store_lock_;  // held from the start to the end of the session
+    std::optional<std::string> store_refusal_;
     Log log_;
     FakeClock clock_;
     Assets assets_;

@@ -3,22 +3,30 @@
 // with the store kept in a file across launches and runs.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store_lock.h"
 #include "sim/script.h"
 #include "sim/sim_session.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace tallowby::sim {
 namespace {
@@ -98,6 +106,52 @@ TEST(SimBinary, StoreFileKeepsCountingPlaysAcrossLaunchesAndRuns) {
     EXPECT_EQ(fresh.dumps[0]["prefs"]["number_of_play"], 1);
 }
 
+// One copy of the game per store: a second driver on a store that another
+// holds says so in one line and exits 2 without touching the store.
+TEST(SimBinary, ASecondCopyOnOneStoreIsRefused) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    const std::string store = "--store '" + store_file.string() + "'";
+    {
+        const StoreLock other = StoreLock::take(store_file);
+        ASSERT_EQ(other.state(), StoreLock::State::held);
+        const BinaryRun refused = run_binary(dir, "launch\nsettle\ndump\n", store);
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_TRUE(refused.dumps.empty());
+        EXPECT_EQ(refused.err, "error: " + StoreLock::in_use_message(store_file) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(store_file)) << "the refused copy opened the store";
+    }
+    const BinaryRun after = run_binary(dir, "launch\nsettle\ndump\n", store);
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(after.dumps.size(), 1u);
+}
+
+// The lock lives as long as the process that holds it, however that ends.
+TEST(SimBinary, AKilledCopyLeavesNoLockBehind) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    const auto script = dir.path() / "long.txt";
+    std::ofstream(script) << "launch\nwait 86400\n";
+    std::string program = TALLOWBY_SIM_BIN, store_arg = "--store", store_path = store_file.string(),
+                script_arg = "--script", script_path = script.string();
+    char* argv[] = {program.data(), store_arg.data(), store_path.data(), script_arg.data(), script_path.data(),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    // Wait until the driver holds the store (it reads its script first).
+    bool held_by_child = false;
+    for (int i = 0; i < 1000 && !held_by_child; ++i) {
+        held_by_child = StoreLock::take(store_file).state() == StoreLock::State::in_use;
+        if (!held_by_child) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(held_by_child) << "the driver never took the store's lock";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended before it was killed";
+    EXPECT_EQ(StoreLock::take(store_file).state(), StoreLock::State::held);
+}
+
 // --- in process -----------------------------------------------------------------------
 
 struct ScriptRun {
@@ -162,8 +216,68 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"PrefUnknownType", "pref bool sound 1\n", 1},
                       BadScript{"PressIndexMissing", "press back\n", 1},
                       BadScript{"BadMoveToken", "launch\nmoves 101>c0 101c1\n", 2},
-                      BadScript{"TapBadCode", "tap 999\n", 1}),
+                      BadScript{"TapBadCode", "tap 999\n", 1},
+                      // Numbers out of their range are refused as the script is read.
+                      BadScript{"WaitNan", "launch\nwait nan\n", 2},
+                      BadScript{"WaitInfinite", "wait inf\n", 1},
+                      BadScript{"WaitHuge", "wait 1e300\n", 1},
+                      BadScript{"WaitPastADay", "wait 86400.5\n", 1},
+                      BadScript{"FramesPastInt32", "launch\nframes 2147483648\n", 2},
+                      BadScript{"FramesPastInt64", "frames 99999999999999999999\n", 1},
+                      BadScript{"FramesPastADay", "frames 5184001\n", 1},
+                      BadScript{"TickNearInt64Limit", "tick 9223372036854775807\nframes 1\n", 1},
+                      BadScript{"TickPastItsBound", "tick 9007199254740993\n", 1},
+                      BadScript{"TickNegative", "tick -1\n", 1},
+                      BadScript{"PrefIntPastInt32", "pref int number_of_play 2147483648\n", 1},
+                      BadScript{"PrefIntBelowInt32", "pref int number_of_play -2147483649\n", 1},
+                      BadScript{"PrefFloatOverflows", "pref float time_sec 1e300\n", 1},
+                      BadScript{"PrefFloatUnderflows", "pref float time_sec 1e-50\n", 1},
+                      BadScript{"PrefFloatNotANumber", "pref float time_sec 1,5\n", 1},
+                      BadScript{"DragHugeX", "launch\ndrag 101 1e300 0\n", 2},
+                      BadScript{"DragFarY", "drag 101 0 3e38\n", 1},
+                      BadScript{"DragNanY", "drag 101 0 nan\n", 1},
+                      BadScript{"PressBackPastTheLast", "press back 6\n", 1},
+                      BadScript{"PressBackHuge", "press back 99999999999999999999\n", 1},
+                      BadScript{"PressDrawTwo", "press draw 2\n", 1}),
     [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
+
+// The bounds themselves are numbers the script may use, and each reaches the
+// game as written.
+TEST(SimScript, NumbersAtTheirBoundsAreCarriedOut) {
+    const ScriptRun r = run_in_process(
+        "pref int lowest -2147483648\npref int highest 2147483647\npref float largest 3.4e38\n"
+        "pref float denormal 1e-40\npref float minus_inf -inf\npref float nan nan\n"
+        "tick 9007199254740992\nlaunch\nwait 0.05\nframes 0\nsettle\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json d = json::parse(r.out);
+    EXPECT_EQ(d["prefs"]["lowest"], std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(d["prefs"]["highest"], std::numeric_limits<std::int32_t>::max());
+    EXPECT_FLOAT_EQ(d["prefs"]["largest"].get<float>(), 3.4e38f);
+    EXPECT_GT(d["prefs"]["denormal"].get<double>(), 0.0);
+    EXPECT_EQ(d["prefs"]["minus_inf"], nullptr) << "JSON has no infinity; the value is written as null";
+}
+
+// A text that is not UTF-8, as a key or a value: the dump says which bytes
+// were there instead of aborting the run.
+TEST(SimScript, DumpWritesInvalidUtf8Escaped) {
+    const ScriptRun r = run_in_process(
+        "pref text name A\xff\xc3\x28\xe2\x82\n"
+        "pref text good \xc3\xa9t\xc3\xa9\n"
+        "pref int k\xf5" "ey 1\n"
+        "pref text overlong \xc0\xaf\xed\xa0\x80\n"
+        "dump\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream lines(r.out);
+    int dumps = 0;
+    for (std::string line; std::getline(lines, line); ++dumps) {
+        const json d = json::parse(line);
+        EXPECT_EQ(d["prefs"]["name"], "A\\xff\\xc3(\\xe2\\x82");
+        EXPECT_EQ(d["prefs"]["good"], "\xc3\xa9t\xc3\xa9") << "valid UTF-8 stays as it is";
+        EXPECT_EQ(d["prefs"]["k\\xf5ey"], 1);
+        EXPECT_EQ(d["prefs"]["overlong"], "\\xc0\\xaf\\xed\\xa0\\x80");
+    }
+    EXPECT_EQ(dumps, 2);
+}
 
 TEST(SimScript, ImpossibleCommandStopsTheRunThere) {
     const ScriptRun r = run_in_process("launch\nsettle\ndump\ntap 413\ndump\n");

@@ -1,0 +1,27 @@
+#pragma once
+// The one on-screen word that this run's changes are not being saved: the
+// store was held by another program at start (or is damaged and cannot be
+// replaced), so the game plays in memory. Shown once, for a few seconds from the first
+// frame on which the store says so, over the lower part of the table.
+
+#include <string>
+
+#include "platform/draw_list.h"
+
+namespace tallowby {
+
+class StoreNotice {
+public:
+    static constexpr double kShownSeconds = 8.0;
+    static constexpr const char* kText = "Not saving: the store is in use by another program or cannot be written";
+
+    // Appends the notice to `list` while it is due. `memory_only` is the
+    // store's state this frame and `dt` the frame's time.
+    void add_to(DrawList& list, bool memory_only, double dt);
+
+private:
+    bool started_ = false;
+    double shown_for_ = 0;
+};
+
+}  // namespace tallowby
