@@ -155,3 +155,22 @@ describe('touch on a known deal', () => {
     assert.deepEqual(await centre(page, 411), upright);
   });
 });
+
+describe('the store of a tab that crashed', () => {
+  test('is free again: a new tab plays', async () => {
+    const context = await env.browser.createBrowserContext();
+    const first = await phonePage(context);
+    await openGame(first, env.site.url);
+    await settle(first);
+    const client = await first.createCDPSession();
+    await client.send('Page.crash').catch(() => {});  // the renderer dies; the call never answers
+    await assert.rejects(first.evaluate(() => 1), 'the first tab is gone');
+    const next = await phonePage(context);
+    await openGame(next, env.site.url);  // playing, not refused
+    assert.equal(await next.evaluate(() => document.body.dataset.state), 'playing');
+    const d = await settle(next);
+    assert.equal(new Set(codes([...d.stock, ...d.waste, ...d.plays.flat(), ...d.collectors.flat()])).size, 52);
+    await context.close();
+  });
+});
+
