@@ -162,9 +162,10 @@ describe('the store of a tab that crashed', () => {
     const first = await phonePage(context);
     await openGame(first, env.site.url);
     await settle(first);
+    const crashed = new Promise((resolve) => first.once('error', resolve));
     const client = await first.createCDPSession();
-    await client.send('Page.crash').catch(() => {});  // the renderer dies; the call never answers
-    await assert.rejects(first.evaluate(() => 1), 'the first tab is gone');
+    client.send('Page.crash').catch(() => {});  // the renderer dies before it answers
+    assert.match((await crashed).message, /crashed/);
     const next = await phonePage(context);
     await openGame(next, env.site.url);  // playing, not refused
     assert.equal(await next.evaluate(() => document.body.dataset.state), 'playing');
