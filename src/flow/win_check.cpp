@@ -51,7 +51,7 @@ bool GameManager::check_for_auto_collect() {
     return true;
 }
 
-void GameManager::start_auto_complete() { start_sequence(auto_complete_routine(), "auto_complete"); }
+void GameManager::start_auto_complete() { start_sequence(auto_complete_routine(), "auto_complete", Runs::endlessly); }
 
 Sequence GameManager::auto_complete_routine() {
     while (!winlost_check()) {
