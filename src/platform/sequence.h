@@ -25,7 +25,10 @@
 // A sequence starts eagerly: its first step runs inside the call that creates
 // it, up to its first wait. The hosting component keeps the Sequence object;
 // destroying it (with the component) destroys the coroutine frame, so a
-// sequence never outlives the component whose fields it touches.
+// sequence never outlives the component whose fields it touches. A finished
+// sequence's frame, and with it the copies of its parameters, lives on until
+// that object lets go of it: what must end with the sequence's last step
+// (a hold on the table) belongs in a local.
 
 #include "platform/coroutine.h"
 #include <cstdint>

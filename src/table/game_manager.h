@@ -15,6 +15,7 @@
 #include "platform/graphic.h"
 #include "platform/node.h"
 #include "platform/sequence.h"
+#include "table/table_hold.h"
 #include "table/undo_record.h"
 
 namespace tallowby {
@@ -52,7 +53,9 @@ public:
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
     float prefHeight = 240;                   // scene data
     std::vector<Picture*> dropzone_lights;    // scene data
-    bool isLocked = false;
+    // Locked while some move holds the table (table/table_hold.h); moves
+    // take their hold with isLocked.take().
+    TableLock isLocked;
     DateTime start_date;
     DateTime finish_date;
     bool isLoaded = false;
