@@ -1,5 +1,5 @@
-// Undo: each press takes back the newest draw or move, newest first, at 2
-// points a step.
+// Undo: each press takes back the newest draw or move, newest first, at
+// points::kUndoStep a step.
 
 #include <memory>
 
@@ -12,6 +12,7 @@
 #include "table/card.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
+#include "table/points.h"
 
 namespace tallowby {
 
@@ -29,7 +30,7 @@ Sequence GameManager::undo_routine() {
 
     // 1. The step costs 2 points and counts; the newest record comes off.
     stored::add_to_count(engine(), keys::undo_number, 1);
-    update_score(-2);
+    update_score(points::kUndoStep);
     std::shared_ptr<UndoProporties> record(std::move(undoProporties.back()));
     undoProporties.pop_back();
     if (undoProporties.empty() && undo_button) undo_button->set_interactable(false);

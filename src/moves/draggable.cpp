@@ -18,16 +18,11 @@ void playcard_sound() {
     if (Sounds::instance) Sounds::instance->playcard_sound();
 }
 
-// A proper run: each card differs in colour from the one below it and is one
-// rank lower.
 bool proper_run(const Card& base, const std::vector<Card*>& above) {
-    const Card* below = &base;
-    for (const Card* c : above) {
-        if (c->front_value_color == below->front_value_color || c->front_value_number != below->front_value_number - 1)
-            return false;
-        below = c;
-    }
-    return true;
+    std::vector<klondike::Face> faces;
+    faces.reserve(above.size());
+    for (const Card* c : above) faces.push_back(c->face());
+    return klondike::proper_run(base.face(), faces);
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ public:
     void move_back();
     void undo_draw_cards();
 
-    // placement search
+    // placement search: collector zones first, then play zones, each in list
+    // order; the zones' acceptance is table/klondike_rules.h
+    DropZone* first_zone_taking(const Draggable& d) const;
     bool check_available_place(Draggable* d, bool isHint);
     bool check_collector_hint(Draggable* d, bool isHint);
 
