@@ -39,8 +39,8 @@ struct TweenState {
     double duration = 0, delay = 0, elapsed = 0;
     Ease ease = Ease::out_quad;
     std::function<void()> complete_step;
-    // The sequence waiting for this animation, resumed after complete_step.
-    Waker waiting;
+    // The sequences waiting for this animation, resumed after complete_step.
+    std::vector<Waker> waiting;
     std::uint64_t born_frame = 0;
     bool started = false, finished = false, killed = false;
     // Shakes: the offsets of the oscillation's turning points, ending at zero.
@@ -53,7 +53,7 @@ namespace {
 void mark_killed(TweenState& s) {
     if (s.killed || s.finished) return;
     s.killed = true;
-    std::exchange(s.waiting, {}).wake(false);
+    for (const Waker& w : std::exchange(s.waiting, {})) w.wake(false);
 }
 }  // namespace
 
@@ -66,7 +66,7 @@ void Tween::kill() {
 bool Tween::Awaiter::await_ready() const noexcept { return !state || state->finished || state->killed; }
 void Tween::Awaiter::await_suspend(Sequence::Handle waiting) {
     waiting.promise().wait = {WaitRequest::Kind::woken, 0};
-    state->waiting = Sequence::waker(waiting);
+    state->waiting.push_back(Sequence::waker(waiting));
 }
 bool Tween::Awaiter::await_resume() const noexcept { return state && state->finished; }
 Tween& Tween::set_ease(Ease ease) {
@@ -234,7 +234,7 @@ void Tweener::advance(double dt, std::uint64_t frame) {
             auto step = std::move(s->complete_step);
             step();
         }
-        std::exchange(s->waiting, {}).wake(true);
+        for (const Waker& w : std::exchange(s->waiting, {})) w.wake(true);
     }
 }
 

@@ -118,6 +118,20 @@ TEST_F(AwaitTest, AnAnimationKilledWithItsNodeResumesTheSequenceAtTheNextFrameWi
     }
 }
 
+Sequence await_named(AwaitTest& t, Tween move, const char* name) {
+    co_await move;
+    t.log.push_back(t.at(name));
+}
+
+TEST_F(AwaitTest, TwoSequencesAwaitingOneAnimationResumeInTheOrderTheyBeganToWait) {
+    Tween move = engine.tweens().move_local(node, {100, 0, 0}, 0.25);
+    host.start_sequence(await_named(*this, move, "first"));
+    host.start_sequence(await_named(*this, move, "second"));
+    frames(3);
+    const std::string f = std::to_string(engine.frame() - 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first @" + f, "second @" + f}));
+}
+
 Sequence await_and_witness(Tween move, bool& destroyed, bool& resumed) {
     Witness witness{&destroyed};
     co_await move;
