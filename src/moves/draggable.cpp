@@ -139,6 +139,9 @@ void Draggable::temp_enable() {
 
 Sequence Draggable::EndDragHelp(bool isDifferent) {
     GameManager& gm = *GameManager::instance;
+    // Its caller's move (a tap move, magic) holds the table until the card
+    // has landed or been put back.
+    assert(gm.isLocked);
     gm.remove_lights(0.3f);
     if (!card->isEnable) co_return;
     if (isDifferent) {
@@ -187,6 +190,9 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& 
     Node& placeholder = *gm.temp_position_card;
     Node& temp_parent = *gm.temp_parent;
     arrived = false;
+    // A card in the air belongs to a move that holds the table: nothing else
+    // may start a flight (they share the placeholder) or book the piles.
+    assert(gm.isLocked);
 
     // 1. The placeholder takes the card's place in the pile's layout.
     placeholder.set_shown(true);
