@@ -111,7 +111,7 @@ Sequence CardCreator::card_distribute() {
     // The table is held until the stock is filled: a stock tap before then
     // would turn over an empty stock, and a card played from a column would
     // be written into the deal snapshot as dealt.
-    gm.isLocked = true;
+    TableHold hold = gm.isLocked.take();
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass) {
         for (std::size_t column = pass; column < 7; ++column) {
@@ -131,7 +131,6 @@ Sequence CardCreator::card_distribute() {
     // were given, they flip to their backs.
     for (; slot < cards.size(); ++slot) gm.put_in_stock(*cards[slot], true);
     gm.save_try_game();
-    gm.isLocked = false;
 }
 
 // --- deal sources ------------------------------------------------------------------------

@@ -60,7 +60,7 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
         d["labels"] = {{"score", gm->score_text ? gm->score_text->text() : ""},
                        {"moves", gm->move_text ? gm->move_text->text() : ""},
                        {"time", gm->time_text ? gm->time_text->text() : ""}};
-        d["locked"] = gm->isLocked;
+        d["locked"] = static_cast<bool>(gm->isLocked);
         d["finished"] = gm->isFinished;
         d["started"] = gm->isStart;
         d["loaded"] = gm->isLoaded;

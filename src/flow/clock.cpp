@@ -19,7 +19,7 @@ void GameManager::save_date() {
     if (undo_button) undo_button->set_interactable(true);
     isStart = true;
     if (!isLoaded) start_date = engine().clock().now();
-    start_sequence(timer(), "timer");
+    start_sequence(timer(), "timer", Runs::endlessly);
 }
 
 Sequence GameManager::timer() {

@@ -39,9 +39,9 @@ Sequence CardCreator::do_magic_helper() {
     // The card waits for its flight under the moving node: were it back in
     // its column, the placeholder would take the place above it and the
     // flight would end one step past the top. The flight holds the table
-    // like a tap move does; its landing frees it.
-    gm.isLocked = true;
-    d.EndDragHelp(true);
+    // like a tap move does, until the card has landed.
+    TableHold hold = gm.isLocked.take();
+    Sequence flight = d.EndDragHelp(true);
     d.shake();
     card.node().set_preferred_height(gm.prefHeight);
     card.isOnTable = true;
@@ -49,6 +49,7 @@ Sequence CardCreator::do_magic_helper() {
     // The column's front is this card from now on, while it flies too.
     GameManager::zone_of(d.parentToReturnTo)
         ->set_front_values(card.front_value_color, card.front_value_number, card.front_value_sign);
+    co_await std::move(flight);
 }
 
 void GameManager::shuffle_cards() { start_sequence(shuffle_cards_helper(), "shuffle"); }

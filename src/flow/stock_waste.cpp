@@ -8,6 +8,7 @@
 #include "screens/sounds.h"
 #include "table/card.h"
 #include "table/game_manager.h"
+#include "table/points.h"
 
 namespace tallowby {
 
@@ -65,10 +66,8 @@ void GameManager::draw_card(bool isShuffle) {
     show_stock_back();
     if (!isShuffle) {
         ++deck_restart_counter;
-        if (draw_count == 1)
-            update_score(-80);
-        else if (deck_restart_counter >= 3)
-            update_score(-20);
+        if (const std::int32_t cost = points::turn_over(draw_count, deck_restart_counter); cost != 0)
+            update_score(cost);
     }
     if (stack.empty() && temp_stack.empty()) show_stock_empty();
 }

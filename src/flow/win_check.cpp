@@ -51,20 +51,33 @@ bool GameManager::check_for_auto_collect() {
     return true;
 }
 
-void GameManager::start_auto_complete() { start_sequence(auto_complete_routine(), "auto_complete"); }
+// Marked as running endlessly for the driver's settle, which comes to rest
+// between the finish's cards rather than waiting for the whole finish.
+void GameManager::start_auto_complete() {
+    start_sequence(auto_complete_routine(), "auto_complete", Runs::endlessly);
+}
 
 Sequence GameManager::auto_complete_routine() {
+    // 1. Until a win check finds the game won:
     while (!winlost_check()) {
+        // 2. one pass over the play zones, at most one card from each.
         for (DropZone* zone : play_zone) {
+            // 2.1-2.2 Wait for the table to come to rest, then a moment more.
             while (isLocked || engine().tweens().playing() > 0) co_await next_frame();
             co_await wait_seconds(0.001);
+            // 2.3 An empty zone is passed over.
             Card* front = front_card(zone->node());
             if (!front) continue;
+            // 2.4 A front card a collector takes goes there with a quiet tap
+            //     move, which holds the table until it lands (and checks for
+            //     the win there).
             Draggable* d = front->node().get_component<Draggable>();
             if (check_collector_hint(d, true)) d->OnPointerClick_non_event_no_shake();
+            // 2.5
             co_await wait_seconds(0.001);
         }
     }
+    // 3. Won: a last moment, and the finish ends.
     co_await wait_seconds(0.001);
 }
 

@@ -1,6 +1,7 @@
 #include "moves/draggable.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "deal/card_creator.h"
 #include "platform/engine.h"
@@ -17,16 +18,11 @@ void playcard_sound() {
     if (Sounds::instance) Sounds::instance->playcard_sound();
 }
 
-// A proper run: each card differs in colour from the one below it and is one
-// rank lower.
 bool proper_run(const Card& base, const std::vector<Card*>& above) {
-    const Card* below = &base;
-    for (const Card* c : above) {
-        if (c->front_value_color == below->front_value_color || c->front_value_number != below->front_value_number - 1)
-            return false;
-        below = c;
-    }
-    return true;
+    std::vector<klondike::Face> faces;
+    faces.reserve(above.size());
+    for (const Card* c : above) faces.push_back(c->face());
+    return klondike::proper_run(base.face(), faces);
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ void Draggable::on_begin_drag(PointerEvent& ev) {
     node().set_parent(*gm.temp_parent);
     temp_vector = pointer_on_table(ev) - node().world_position();
     node().set_blocks_hits(false);
-    gm.isLocked = true;
+    drag_hold = gm.isLocked.take();
     holded = true;
 }
 
@@ -94,7 +90,7 @@ void Draggable::on_end_drag(PointerEvent&) {
         after_move();
         holded = false;
     }
-    gm.isLocked = false;
+    drag_hold.release();
 }
 
 void Draggable::OnEnableHelper() {
@@ -141,25 +137,22 @@ void Draggable::temp_enable() {
 
 // --- the finishing sequence -----------------------------------------------------------
 
-void Draggable::EndDragHelp(bool isDifferent) {
+Sequence Draggable::EndDragHelp(bool isDifferent) {
     GameManager& gm = *GameManager::instance;
+    // Its caller's move (a tap move, magic) holds the table until the card
+    // has landed or been put back.
+    assert(gm.isLocked);
     gm.remove_lights(0.3f);
-    if (!card->isEnable) return;
+    if (!card->isEnable) co_return;
     if (isDifferent) {
-        fly_to_pile(*parentToReturnTo, 0.2, {}, [this] { land_after_flight(); });
-        return;
+        bool arrived = false;
+        co_await fly_to_pile(*parentToReturnTo, 0.2, arrived);
+        if (!arrived) co_return;  // the card went with its scene
     }
-    // The put-back after a refused tap, at once; a waste card stays where
-    // it is on screen, on its slot.
-    into_destination();
-    gm.isLocked = false;
-    after_move();
-}
-
-void Draggable::land_after_flight() {
+    // The landing, or the put-back after a refused tap at once (a waste card
+    // then stays where it is on screen, on its slot).
     into_destination();
     after_move();
-    GameManager::instance->isLocked = false;
 }
 
 bool Draggable::into_destination() {
@@ -184,21 +177,22 @@ void Draggable::after_move() {
     gm.save_game();
 }
 
-void Draggable::fly_to_pile(Node& pile, double seconds, std::function<void()> started,
-                            std::function<void()> landed) {
-    start_sequence(flight(&pile, {}, seconds, std::move(started), std::move(landed)), "flight");
+Sequence Draggable::fly_to_pile(Node& pile, double seconds, bool& arrived) {
+    return flight(&pile, {}, seconds, arrived);
 }
 
-void Draggable::fly_to_point(Vec3 world_target, double seconds, std::function<void()> started,
-                             std::function<void()> landed) {
-    start_sequence(flight(nullptr, world_target, seconds, std::move(started), std::move(landed)), "flight");
+Sequence Draggable::fly_to_point(Vec3 world_target, double seconds, bool& arrived) {
+    return flight(nullptr, world_target, seconds, arrived);
 }
 
-Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, std::function<void()> started,
-                           std::function<void()> landed) {
+Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& arrived) {
     GameManager& gm = *GameManager::instance;
     Node& placeholder = *gm.temp_position_card;
     Node& temp_parent = *gm.temp_parent;
+    arrived = false;
+    // A card in the air belongs to a move that holds the table: nothing else
+    // may start a flight (they share the placeholder) or book the piles.
+    assert(gm.isLocked);
 
     // 1. The placeholder takes the card's place in the pile's layout.
     placeholder.set_shown(true);
@@ -207,19 +201,17 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, std::f
     // 2. It keeps that place on screen while it hangs under temp_parent.
     placeholder.set_parent(temp_parent);
     co_await next_frame();
-    // 3. The card flies there.
+    // 3. The card flies there; the caller lands it in the completion step of
+    //    the frame the animation ends in.
     placeholder.set_shown(false);
     node().set_parent(temp_parent);
-    Tween move;
     if (pile) {
         new_position = placeholder.local_position();
-        move = engine().tweens().move_local(node(), new_position, seconds);
+        arrived = co_await engine().tweens().move_local(node(), new_position, seconds);
     } else {
         new_position = world_target;
-        move = engine().tweens().move_world(node(), new_position, seconds);
+        arrived = co_await engine().tweens().move_world(node(), new_position, seconds);
     }
-    move.on_complete(std::move(landed));
-    if (started) started();
 }
 
 // --- tapping ---------------------------------------------------------------------------------
@@ -228,53 +220,57 @@ void Draggable::on_pointer_click(PointerEvent&) { tap(true, true); }
 void Draggable::OnPointerClick_non_event() { tap(false, true); }
 void Draggable::OnPointerClick_non_event_no_shake() { tap(false, false); }
 
-// No save here: the card is lifted now and the zone has already booked the
-// move (score, count, the uncovered card turned up), so a snapshot taken now
-// would hold half of the move. The landing or the put-back saves the table
-// whole, and until then the store keeps the table as it was before the tap.
 void Draggable::tap(bool test_finished, bool shake_on_refusal) {
     GameManager& gm = *GameManager::instance;
     if (gm.isLocked || holded || (test_finished && gm.isFinished)) return;
-    gm.isLocked = true;
-    if (!card->isEnable) {
-        gm.isLocked = false;
-        return;
-    }
-    if (shake_on_refusal)
-        add_card();
-    else
-        add_card_no_shake();
+    // Face-down cards, stock cards and covered waste cards take no move.
+    if (!card->isEnable) return;
+    TableHold hold = gm.isLocked.take();
+    start_sequence(shake_on_refusal ? add_card(std::move(hold)) : add_card_no_shake(std::move(hold)), "tap");
 }
 
-void Draggable::add_card() {
-    GameManager& gm = *GameManager::instance;
-    gm.save_date();
-    OnEnableHelper();
-    temp_disable();
-    if (isProper() && gm.check_available_place(this, false)) {
-        EndDragHelp(true);
-        temp_enable();
-        return;
-    }
-    if (Sounds::instance) Sounds::instance->error_sound();
-    auto& tweens = engine().tweens();
-    tweens.shake_position(node(), 0.1, {-20, 0, 0}, 10, 5, true);
-    tween = tweens.shake_position(node(), 0.1, {20, 0, 0}, 10, 5, true).set_delay(0.1).on_complete([this] {
-        EndDragHelp(false);
-        temp_enable();
-        GameManager::instance->isLocked = false;
-    });
-}
+Sequence Draggable::add_card(TableHold hold) { return tap_move(std::move(hold), true); }
+Sequence Draggable::add_card_no_shake(TableHold hold) { return tap_move(std::move(hold), false); }
 
-void Draggable::add_card_no_shake() {
+// No save at the tap: the card is lifted now and the zone has already booked
+// the move (score, count, the uncovered card turned up), so a snapshot taken
+// now would hold half of the move. The landing or the put-back saves the
+// table whole, and until then the store keeps the table as it was before the
+// tap. The hold keeps every other move off the table until then.
+Sequence Draggable::tap_move(TableHold hold, bool shake_on_refusal) {
+    // The table stays held for the length of the move, and is let go when the
+    // move ends or dies with its scene. (A parameter would live until the
+    // finished sequence's frame is freed, which can be much later.)
+    const TableHold move_hold = std::move(hold);
+    assert(move_hold.held());
     GameManager& gm = *GameManager::instance;
+    // 1. The first action of a game starts its clock.
     gm.save_date();
+    // 2. Lift the card with the cards above it.
     OnEnableHelper();
+    // 3. Note the face-up cards left in the source pile.
     temp_disable();
+    // 4. The search books the move in the first zone that takes the card; the
+    //    card flies there and lands.
     if (isProper() && gm.check_available_place(this, false)) {
-        EndDragHelp(true);
+        Sequence finish = EndDragHelp(true);
         temp_enable();
+        co_await std::move(finish);
+        co_return;
     }
+    // 5. Refused: the error sound, two sideways shakes, then the put-back.
+    //    The automatic finish taps only cards a collector takes, so its
+    //    quiet tap never gets here; were it to, the card goes back quietly.
+    assert(shake_on_refusal);
+    if (shake_on_refusal) {
+        if (Sounds::instance) Sounds::instance->error_sound();
+        auto& tweens = engine().tweens();
+        tweens.shake_position(node(), 0.1, {-20, 0, 0}, 10, 5, true);
+        tween = tweens.shake_position(node(), 0.1, {20, 0, 0}, 10, 5, true).set_delay(0.1);
+        if (!co_await tween) co_return;  // the card went with its scene
+    }
+    co_await EndDragHelp(false);
+    temp_enable();
 }
 
 void Draggable::shake() {

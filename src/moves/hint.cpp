@@ -19,16 +19,6 @@ constexpr double kHintLightHold = 0.5;
 constexpr float kHintLightFade = 0.3f;
 constexpr float kLightLevel = 0.5f;  // the drop lights' level while a card hovers
 
-// The zone the placement search would give the card: the same order as
-// check_available_place, collector zones first.
-DropZone* search_target(const GameManager& gm, const Draggable& d) {
-    for (DropZone* z : gm.collector_zone)
-        if (z->accepts(d)) return z;
-    for (DropZone* z : gm.play_zone)
-        if (z->accepts(d)) return z;
-    return nullptr;
-}
-
 // Holds the light up, then fades it unless a newer hint has taken it over
 // or a drag has taken the lights meanwhile (its begin-drag fades them all).
 Sequence hold_hint_light(Picture* light, const std::int32_t* latest_turn, std::int32_t turn) {
@@ -48,7 +38,7 @@ void CardCreator::hint() {
         if (!zone || zone->isCollector) continue;
         Draggable* d = card->node().get_component<Draggable>();
         if (!d || !d->isProper_Dragging()) continue;
-        DropZone* target = search_target(gm, *d);
+        const DropZone* target = gm.first_zone_taking(*d);
         if (!gm.check_available_place(d, true)) continue;
         // Lit at once rather than faded in, so no light animation runs
         // alongside the shake.

@@ -8,20 +8,17 @@
 
 namespace tallowby {
 
-bool GameManager::check_available_place(Draggable* d, bool isHint) {
-    if (!d || !d->card) return false;
-    DropZone* target = nullptr;
+DropZone* GameManager::first_zone_taking(const Draggable& d) const {
+    if (!d.card) return nullptr;
     for (DropZone* z : collector_zone)
-        if (z->accepts(*d)) {
-            target = z;
-            break;
-        }
-    if (!target)
-        for (DropZone* z : play_zone)
-            if (z->accepts(*d)) {
-                target = z;
-                break;
-            }
+        if (z->accepts(d)) return z;
+    for (DropZone* z : play_zone)
+        if (z->accepts(d)) return z;
+    return nullptr;
+}
+
+bool GameManager::check_available_place(Draggable* d, bool isHint) {
+    DropZone* target = d ? first_zone_taking(*d) : nullptr;
     if (!target) return false;
     if (isHint)
         d->shake();

@@ -70,7 +70,7 @@ void Engine::node_destroying(Node& n) {
     events_.forget(n);
 }
 
-void Engine::start_sequence_for(Component&, Sequence& sequence) { scheduler_.add(sequence, time_, frame_); }
+void Engine::start_sequence(Sequence& sequence) { scheduler_.add(sequence, time_, frame_); }
 
 // --- the frame ---------------------------------------------------------------------------
 

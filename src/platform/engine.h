@@ -107,7 +107,7 @@ public:
     void component_destroyed(Component& c);
     void node_destroying(Node& n);
     void request_cleanup() { cleanup_needed_ = true; }
-    void start_sequence_for(Component& host, Sequence& sequence);
+    void start_sequence(Sequence& sequence);
     bool building_scene() const { return building_; }
     // Components that will get their start call at the next frame, and input
     // not yet delivered: work the next frame will do.

@@ -27,13 +27,14 @@ void Component::remove() {
 
 bool Component::live() const { return !removed_ && !node_->destroyed() && node_->shown(); }
 
-void Component::start_sequence(Sequence sequence, const char* tag) {
+void Component::start_sequence(Sequence sequence, const char* tag, Runs runs) {
     std::erase_if(sequences_, [](const Sequence& s) { return s.done(); });
     // A host on its way out takes no new work (its first step may have been
     // what removed it); the sequence is dropped here.
     if (sequence.done() || removed_ || node_->destroyed()) return;
     sequence.handle().promise().tag = tag;
-    engine().start_sequence_for(*this, sequence);
+    sequence.handle().promise().runs = runs;
+    engine().start_sequence(sequence);
     sequences_.push_back(std::move(sequence));
 }
 

@@ -49,8 +49,10 @@ public:
     // Live: not removed and its node is shown in the hierarchy.
     bool live() const;
 
-    // Hosts a timed sequence; it is destroyed with this component.
-    void start_sequence(Sequence sequence, const char* tag = "");
+    // Hosts a timed sequence; it is destroyed with this component. `tag`
+    // names it for the log and the driver; `runs` says whether it is meant
+    // to end (the driver's settle waits only for those that are).
+    void start_sequence(Sequence sequence, const char* tag = "", Runs runs = Runs::to_an_end);
     void stop_sequences();
 
 protected:

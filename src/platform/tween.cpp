@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphic.h"
 #include "platform/node.h"
@@ -38,16 +39,36 @@ struct TweenState {
     double duration = 0, delay = 0, elapsed = 0;
     Ease ease = Ease::out_quad;
     std::function<void()> complete_step;
+    // The sequences waiting for this animation, resumed after complete_step.
+    std::vector<Waker> waiting;
     std::uint64_t born_frame = 0;
     bool started = false, finished = false, killed = false;
     // Shakes: the offsets of the oscillation's turning points, ending at zero.
     std::vector<Vec3> shake_points;
 };
 
-bool Tween::is_playing() const { return state_ && !state_->finished && !state_->killed; }
-void Tween::kill() {
-    if (state_) state_->killed = true;
+namespace {
+// A killed animation tells the sequence waiting for it, which then resumes at
+// the next frame boundary.
+void mark_killed(TweenState& s) {
+    if (s.killed || s.finished) return;
+    s.killed = true;
+    for (const Waker& w : std::exchange(s.waiting, {})) w.wake(false);
 }
+}  // namespace
+
+bool Tween::is_playing() const { return state_ && !state_->finished && !state_->killed; }
+bool Tween::finished() const { return state_ && state_->finished; }
+void Tween::kill() {
+    if (state_) mark_killed(*state_);
+}
+
+bool Tween::Awaiter::await_ready() const noexcept { return !state || state->finished || state->killed; }
+void Tween::Awaiter::await_suspend(Sequence::Handle waiting) {
+    waiting.promise().wait = {WaitRequest::Kind::woken, 0};
+    state->waiting.push_back(Sequence::waker(waiting));
+}
+bool Tween::Awaiter::await_resume() const noexcept { return state && state->finished; }
 Tween& Tween::set_ease(Ease ease) {
     if (state_) state_->ease = ease;
     return *this;
@@ -184,7 +205,7 @@ void Tweener::advance(double dt, std::uint64_t frame) {
         // A node destroyed (or a picture removed) this frame is still here
         // until the frame ends; its animations end now, without completion.
         if (s->node->destroyed() || (s->picture && s->picture->removed())) {
-            s->killed = true;
+            mark_killed(*s);
             continue;
         }
         // An animation started this frame only takes its start (or, with no
@@ -208,22 +229,24 @@ void Tweener::advance(double dt, std::uint64_t frame) {
         }
     }
     std::erase_if(tweens_, [](const auto& s) { return s->killed || s->finished; });
-    for (auto& s : completed)
+    for (auto& s : completed) {
         if (s->complete_step) {
             auto step = std::move(s->complete_step);
             step();
         }
+        for (const Waker& w : std::exchange(s->waiting, {})) w.wake(true);
+    }
 }
 
 void Tweener::kill_node(const Node& node) {
     for (auto& s : tweens_)
-        if (s->node == &node) s->killed = true;
+        if (s->node == &node) mark_killed(*s);
     std::erase_if(tweens_, [](const auto& s) { return s->killed; });
 }
 
 void Tweener::kill_picture(const Picture& picture) {
     for (auto& s : tweens_)
-        if (s->picture == &picture) s->killed = true;
+        if (s->picture == &picture) mark_killed(*s);
     std::erase_if(tweens_, [](const auto& s) { return s->killed; });
 }
 

@@ -8,6 +8,10 @@
 // never outlives its node: destroying the node kills it without running its
 // completion step. An animation started during a frame begins counting at the
 // next frame; one with no duration and no delay takes its end value at once.
+//
+// A timed sequence may `co_await` an animation: it resumes right after the
+// animation's completion step, in the same frame step (true), or at the next
+// frame boundary when the animation is killed (false). See platform/sequence.h.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +20,7 @@
 
 #include "platform/math.h"
 #include "platform/random.h"
+#include "platform/sequence.h"
 
 namespace tallowby {
 
@@ -34,15 +39,24 @@ public:
     Tween() = default;
     explicit Tween(std::shared_ptr<TweenState> s) : state_(std::move(s)) {}
 
-    bool valid() const { return static_cast<bool>(state_); }
     // Still running or waiting for its delay.
     bool is_playing() const;
+    // Ran to its end (and so took its end value).
+    bool finished() const;
     // Stops it where it is, without its completion step.
     void kill();
 
     Tween& set_ease(Ease ease);
     Tween& set_delay(double seconds);
     Tween& on_complete(std::function<void()> step);
+
+    struct Awaiter {
+        std::shared_ptr<TweenState> state;
+        bool await_ready() const noexcept;
+        void await_suspend(Sequence::Handle waiting);
+        bool await_resume() const noexcept;
+    };
+    Awaiter operator co_await() const { return Awaiter{state_}; }
 
 private:
     std::shared_ptr<TweenState> state_;
@@ -82,7 +96,6 @@ public:
 
     // Animations still running or waiting for their delay.
     std::size_t playing() const;
-    std::uint64_t current_frame() const { return frame_; }
 
 private:
     Tween add(std::shared_ptr<TweenState> state);

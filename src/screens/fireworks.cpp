@@ -12,8 +12,8 @@ void FireworksParticleSoundSystem::awake() {
 }
 
 void FireworksParticleSoundSystem::on_shown() {
-    start_sequence(loop(audio_core, fiyu, 6.0), "fireworks");
-    start_sequence(loop(audio_core_2, fireCracker, 6.2), "fireworks");
+    start_sequence(loop(audio_core, fiyu, 6.0), "fireworks", Runs::endlessly);
+    start_sequence(loop(audio_core_2, fireCracker, 6.2), "fireworks", Runs::endlessly);
 }
 
 void FireworksParticleSoundSystem::on_hidden() { stop_sequences(); }

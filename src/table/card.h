@@ -7,6 +7,7 @@
 
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "table/klondike_rules.h"
 
 namespace tallowby {
 
@@ -45,6 +46,8 @@ public:
     void disable_card(bool anim);
     void deactivate();
     void activate();
+
+    klondike::Face face() const { return {front_value_color, front_value_number, front_value_sign}; }
 
     // The code of the card's identity, or -1 before it has one.
     std::int32_t code() const {

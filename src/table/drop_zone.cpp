@@ -3,6 +3,7 @@
 #include "moves/draggable.h"
 #include "table/card.h"
 #include "table/game_manager.h"
+#include "table/points.h"
 
 namespace tallowby {
 
@@ -40,13 +41,8 @@ void DropZone::awake() { which_dropzone = static_cast<std::int32_t>(node().sibli
 bool DropZone::accepts(const Draggable& d) const {
     const Card* card = d.card;
     if (!card) return false;
-    if (isCollector) {
-        if (empty()) return card->front_value_number == 1;
-        return card->front_value_sign == front_value_sign && !carries_cards(*card) &&
-               card->front_value_number == front_value_number + 1;
-    }
-    if (empty()) return card->front_value_number == 13;
-    return card->front_value_color != front_value_color && card->front_value_number == front_value_number - 1;
+    if (isCollector) return klondike::onto_collector(card->face(), front(), carries_cards(*card));
+    return klondike::onto_column(card->face(), front());
 }
 
 void DropZone::on_drop(PointerEvent& ev) {
@@ -69,13 +65,13 @@ void DropZone::set_new_values(Draggable& d, std::int32_t color, std::int32_t num
     if (isCollector) {
         if (!card.isFoundationPoint) {
             card.isFoundationPoint = true;
-            gm.update_score(10);
+            gm.update_score(points::kOntoCollector);
         }
     } else {
         card.node().set_preferred_height(gm.prefHeight);
         if (!card.isTablePoint) {
             card.isTablePoint = true;
-            gm.update_score(5);
+            gm.update_score(points::kOntoColumn);
         }
     }
 
@@ -109,7 +105,7 @@ void DropZone::enable_disabled_card(Node& vert_trans) {
     if (Card* front = front_card(vert_trans)) {
         if (!front->isTurnedPoint) {
             front->isTurnedPoint = true;
-            GameManager::instance->update_score(5);
+            GameManager::instance->update_score(points::kCardTurnedUp);
         }
         front->enable_card(true);
         zone->set_front_values(front->front_value_color, front->front_value_number, front->front_value_sign);

@@ -6,6 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/node.h"
+#include "table/klondike_rules.h"
 
 namespace tallowby {
 
@@ -40,6 +41,8 @@ public:
     // The placement rule, from the front values and the moving card alone.
     bool accepts(const Draggable& d) const;
     bool empty() const { return front_value_color == -1; }
+    // The face of the front card as the zone has booked it.
+    klondike::Face front() const { return {front_value_color, front_value_number, front_value_sign}; }
 
 private:
     void set_new_values(Draggable& d, std::int32_t color, std::int32_t number, std::int32_t sign);

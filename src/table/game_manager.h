@@ -15,6 +15,7 @@
 #include "platform/graphic.h"
 #include "platform/node.h"
 #include "platform/sequence.h"
+#include "table/table_hold.h"
 #include "table/undo_record.h"
 
 namespace tallowby {
@@ -52,7 +53,9 @@ public:
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
     float prefHeight = 240;                   // scene data
     std::vector<Picture*> dropzone_lights;    // scene data
-    bool isLocked = false;
+    // Locked while some move holds the table (table/table_hold.h); moves
+    // take their hold with isLocked.take().
+    TableLock isLocked;
     DateTime start_date;
     DateTime finish_date;
     bool isLoaded = false;
@@ -88,7 +91,9 @@ public:
     void move_back();
     void undo_draw_cards();
 
-    // placement search
+    // placement search: collector zones first, then play zones, each in list
+    // order; the zones' acceptance is table/klondike_rules.h
+    DropZone* first_zone_taking(const Draggable& d) const;
     bool check_available_place(Draggable* d, bool isHint);
     bool check_collector_hint(Draggable* d, bool isHint);
 

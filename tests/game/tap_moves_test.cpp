@@ -162,6 +162,51 @@ TEST_F(TapTest, TapsOnCardsThatCannotBePlayedDoNothing) {
     EXPECT_EQ(GameManager::move_number, 1);
 }
 
+// The stock is ignored while a waste card flies to its zone: until it lands
+// the card is still the waste's top, and a draw would shrink it away with the
+// older waste cards, deal the fan from under it and book a draw between the
+// play and its landing.
+TEST_F(TapTest, AStockTapWhileAWasteCardFliesToItsZoneIsIgnored) {
+    launch_on_deal(3);
+    for (const char* line : {"tap 101", "tap 201", "tap 213", "tap stock"}) {
+        run(line);
+        run("settle");
+    }
+    ASSERT_EQ(waste(), (std::vector<int>{303, 304, 305}));
+    const auto moves = GameManager::move_number;
+    const auto records = undo_depth();
+    run("tap 305");
+    ASSERT_TRUE(gm().isLocked);
+    run("frames 3");
+    run("tap stock");
+    run("settle");
+    EXPECT_EQ(pile(play(3)).back(), 305);
+    EXPECT_FLOAT_EQ(card(305).node().scale().x, 1.0f);
+    EXPECT_EQ(waste(), (std::vector<int>{303, 304}));
+    EXPECT_TRUE(card(304).isEnable);
+    EXPECT_EQ(stock().front(), 306);
+    EXPECT_EQ(GameManager::move_number, moves + 1);
+    EXPECT_EQ(undo_depth(), records + 1);
+}
+
+// A move holds the table from its own sequence: a scene torn down while a
+// card flies lets go of it with the move, and the next table plays at once.
+TEST_F(TapTest, ATableTornDownMidFlightLeavesTheNextOneFree) {
+    launch_on_deal(3);
+    run("tap 101");
+    run("frames 2");
+    ASSERT_TRUE(gm().isLocked);
+    ASSERT_EQ(moving(), std::vector<int>{101});
+    run("press pause");
+    run("press try_again");
+    run("settle");
+    EXPECT_FALSE(gm().isLocked);
+    EXPECT_TRUE(moving().empty());
+    run("tap 101");
+    run("settle");
+    EXPECT_EQ(pile(collector(0)), std::vector<int>{101});
+}
+
 TEST_F(TapTest, TapsWhileACardFliesOrShakesDoNothing) {
     launch_on_deal(3);
     run("tap 101");  // flies to collector 0

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <set>
 
 #include "deal/card_creator.h"
 #include "driver/targets.h"
@@ -22,9 +21,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSettleLimit = 60.0;
-// Sequences that never end by themselves; the table is at rest while only
-// these wait.
-const std::set<std::string> kEndless = {"timer", "fireworks", "auto_complete"};
 
 std::filesystem::path make_temp_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tallowby-sim-XXXXXX").string();
@@ -148,7 +144,7 @@ void SimSession::settle() {
         const bool busy = engine_->tweens().playing() > 0 || (gm && gm->isLocked) || engine_->scene_load_pending() ||
                           engine_->has_pending_work() || ads_.busy() ||
                           engine_->scheduler().waiting_except([](Sequence::Handle h) {
-                              return kEndless.count(h.promise().tag) > 0;
+                              return h.promise().runs == Runs::endlessly;
                           }) > 0;
         if (!busy) return;
         if (engine_->time() - start > kSettleLimit)
