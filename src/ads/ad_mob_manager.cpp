@@ -1,11 +1,11 @@
 #include "ads/ad_mob_manager.h"
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 #ifndef TALLOWBY_AD_BANNER_UNIT

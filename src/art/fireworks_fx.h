@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "art/raster.h"
+#include "base/random.h"
 #include "platform/math.h"
-#include "platform/random.h"
 
 namespace tallowby {
 

@@ -1,9 +1,9 @@
-#include "deal/card_creator.h"
+#include "table/card_creator.h"
 
 #include <charconv>
 
+#include "base/pref_keys.h"
 #include "deal/deal_sets.h"
-#include "persistence/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"

@@ -1,11 +1,11 @@
-#include "moves/draggable.h"
+#include "table/draggable.h"
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

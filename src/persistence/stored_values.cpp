@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

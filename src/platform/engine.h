@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/event_system.h"
 #include "platform/math.h"
 #include "platform/node.h"
-#include "platform/random.h"
 #include "platform/sequence.h"
 #include "platform/tween.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/math.h"
-#include "platform/random.h"
 
 namespace tallowby {
 

@@ -1,8 +1,7 @@
 #include "screens/pop_ups.h"
 
 #include "ads/ad_mob_manager.h"
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/statistics.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
@@ -11,6 +10,7 @@
 #include "platform/prefs.h"
 #include "screens/rate.h"
 #include "screens/sounds.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 namespace tallowby {

@@ -1,6 +1,6 @@
 #include "screens/rate.h"
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"

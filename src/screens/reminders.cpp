@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"

@@ -1,6 +1,6 @@
 #include "screens/sounds.h"
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "screens/pop_ups.h"

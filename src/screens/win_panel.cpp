@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ads/ad_mob_manager.h"
-#include "flow/time_bonus.h"
 #include "persistence/statistics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "screens/figure_text.h"
 #include "table/game_manager.h"
+#include "table/time_bonus.h"
 
 namespace tallowby {
 

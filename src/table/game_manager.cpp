@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 
 namespace tallowby {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/random.h"
+#include "base/random.h"
 #include "scene/game_scene.h"
 #include "table_fixture.h"
 

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
+#include "driver/sim_session.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "sim/sim_session.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

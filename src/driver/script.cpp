@@ -1,4 +1,4 @@
-#include "sim/script.h"
+#include "driver/script.h"
 
 #include <charconv>
 #include <cmath>

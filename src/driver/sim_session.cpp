@@ -1,18 +1,18 @@
-#include "sim/sim_session.h"
+#include "driver/sim_session.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <set>
 
-#include "deal/card_creator.h"
+#include "base/lifetime_keys.h"
 #include "driver/targets.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
-#include "persistence/lifetime_keys.h"
 #include "platform/sqlite_store.h"
 #include "scene/game_scene.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
