@@ -19,7 +19,10 @@ GameManager* GameManager::instance = nullptr;
 UndoStack GameManager::undoProporties;
 
 GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        stored::report_once_in(nullptr);
+    }
 }
 
 void GameManager::awake() {
@@ -29,6 +32,7 @@ void GameManager::awake() {
         return;
     }
     instance = this;
+    stored::report_once_in(&reported_values);
     draw_count = stored::draw_count(engine());
     temp_index = 2;
     move_number = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/stored_values.h"
 #include "platform/clock.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
@@ -64,7 +65,7 @@ public:
     float card_move_speed = 0.5f;
     std::int32_t deck_restart_counter = 0;
     // Stored keys whose out-of-range value this game has logged already.
-    std::set<std::string, std::less<>> reported_values;
+    stored::ReportedKeys reported_values;
 
     ~GameManager() override;
     void awake() override;  // creation
