@@ -16,8 +16,6 @@
 
 namespace tallowby {
 
-CardCreator* CardCreator::instance = nullptr;
-
 namespace {
 
 // A whole decimal number and nothing else.
@@ -37,16 +35,11 @@ std::vector<std::int32_t> CardCreator::ordered_deck() {
     return deck;
 }
 
-CardCreator::~CardCreator() {
-    if (instance == this) instance = nullptr;
-}
-
 void CardCreator::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
     gameConstructSets = {GCSet1_EASY, GCSet1_HARD, GCSet2_EASY, GCSet2_HARD};
 }
 

@@ -71,7 +71,7 @@ void Draggable::on_begin_drag(PointerEvent& ev) {
     if (card->isOnTable) set_all_sub_childs_parent();
     node().set_parent(*gm.temp_parent);
     temp_vector = pointer_on_table(ev) - node().world_position();
-    node().set_blocks_hits(false);
+    node().set_takes_hits(false);
     gm.isLocked = true;
     holded = true;
 }
@@ -102,7 +102,7 @@ void Draggable::OnEnableHelper() {
     parentToReturnTo = oldParent = node().parent();
     if (card->isOnTable) set_all_sub_childs_parent();
     node().set_parent(*GameManager::instance->temp_parent);
-    node().set_blocks_hits(false);
+    node().set_takes_hits(false);
 }
 
 void Draggable::set_all_sub_childs_parent() {
@@ -165,7 +165,7 @@ void Draggable::land_after_flight() {
 bool Draggable::into_destination() {
     GameManager& gm = *GameManager::instance;
     node().set_parent(*parentToReturnTo);
-    node().set_blocks_hits(true);
+    node().set_takes_hits(true);
     if (card->isOnTable) {
         redo_all_sub_childs_parent();
         return false;

@@ -15,18 +15,11 @@
 
 namespace tallowby {
 
-Rate* Rate::instance = nullptr;
-
-Rate::~Rate() {
-    if (instance == this) instance = nullptr;
-}
-
 void Rate::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 std::string Rate::store_page() {

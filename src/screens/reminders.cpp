@@ -9,8 +9,6 @@
 
 namespace tallowby {
 
-Notifications* Notifications::instance = nullptr;
-
 namespace {
 
 NotificationRequest reminder(std::int32_t id, double delay_s) {
@@ -31,16 +29,11 @@ NotificationRequest reminder(std::int32_t id, double delay_s) {
 
 }  // namespace
 
-Notifications::~Notifications() {
-    if (instance == this) instance = nullptr;
-}
-
 void Notifications::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void Notifications::start() { notif_SendCustom(); }

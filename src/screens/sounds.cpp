@@ -7,19 +7,12 @@
 
 namespace tallowby {
 
-Sounds* Sounds::instance = nullptr;
-
-Sounds::~Sounds() {
-    if (instance == this) instance = nullptr;
-}
-
 void Sounds::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
     audio_core = node().get_component<AudioOutput>();
-    instance = this;
 }
 
 void Sounds::start() {

@@ -13,22 +13,15 @@
 
 namespace tallowby {
 
-WinPanel* WinPanel::instance = nullptr;
-
 namespace {
 constexpr float kBackdropOpacity = 0.45f;
 }  // namespace
 
-WinPanel::~WinPanel() {
-    if (instance == this) instance = nullptr;
-}
-
 void WinPanel::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void WinPanel::after_interstitial(bool showing, std::int32_t closes_before) {

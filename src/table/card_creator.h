@@ -10,6 +10,7 @@
 
 #include "platform/math.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/sequence.h"
 #include "table/card.h"
 
@@ -17,10 +18,8 @@ namespace tallowby {
 
 class GameConstructSet;
 
-class CardCreator : public Component {
+class CardCreator : public Component, public SharedInstance<CardCreator> {
 public:
-    static CardCreator* instance;
-
     std::vector<CardSprites> card_sprites;        // scene data
     std::vector<std::string> minicard_sprites;    // scene data
     std::vector<std::string> back_sprite;         // scene data
@@ -43,7 +42,6 @@ public:
 
     static std::vector<std::int32_t> ordered_deck();
 
-    ~CardCreator() override;
     void awake() override;  // creation
     void start() override;  // scene start
 

@@ -15,23 +15,18 @@
 namespace tallowby {
 
 std::int32_t GameManager::move_number = 0;
-GameManager* GameManager::instance = nullptr;
 UndoStack GameManager::undoProporties;
 
 GameManager::~GameManager() {
-    if (instance == this) {
-        instance = nullptr;
-        stored::report_once_in(nullptr);
-    }
+    if (instance == this) stored::report_once_in(nullptr);
 }
 
 void GameManager::awake() {
     if (auto* analytics = engine().services().analytics) analytics->initialize();
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
     stored::report_once_in(&reported_values);
     draw_count = stored::draw_count(engine());
     temp_index = 2;

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/sequence.h"
 #include "table/undo_record.h"
 
@@ -24,11 +25,10 @@ class Card;
 class DropZone;
 class Draggable;
 
-class GameManager : public Component {
+class GameManager : public Component, public SharedInstance<GameManager> {
 public:
     // --- shared by the whole program -----------------------------------------
     static std::int32_t move_number;
-    static GameManager* instance;
     static UndoStack undoProporties;
 
     // --- per controller ---------------------------------------------------------
