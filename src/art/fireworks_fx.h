@@ -12,6 +12,9 @@
 
 namespace tallowby {
 
+// The name of the `Effect` the front ends draw with this.
+inline constexpr const char* kFireworksEffect = "fireworks";
+
 struct Particle {
     enum class Kind { rocket, spark, trail } kind = Kind::spark;
     Vec2 position, velocity;

@@ -11,6 +11,7 @@
 #include "platform/graphic.h"
 #include "platform/sqlite_store.h"
 #include "scene/game_scene.h"
+#include "scene/table_layout.h"
 #include "table/card.h"
 #include "table/card_creator.h"
 #include "table/drop_zone.h"
@@ -103,7 +104,7 @@ void SimSession::launch() {
     services.notifications = &notifications_;
     services.app = &app_;
     services.ads = &ads_;
-    engine_ = std::make_unique<Engine>(services);
+    engine_ = std::make_unique<Engine>(services, layout::canvas);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
     engine_->step(kFrame);

@@ -279,6 +279,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 
     // The win: fireworks over the table, a turning flare behind them.
     Node& fireworks = make(root, "fireworks", {}, {canvas_w, canvas_h});
+    fireworks.add_component<Effect>().set_name("fireworks");  // drawn by art/fireworks_fx
     fireworks.add_component<AudioOutput>();
     fireworks.add_component<AudioOutput>();
     fireworks.add_component<FireworksParticleSoundSystem>();
