@@ -47,7 +47,7 @@ public:
     TextLabel* score_text = nullptr;          // scene data
     TextLabel* move_text = nullptr;           // scene data
     TextLabel* time_text = nullptr;           // scene data
-    bool lol = false;                         // scene data
+    bool lol = false;  // scene data; nothing reads it; kept as part of the component's state
     Button* undo_button = nullptr;            // scene data
     Node* fireworks = nullptr;                // scene data
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
@@ -62,7 +62,7 @@ public:
     double total_sec = 0;
     bool isFinished = false;
     Node* auto_complete = nullptr;            // scene data
-    float card_move_speed = 0.5f;
+    float card_move_speed = 0.5f;  // nothing reads it; kept as part of the component's state
     std::int32_t deck_restart_counter = 0;
     // Stored keys whose out-of-range value this game has logged already.
     stored::ReportedKeys reported_values;
