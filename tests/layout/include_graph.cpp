@@ -111,8 +111,14 @@ std::vector<Include> read_includes(const fs::path& root_in) {
     for (const char* top : {"src", "tools", "tests"}) {
         if (!fs::is_directory(root / top)) continue;
         std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(root / top))
-            if (entry.is_regular_file() && is_source(entry.path())) files.push_back(entry.path());
+        for (auto it = fs::recursive_directory_iterator(root / top); it != fs::recursive_directory_iterator(); ++it) {
+            // The browser tests' npm packages are no part of the project.
+            if (it->is_directory() && it->path().filename() == "node_modules") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file() && is_source(it->path())) files.push_back(it->path());
+        }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::ifstream in(file);

@@ -17,7 +17,8 @@ struct Include {
     std::string header;
 };
 
-// Every quoted include of the C++ files under src/, tools/ and tests/ that
+// Every quoted include of the C++ files under src/, tools/ and tests/ (not
+// the npm packages of tests/web/node_modules) that
 // names a file of the project: the name is looked up beside the including
 // file first, then under src/, tools/ and tests/, as the build's include
 // paths do. Includes naming nothing in the project (generated or system
