@@ -18,23 +18,23 @@
 #include <utility>
 #include <vector>
 
-#include "art/art.h"
-#include "art/letterbox.h"
 #include "app/log_file.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/window_size.h"
 #include "app/store_notice.h"
 #include "app/window_services.h"
+#include "app/window_size.h"
+#include "art/art.h"
+#include "art/letterbox.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/frame_pacing.h"
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
-#include "scene/table_layout.h"
 #include "scene/keyboard.h"
+#include "scene/table_layout.h"
 
 namespace tallowby {
 
