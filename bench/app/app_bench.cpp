@@ -12,14 +12,14 @@
 #include <regex>
 #include <sstream>
 
-#include "art/art.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
+#include "art/art.h"
+#include "driver/sim_session.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "process.h"
-#include "sim/sim_session.h"
 #include "x_close.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <random>
 
-#include "deal/card_creator.h"
 #include "deal/deal_library.h"
+#include "driver/sim_session.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "sim/sim_session.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "ads/ad_mob_manager.h"
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 #ifndef TALLOWBY_AD_BANNER_UNIT
@@ -24,22 +24,15 @@ const char* AdUnits::banner() { return TALLOWBY_AD_BANNER_UNIT; }
 const char* AdUnits::interstitial() { return TALLOWBY_AD_INTERSTITIAL_UNIT; }
 const char* AdUnits::rewarded() { return TALLOWBY_AD_REWARDED_UNIT; }
 
-AdMobManager* AdMobManager::instance = nullptr;
-
-AdMobManager::~AdMobManager() {
-    if (instance == this) instance = nullptr;
-}
-
 AdSdk* AdMobManager::sdk() const { return engine().services().ads; }
 
 void AdMobManager::log(const std::string& line) const { engine().log().line(line); }
 
 void AdMobManager::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         node().destroy();
         return;
     }
-    instance = this;
     engine().keep_across_loads(node());
 }
 

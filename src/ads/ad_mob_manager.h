@@ -11,6 +11,7 @@
 
 #include "platform/ads.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 
 namespace tallowby {
 
@@ -21,10 +22,8 @@ struct AdUnits {
     static const char* rewarded();
 };
 
-class AdMobManager : public Component {
+class AdMobManager : public Component, public SharedInstance<AdMobManager> {
 public:
-    static AdMobManager* instance;
-
     std::shared_ptr<InterstitialAd> interstitial;
     std::shared_ptr<BannerAd> bannerView;
     std::shared_ptr<RewardedAd> rewardedAd;
@@ -37,7 +36,6 @@ public:
     // wait for the one shown after a win.
     std::int32_t interstitial_closes = 0;
 
-    ~AdMobManager() override;
     void awake() override;
     void start() override;
     void on_focus(bool focused) override;

@@ -10,10 +10,10 @@
 
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
+#include "driver/script.h"
+#include "driver/sim_session.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
-#include "sim/script.h"
-#include "sim/sim_session.h"
 
 namespace tallowby {
 

@@ -192,7 +192,7 @@ void SdlDrawer::draw_text(const DrawItem& item) {
 void SdlDrawer::advance_effects(const DrawList& list, double dt) {
     const DrawItem* fw = nullptr;
     for (const DrawItem& item : list)
-        if (item.kind == DrawItem::Kind::effect && item.name == kFireworksNode) fw = &item;
+        if (item.kind == DrawItem::Kind::effect && item.name == kFireworksEffect) fw = &item;
     if (!fw) {
         fireworks_.reset();
         return;
@@ -255,7 +255,7 @@ void SdlDrawer::draw(const DrawList& list) {
                 break;
             case DrawItem::Kind::text: draw_text(item); break;
             case DrawItem::Kind::effect:
-                if (item.name == kFireworksNode) draw_fireworks();
+                if (item.name == kFireworksEffect) draw_fireworks();
                 break;
         }
     }

@@ -18,15 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "art/art.h"
-#include "art/letterbox.h"
 #include "app/log_file.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/window_size.h"
 #include "app/store_notice.h"
 #include "app/window_services.h"
+#include "app/window_size.h"
+#include "art/art.h"
+#include "art/letterbox.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
@@ -34,6 +34,7 @@
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
 #include "scene/keyboard.h"
+#include "scene/table_layout.h"
 
 namespace tallowby {
 
@@ -73,7 +74,7 @@ public:
     Window(const AppOptions& options, WindowServices& services, FontSet& fonts, SDL_Window* window,
            SDL_Renderer* renderer)
         : options_(options), services_(services), window_(window), renderer_(renderer),
-          engine_(with_ads(services.engine_services(), &ads_)), drawer_(renderer, fonts, services.log),
+          engine_(with_ads(services.engine_services(), &ads_), layout::canvas), drawer_(renderer, fonts, services.log),
           house_ads_(std::make_unique<HouseAdSdk>(engine_, HouseAdSdk::Settings{})) {
         ads_.target = house_ads_.get();
         register_game_scene(engine_);
@@ -387,7 +388,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 SDL_Rect usable{0, 0, 1280, 800};
                 SDL_GetDisplayUsableBounds(0, &usable);
                 h = std::min(1100, static_cast<int>(static_cast<float>(usable.h) * 0.92f));
-                w = static_cast<int>(std::lround(static_cast<float>(h) * 1320.0f / 2346.0f));
+                w = static_cast<int>(std::lround(static_cast<float>(h) * layout::canvas_w / layout::canvas_h));
             }
             SDL_Window* window = SDL_CreateWindow("Tallowby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

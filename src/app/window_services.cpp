@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/options.h"
-#include "persistence/lifetime_keys.h"
+#include "base/lifetime_keys.h"
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "platform/sqlite_store.h"

@@ -7,15 +7,23 @@
 // fitted whole, so the window must give it at least 10 / 34 of a pixel per
 // unit both ways.
 
-#include <cmath>
+#include "scene/table_layout.h"
 
 namespace tallowby {
 
 inline constexpr float kSmallestFontUnits = 34;
 inline constexpr float kLegibleFontPixels = 10;
 inline constexpr float kMinCanvasScale = kLegibleFontPixels / kSmallestFontUnits;
-// 1320 × 2346 canvas units at that scale, rounded up.
-inline constexpr int kMinWindowW = 389;
-inline constexpr int kMinWindowH = 690;
+
+// `units` canvas units at that scale, in whole pixels rounded up.
+constexpr int legible_pixels(float units) {
+    const float pixels = units * kLegibleFontPixels / kSmallestFontUnits;
+    const int whole = static_cast<int>(pixels);
+    return static_cast<float>(whole) < pixels ? whole + 1 : whole;
+}
+// The canvas at that scale (389 × 690).
+inline constexpr int kMinWindowW = legible_pixels(layout::canvas_w);
+inline constexpr int kMinWindowH = legible_pixels(layout::canvas_h);
+static_assert(kMinWindowW == 389 && kMinWindowH == 690);
 
 }  // namespace tallowby

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "art/raster.h"
+#include "base/random.h"
 #include "platform/math.h"
-#include "platform/random.h"
 
 namespace tallowby {
+
+// The name of the `Effect` the front ends draw with this.
+inline constexpr const char* kFireworksEffect = "fireworks";
 
 struct Particle {
     enum class Kind { rocket, spark, trail } kind = Kind::spark;

@@ -1,9 +1,9 @@
-#include "deal/card_creator.h"
+#include "table/card_creator.h"
 
 #include <charconv>
 
+#include "base/pref_keys.h"
 #include "deal/deal_sets.h"
-#include "persistence/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
@@ -15,8 +15,6 @@
 #include "table/game_manager.h"
 
 namespace tallowby {
-
-CardCreator* CardCreator::instance = nullptr;
 
 namespace {
 
@@ -37,16 +35,11 @@ std::vector<std::int32_t> CardCreator::ordered_deck() {
     return deck;
 }
 
-CardCreator::~CardCreator() {
-    if (instance == this) instance = nullptr;
-}
-
 void CardCreator::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
     gameConstructSets = {GCSet1_EASY, GCSet1_HARD, GCSet2_EASY, GCSet2_HARD};
 }
 

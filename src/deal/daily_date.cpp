@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 
 namespace tallowby {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 namespace tallowby {

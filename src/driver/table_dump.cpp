@@ -3,12 +3,12 @@
 
 #include "driver/table_dump.h"
 
-#include "deal/card_creator.h"
 #include "driver/dump_panels.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/prefs.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

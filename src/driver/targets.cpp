@@ -1,8 +1,8 @@
 #include "driver/targets.h"
 
-#include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "flow/time_bonus.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/statistics.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/game_manager.h"
+#include "table/time_bonus.h"
 
 namespace tallowby {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
 #include "platform/engine.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 #include "table/points.h"
 

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 #include "table/points.h"

@@ -1,9 +1,7 @@
 // The win check, the automatic finish and the interstitial after a win.
 
 #include "ads/ad_mob_manager.h"
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/statistics.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
@@ -11,6 +9,8 @@
 #include "platform/prefs.h"
 #include "screens/win_panel.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -1,12 +1,12 @@
-#include "moves/draggable.h"
+#include "table/draggable.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "deal/card_creator.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
@@ -67,7 +67,7 @@ void Draggable::on_begin_drag(PointerEvent& ev) {
     if (card->isOnTable) set_all_sub_childs_parent();
     node().set_parent(*gm.temp_parent);
     temp_vector = pointer_on_table(ev) - node().world_position();
-    node().set_blocks_hits(false);
+    node().set_takes_hits(false);
     drag_hold = gm.isLocked.take();
     holded = true;
 }
@@ -98,7 +98,7 @@ void Draggable::OnEnableHelper() {
     parentToReturnTo = oldParent = node().parent();
     if (card->isOnTable) set_all_sub_childs_parent();
     node().set_parent(*GameManager::instance->temp_parent);
-    node().set_blocks_hits(false);
+    node().set_takes_hits(false);
 }
 
 void Draggable::set_all_sub_childs_parent() {
@@ -158,7 +158,7 @@ Sequence Draggable::EndDragHelp(bool isDifferent) {
 bool Draggable::into_destination() {
     GameManager& gm = *GameManager::instance;
     node().set_parent(*parentToReturnTo);
-    node().set_blocks_hits(true);
+    node().set_takes_hits(true);
     if (card->isOnTable) {
         redo_all_sub_childs_parent();
         return false;

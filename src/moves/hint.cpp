@@ -2,10 +2,10 @@
 // a proper run above it, that some zone would take, and lights that zone with
 // its drop light while the card shakes.
 
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -1,8 +1,8 @@
 // The search for the zone that takes a tapped card: collector zones first,
 // then play zones, each in list order.
 
-#include "moves/draggable.h"
 #include "table/card.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"

@@ -4,22 +4,21 @@
 #include <cstdio>
 #include <string>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "table/game_manager.h"
 
 namespace tallowby {
 
 namespace {
 
+stored::ReportedKeys* reported = nullptr;
+
 // One line per key and game: the controller of the game in progress keeps
 // the keys already reported (without a game, every read reports).
 void report(Engine& engine, std::string_view key, const std::string& value, const std::string& fallback) {
-    if (GameManager* gm = GameManager::instance) {
-        if (!gm->reported_values.emplace(key).second) return;
-    }
+    if (reported && !reported->emplace(key).second) return;
     engine.log().line("stored \"" + std::string(key) + "\" holds " + value + ", out of range; read as " + fallback);
 }
 
@@ -56,6 +55,8 @@ double counted_seconds(double seconds) {
 }
 
 namespace stored {
+
+void report_once_in(ReportedKeys* keys) { reported = keys; }
 
 std::int32_t int_in(Engine& engine, std::string_view key, std::int32_t fallback, std::int32_t lo, std::int32_t hi) {
     const std::int32_t v = engine.prefs().get_int(key, fallback);

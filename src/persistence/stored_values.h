@@ -12,7 +12,10 @@
 // stays there.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace tallowby {
@@ -20,6 +23,12 @@ namespace tallowby {
 class Engine;
 
 namespace stored {
+
+// The keys whose out-of-range value the game in progress has logged. The
+// game's controller keeps one and names it here for as long as it is the
+// game's controller; while none is named, every read reports.
+using ReportedKeys = std::set<std::string, std::less<>>;
+void report_once_in(ReportedKeys* keys);
 
 // The longest a game can have lasted, in seconds (a hundred years): elapsed
 // times beyond it are a clock that jumped, not play.

@@ -91,16 +91,11 @@ void visit(const Node& n, const Frame& parent, bool is_root, DrawList& out) {
                 item.font_size = label->font_size() * item.scale.y;
                 out.push_back(std::move(item));
             }
+        } else if (const auto* effect = dynamic_cast<const Effect*>(g)) {
+            DrawItem item = item_for(n, f, DrawItem::Kind::effect);
+            item.name = effect->name();
+            out.push_back(std::move(item));
         }
-    } else if (!g && n.name() == kFlareNode) {
-        DrawItem item = item_for(n, f, DrawItem::Kind::picture);
-        item.name = kFlareSprite;
-        if (item.size.x > kTiny && item.size.y > kTiny) out.push_back(std::move(item));
-    }
-    if (n.name() == kFireworksNode) {
-        DrawItem item = item_for(n, f, DrawItem::Kind::effect);
-        item.name = kFireworksNode;
-        out.push_back(std::move(item));
     }
     for (std::size_t i = 0; i < n.child_count(); ++i) visit(*n.child(i), f, false, out);
 }

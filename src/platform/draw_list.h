@@ -24,7 +24,7 @@ struct DrawItem {
     enum class Kind {
         picture,  // `name` is a sprite handle
         text,     // `name` is the text, in UTF-8
-        effect,   // `name` is an effect drawn by the backend ("fireworks")
+        effect,   // `name` is an `Effect` the backend draws by its own code ("fireworks")
     };
     Kind kind = Kind::picture;
     // An empty picture name draws a plain rectangle in `color`.
@@ -49,12 +49,5 @@ using DrawList = std::vector<DrawItem>;
 // one list across frames keeps its storage.
 void build_draw_list(const Engine& engine, DrawList& out);
 DrawList build_draw_list(const Engine& engine);
-
-// The names of nodes that the backend draws as effects while they are shown.
-inline constexpr const char* kFireworksNode = "fireworks";
-// The decorative flare: drawn with the "ui/flare" picture when it has no
-// picture of its own.
-inline constexpr const char* kFlareNode = "flare";
-inline constexpr const char* kFlareSprite = "ui/flare";
 
 }  // namespace tallowby

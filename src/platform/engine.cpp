@@ -9,8 +9,12 @@
 
 namespace tallowby {
 
-Engine::Engine(Services services)
-    : services_(services), random_(0), id_source_(0x1D5), kept_root_(std::make_unique<Node>(*this, "kept")) {
+Engine::Engine(Services services, Vec2 canvas_size)
+    : services_(services),
+      random_(0),
+      id_source_(0x1D5),
+      kept_root_(std::make_unique<Node>(*this, "kept")),
+      canvas_size_(canvas_size) {
     // Like a device's generator, ours starts each run from the clock, so the
     // first random choice of a run is not the same every time. On the fake
     // clock this is fixed, which keeps tests and scripts repeatable.

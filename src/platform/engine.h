@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/event_system.h"
 #include "platform/math.h"
 #include "platform/node.h"
-#include "platform/random.h"
 #include "platform/sequence.h"
 #include "platform/tween.h"
 
@@ -57,7 +57,9 @@ using SceneBuilder = std::function<void(Engine&, Node& root)>;
 
 class Engine {
 public:
-    explicit Engine(Services services);
+    // `canvas_size`: the size of the drawing surface every scene is laid out
+    // on, in layout units; the game's is scene/table_layout.h's.
+    Engine(Services services, Vec2 canvas_size);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -84,9 +86,8 @@ public:
     // Keeps a node and its subtree alive across scene loads.
     Node& kept_root() { return *kept_root_; }
     void keep_across_loads(Node& node);
-    // The size of the table's drawing surface, in layout units.
+    // The size of the drawing surface, in layout units, as given at construction.
     Vec2 canvas_size() const { return canvas_size_; }
-    void set_canvas_size(Vec2 s) { canvas_size_ = s; }
 
     // --- the frame ------------------------------------------------------------
     void step(double dt);
@@ -108,7 +109,6 @@ public:
     void node_destroying(Node& n);
     void request_cleanup() { cleanup_needed_ = true; }
     void start_sequence(Sequence& sequence);
-    bool building_scene() const { return building_; }
     // Components that will get their start call at the next frame, and input
     // not yet delivered: work the next frame will do.
     bool has_pending_work() const;
@@ -134,7 +134,7 @@ private:
     std::string scene_name_;
     std::unique_ptr<Node> scene_root_;
     std::unique_ptr<Node> kept_root_;  // parent of the nodes kept across loads
-    Vec2 canvas_size_{1320, 2346};
+    Vec2 canvas_size_;
 
     std::vector<Component*> components_;  // creation order; null once destroyed
     std::vector<Component*> awaiting_awake_;

@@ -27,7 +27,7 @@ void execute(Node* node, Fn&& fn) {
 }
 
 void collect_hit(Node& n, Vec2 p, Node*& best) {
-    if (!n.shown_self() || n.destroyed() || !n.blocks_hits()) return;
+    if (!n.shown_self() || n.destroyed() || !n.takes_hits()) return;
     if (Graphic* g = n.graphic(); g && g->enabled() && g->hit_target() && !g->removed() && n.contains_world_point(p))
         best = &n;
     for (std::size_t i = 0; i < n.child_count(); ++i) collect_hit(*n.child(i), p, best);

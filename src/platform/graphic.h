@@ -48,6 +48,18 @@ private:
     std::string sprite_;
 };
 
+// An effect the front end draws over the node's rectangle with its own code
+// while the node is shown, known to it by name. Catches no hits.
+class Effect : public Graphic {
+public:
+    Effect() { set_hit_target(false); }
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+
+private:
+    std::string name_;
+};
+
 class TextLabel : public Graphic {
 public:
     TextLabel() { set_hit_target(false); }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/ad_views.h"
 #include "platform/ads.h"
-#include "platform/random.h"
 
 namespace tallowby {
 

@@ -243,7 +243,7 @@ void Node::notify_visibility(bool was, bool now) {
 
 bool Node::catches_hits() const {
     for (const Node* n = this; n; n = n->parent_)
-        if (!n->blocks_hits_) return false;
+        if (!n->takes_hits_) return false;
     return true;
 }
 

@@ -128,9 +128,10 @@ public:
     bool shown_self() const { return shown_; }
     bool shown() const;  // this node and all its ancestors are shown
     void set_shown(bool shown);
-    // The switch that stops this node and its subtree from catching pointer hits.
-    bool blocks_hits() const { return blocks_hits_; }
-    void set_blocks_hits(bool b) { blocks_hits_ = b; }
+    // This node's own hit switch: true while it may catch pointer hits; off,
+    // it turns its whole subtree away. `catches_hits` also asks the ancestors.
+    bool takes_hits() const { return takes_hits_; }
+    void set_takes_hits(bool b) { takes_hits_ = b; }
     bool catches_hits() const;  // no ancestor (or itself) has the switch off
 
     // --- layout -------------------------------------------------------------
@@ -192,7 +193,7 @@ private:
     Vec3 rotation_{};
     Vec2 size_{100, 100};
     bool shown_ = true;
-    bool blocks_hits_ = true;
+    bool takes_hits_ = true;
     bool destroyed_ = false;
     std::unique_ptr<VerticalLayout> layout_;
     float preferred_height_ = -1;

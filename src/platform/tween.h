@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/math.h"
-#include "platform/random.h"
 #include "platform/sequence.h"
 
 namespace tallowby {

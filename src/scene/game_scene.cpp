@@ -6,9 +6,7 @@
 #include <memory>
 
 #include "ads/ad_mob_manager.h"
-#include "deal/card_creator.h"
 #include "deal/deal_library.h"
-#include "moves/draggable.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -23,6 +21,8 @@
 #include "screens/reminders.h"
 #include "screens/sounds.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
@@ -279,6 +279,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 
     // The win: fireworks over the table, a turning flare behind them.
     Node& fireworks = make(root, "fireworks", {}, {canvas_w, canvas_h});
+    fireworks.add_component<Effect>().set_name("fireworks");  // drawn by art/fireworks_fx
     fireworks.add_component<AudioOutput>();
     fireworks.add_component<AudioOutput>();
     fireworks.add_component<FireworksParticleSoundSystem>();

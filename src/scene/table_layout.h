@@ -2,10 +2,15 @@
 // Where things sit on the table, in layout units. The canvas is portrait,
 // wide enough for seven columns of 174-unit cards with gaps.
 
+#include "platform/math.h"
+
 namespace tallowby::layout {
 
+// The canvas every front end fits into its window or page, and the one the
+// engine is made with.
 inline constexpr float canvas_w = 1320;
 inline constexpr float canvas_h = 2346;
+inline constexpr Vec2 canvas{canvas_w, canvas_h};
 inline constexpr float card_w = 174;
 inline constexpr float card_h = 240;
 inline constexpr float column_pitch = 186;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 

@@ -14,7 +14,7 @@ namespace tallowby {
 // The particles themselves are drawn by the window for the shown node.
 class FireworksParticleSoundSystem : public Component {
 public:
-    Node* _parentParticleSystem = nullptr;
+    Node* _parentParticleSystem = nullptr;  // nothing reads it; kept as part of the component's state
     AudioOutput* audio_core = nullptr;
     AudioOutput* audio_core_2 = nullptr;
     std::string fiyu = "fiyu";

@@ -1,8 +1,7 @@
 #include "screens/pop_ups.h"
 
 #include "ads/ad_mob_manager.h"
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/statistics.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
@@ -11,11 +10,10 @@
 #include "platform/prefs.h"
 #include "screens/rate.h"
 #include "screens/sounds.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 
 namespace tallowby {
-
-PopUps* PopUps::instance = nullptr;
 
 namespace {
 void place_on(Node* highlight, const std::vector<Node*>& options, std::size_t i) {
@@ -23,16 +21,11 @@ void place_on(Node* highlight, const std::vector<Node*>& options, std::size_t i)
 }
 }  // namespace
 
-PopUps::~PopUps() {
-    if (instance == this) instance = nullptr;
-}
-
 void PopUps::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void PopUps::start() {
@@ -65,15 +58,15 @@ void PopUps::set_settings() {
 void PopUps::panel_on() {
     panel->node().set_shown(true);
     panel->fade_to(0.7f, 0.3f);
-    panel->node().set_blocks_hits(true);
+    panel->node().set_takes_hits(true);
 }
 
 void PopUps::panel_off() {
-    panel->node().set_blocks_hits(false);
+    panel->node().set_takes_hits(false);
     // A panel opened while this fade runs has turned the darkening back on;
     // the fade's end must not hide it from under that panel.
     panel->fade_to(0, 0.2f).on_complete([this] {
-        if (!panel->node().blocks_hits()) panel->node().set_shown(false);
+        if (!panel->node().takes_hits()) panel->node().set_shown(false);
     });
 }
 

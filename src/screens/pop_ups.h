@@ -8,15 +8,14 @@
 
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/sequence.h"
 #include "platform/tween.h"
 
 namespace tallowby {
 
-class PopUps : public Component {
+class PopUps : public Component, public SharedInstance<PopUps> {
 public:
-    static PopUps* instance;
-
     Picture* panel = nullptr;          // scene data
     Node* settings_panel = nullptr;    // scene data
     Node* pause_panel = nullptr;       // scene data
@@ -36,7 +35,6 @@ public:
     std::vector<Node*> front_theme_positions;  // scene data: mini, full
     std::vector<Node*> draw_theme_positions;   // scene data: draw one, draw three
 
-    ~PopUps() override;
     void awake() override;
     void start() override;
 

@@ -1,6 +1,6 @@
 #include "screens/rate.h"
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"
@@ -15,18 +15,11 @@
 
 namespace tallowby {
 
-Rate* Rate::instance = nullptr;
-
-Rate::~Rate() {
-    if (instance == this) instance = nullptr;
-}
-
 void Rate::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 std::string Rate::store_page() {

@@ -2,17 +2,15 @@
 // The rate prompt: yes opens the store page and adds coins; later; never.
 
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/tween.h"
 
 namespace tallowby {
 
-class Rate : public Component {
+class Rate : public Component, public SharedInstance<Rate> {
 public:
-    static Rate* instance;
-
     Node* rate_panel = nullptr;  // scene data
 
-    ~Rate() override;
     void awake() override;
 
     void open_rate();

@@ -2,14 +2,12 @@
 
 #include <limits>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"
 
 namespace tallowby {
-
-Notifications* Notifications::instance = nullptr;
 
 namespace {
 
@@ -31,16 +29,11 @@ NotificationRequest reminder(std::int32_t id, double delay_s) {
 
 }  // namespace
 
-Notifications::~Notifications() {
-    if (instance == this) instance = nullptr;
-}
-
 void Notifications::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void Notifications::start() { notif_SendCustom(); }

@@ -2,14 +2,12 @@
 // The two daily-challenge reminders, rescheduled at every scene start.
 
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 
 namespace tallowby {
 
-class Notifications : public Component {
+class Notifications : public Component, public SharedInstance<Notifications> {
 public:
-    static Notifications* instance;
-
-    ~Notifications() override;
     void awake() override;
     void start() override;
 

@@ -1,25 +1,18 @@
 #include "screens/sounds.h"
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "screens/pop_ups.h"
 
 namespace tallowby {
 
-Sounds* Sounds::instance = nullptr;
-
-Sounds::~Sounds() {
-    if (instance == this) instance = nullptr;
-}
-
 void Sounds::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
     audio_core = node().get_component<AudioOutput>();
-    instance = this;
 }
 
 void Sounds::start() {

@@ -6,13 +6,12 @@
 
 #include "platform/audio.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 
 namespace tallowby {
 
-class Sounds : public Component {
+class Sounds : public Component, public SharedInstance<Sounds> {
 public:
-    static Sounds* instance;
-
     AudioOutput* audio_core = nullptr;
     std::string draw = "draw";
     std::string error = "error";
@@ -21,7 +20,6 @@ public:
     std::string fiyu = "fiyu";
     std::string fireCracker = "fireCracker";
 
-    ~Sounds() override;
     void awake() override;
     void start() override;
 

@@ -6,8 +6,6 @@
 
 namespace tallowby {
 
-StatisticsPanel* StatisticsPanel::instance = nullptr;
-
 namespace {
 constexpr float kBackdropOpacity = 0.85f;
 }  // namespace
@@ -40,16 +38,11 @@ std::string StatisticsPanel::figure_text(const stats::Figures& f, int row) {
     }
 }
 
-StatisticsPanel::~StatisticsPanel() {
-    if (instance == this) instance = nullptr;
-}
-
 void StatisticsPanel::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void StatisticsPanel::refresh() {
@@ -60,13 +53,13 @@ void StatisticsPanel::refresh() {
             if (TextLabel* label = values[row][c]) label->set_text(figure_text(*columns[c], static_cast<int>(row)));
 }
 
-bool StatisticsPanel::is_open() const { return panel && panel->shown_self() && panel->blocks_hits(); }
+bool StatisticsPanel::is_open() const { return panel && panel->shown_self() && panel->takes_hits(); }
 
 void StatisticsPanel::open_stats() {
     if (tweener.is_playing() || !panel || is_open()) return;
     refresh();
     panel->set_shown(true);
-    panel->set_blocks_hits(true);
+    panel->set_takes_hits(true);
     if (backdrop) backdrop->fade_to(kBackdropOpacity, 0.2f);
     if (sheet) tweener = engine().tweens().scale_uniform(*sheet, 1, 0.2).set_ease(Ease::out_back);
 }
@@ -74,7 +67,7 @@ void StatisticsPanel::open_stats() {
 void StatisticsPanel::close_stats() {
     if (tweener.is_playing() || !is_open()) return;
     // The menus under it take touches again at once, as the darkening panel does.
-    panel->set_blocks_hits(false);
+    panel->set_takes_hits(false);
     if (backdrop) backdrop->fade_to(0, 0.2f);
     if (!sheet) {
         panel->set_shown(false);

@@ -11,14 +11,13 @@
 #include "persistence/statistics.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/tween.h"
 
 namespace tallowby {
 
-class StatisticsPanel : public Component {
+class StatisticsPanel : public Component, public SharedInstance<StatisticsPanel> {
 public:
-    static StatisticsPanel* instance;
-
     // The rows, top to bottom; their names are the driver's names of the figures.
     enum Row { played, won, lost, win_rate, best_score, fewest_moves, play_seconds, streak, best_streak };
     static constexpr int kRows = 9;
@@ -34,7 +33,6 @@ public:
     std::vector<std::array<TextLabel*, 3>> values;
     Tween tweener;
 
-    ~StatisticsPanel() override;
     void awake() override;
 
     // Both are ignored while the panel opens or closes, and when it already

@@ -4,31 +4,24 @@
 #include <string>
 
 #include "ads/ad_mob_manager.h"
-#include "flow/time_bonus.h"
 #include "persistence/statistics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "screens/figure_text.h"
 #include "table/game_manager.h"
+#include "table/time_bonus.h"
 
 namespace tallowby {
-
-WinPanel* WinPanel::instance = nullptr;
 
 namespace {
 constexpr float kBackdropOpacity = 0.45f;
 }  // namespace
 
-WinPanel::~WinPanel() {
-    if (instance == this) instance = nullptr;
-}
-
 void WinPanel::awake() {
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
 }
 
 void WinPanel::after_interstitial(bool showing, std::int32_t closes_before) {

@@ -9,14 +9,13 @@
 
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/tween.h"
 
 namespace tallowby {
 
-class WinPanel : public Component {
+class WinPanel : public Component, public SharedInstance<WinPanel> {
 public:
-    static WinPanel* instance;
-
     Node* panel = nullptr;         // scene data: hidden until shown
     Picture* backdrop = nullptr;   // scene data: dims the table and takes its touches
     Node* sheet = nullptr;         // scene data: the figures and the button
@@ -28,7 +27,6 @@ public:
     TextLabel* best_score_value = nullptr;    // scene data
     TextLabel* fewest_moves_value = nullptr;  // scene data
 
-    ~WinPanel() override;
     void awake() override;
     void update(float dt) override;
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/random.h"
+#include "base/random.h"
 
 namespace tallowby::solver {
 

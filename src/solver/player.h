@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/random.h"
+#include "base/random.h"
 #include "solver/card.h"
 
 namespace tallowby::solver {

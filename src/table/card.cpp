@@ -1,10 +1,10 @@
 #include "table/card.h"
 
-#include "deal/card_creator.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 
 namespace tallowby {
 

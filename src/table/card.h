@@ -29,7 +29,7 @@ public:
     std::int32_t front_value_color = -1;
     std::int32_t front_value_sign = -1;
     std::int32_t front_value_number = -1;
-    std::int32_t one_value = 101;
+    std::int32_t one_value = 101;  // nothing reads it; kept as part of the component's state
     Picture* image = nullptr;  // scene data
     bool isEnable = false;
     bool isOnTable = false;

@@ -1,7 +1,7 @@
 #include "table/drop_zone.h"
 
-#include "moves/draggable.h"
 #include "table/card.h"
+#include "table/draggable.h"
 #include "table/game_manager.h"
 #include "table/points.h"
 

@@ -2,33 +2,32 @@
 
 #include <algorithm>
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 
 namespace tallowby {
 
 std::int32_t GameManager::move_number = 0;
-GameManager* GameManager::instance = nullptr;
 UndoStack GameManager::undoProporties;
 
 GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) stored::report_once_in(nullptr);
 }
 
 void GameManager::awake() {
     if (auto* analytics = engine().services().analytics) analytics->initialize();
-    if (instance && instance != this) {
+    if (!register_instance(*this)) {
         remove();
         return;
     }
-    instance = this;
+    stored::report_once_in(&reported_values);
     draw_count = stored::draw_count(engine());
     temp_index = 2;
     move_number = 0;

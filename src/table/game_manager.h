@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "persistence/stored_values.h"
 #include "platform/clock.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/sequence.h"
 #include "table/table_hold.h"
 #include "table/undo_record.h"
@@ -24,11 +26,10 @@ class Card;
 class DropZone;
 class Draggable;
 
-class GameManager : public Component {
+class GameManager : public Component, public SharedInstance<GameManager> {
 public:
     // --- shared by the whole program -----------------------------------------
     static std::int32_t move_number;
-    static GameManager* instance;
     static UndoStack undoProporties;
 
     // --- per controller ---------------------------------------------------------
@@ -47,7 +48,7 @@ public:
     TextLabel* score_text = nullptr;          // scene data
     TextLabel* move_text = nullptr;           // scene data
     TextLabel* time_text = nullptr;           // scene data
-    bool lol = false;                         // scene data
+    bool lol = false;  // scene data; nothing reads it; kept as part of the component's state
     Button* undo_button = nullptr;            // scene data
     Node* fireworks = nullptr;                // scene data
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
@@ -64,10 +65,10 @@ public:
     double total_sec = 0;
     bool isFinished = false;
     Node* auto_complete = nullptr;            // scene data
-    float card_move_speed = 0.5f;
+    float card_move_speed = 0.5f;  // nothing reads it; kept as part of the component's state
     std::int32_t deck_restart_counter = 0;
     // Stored keys whose out-of-range value this game has logged already.
-    std::set<std::string, std::less<>> reported_values;
+    stored::ReportedKeys reported_values;
 
     ~GameManager() override;
     void awake() override;  // creation

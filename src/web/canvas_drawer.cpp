@@ -51,7 +51,7 @@ void CanvasDrawer::set_letterbox(const Letterbox& box) {
 
 void CanvasDrawer::advance_effects(const DrawList& list, double dt) {
     const auto fw = std::find_if(list.begin(), list.end(), [](const DrawItem& item) {
-        return item.kind == DrawItem::Kind::effect && item.name == kFireworksNode;
+        return item.kind == DrawItem::Kind::effect && item.name == kFireworksEffect;
     });
     if (fw == list.end())
         fireworks_.reset();
@@ -145,7 +145,7 @@ void CanvasDrawer::draw(const DrawList& list, bool whole) {
                 break;
             case DrawItem::Kind::text: draw_text(item); break;
             case DrawItem::Kind::effect:
-                if (item.name == kFireworksNode) draw_fireworks();
+                if (item.name == kFireworksEffect) draw_fireworks();
                 break;
         }
     }

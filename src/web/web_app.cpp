@@ -13,6 +13,7 @@
 #include "platform/file_services.h"
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
+#include "scene/table_layout.h"
 #include "web/js_bridge.h"
 
 namespace tallowby {
@@ -58,7 +59,8 @@ WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
       app_(log_),
       drawer_(log_) {
     engine_ = std::make_unique<Engine>(
-        services_of(*prefs_, clock_, log_, assets_, *audio_, ads_, *analytics_, *notifications_, app_));
+        services_of(*prefs_, clock_, log_, assets_, *audio_, ads_, *analytics_, *notifications_, app_),
+        layout::canvas);
     house_ads_ = std::make_unique<HouseAdSdk>(*engine_, HouseAdSdk::Settings{});
     ads_.target = house_ads_.get();
     register_game_scene(*engine_);

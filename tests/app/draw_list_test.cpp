@@ -4,9 +4,11 @@
 
 #include <map>
 
+#include "art/fireworks_fx.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
+#include "scene/table_layout.h"
 
 namespace tallowby {
 namespace {
@@ -31,7 +33,7 @@ protected:
         for (const DrawItem& i : build_draw_list(engine)) out.push_back(i.name);
         return out;
     }
-    Engine engine{Services{}};
+    Engine engine{Services{}, layout::canvas};
 };
 
 TEST_F(DrawListTest, ParentsComeBeforeChildrenAndSiblingsInOrder) {
@@ -107,15 +109,17 @@ TEST_F(DrawListTest, TextCarriesItsColourAndScaledFontSize) {
 
 TEST_F(DrawListTest, FireworksNodeBecomesAnEffectWhileShownAndFlareGetsItsPicture) {
     Node& fw = root().add_child("fireworks");
+    fw.add_component<Effect>().set_name(kFireworksEffect);
     fw.set_size({1320, 2346});
     Node& flare = root().add_child("flare");
+    flare.add_component<Picture>().set_sprite("ui/flare");
     flare.set_size({400, 400});
     flare.set_rotation({0, 60, 30});
     DrawList list = build_draw_list(engine);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].kind, DrawItem::Kind::effect);
-    EXPECT_EQ(list[0].name, kFireworksNode);
-    EXPECT_EQ(list[1].name, kFlareSprite);
+    EXPECT_EQ(list[0].name, kFireworksEffect);
+    EXPECT_EQ(list[1].name, "ui/flare");
     EXPECT_FLOAT_EQ(list[1].rotation, 30);
     // Turned 60° about y, the flare shows half its width.
     EXPECT_NEAR(list[1].size.x, 200, 1e-2);
@@ -123,7 +127,7 @@ TEST_F(DrawListTest, FireworksNodeBecomesAnEffectWhileShownAndFlareGetsItsPictur
     fw.set_shown(false);
     list = build_draw_list(engine);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].name, kFlareSprite);
+    EXPECT_EQ(list[0].name, "ui/flare");
 }
 
 TEST_F(DrawListTest, EqualTablesGiveEqualListsAndAnyChangeShows) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "art/draw_rules.h"
+#include "art/fireworks_fx.h"
 
 namespace tallowby::draw_rules {
 namespace {
@@ -83,7 +84,7 @@ TEST(ChangedRegions, TurnedItemsTextsAndEffectsReachAsFarAsTheyCanPaint) {
 
     DrawItem fireworks;
     fireworks.kind = DrawItem::Kind::effect;
-    fireworks.name = kFireworksNode;
+    fireworks.name = kFireworksEffect;
     const DrawList list = {fireworks};
     const auto boxes = changed_regions(list, list, kCanvas, 6);
     ASSERT_EQ(boxes.size(), 1u) << "sparks fly anywhere, every frame";

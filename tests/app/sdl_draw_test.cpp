@@ -212,7 +212,7 @@ TEST_F(SdlDrawTest, UnknownNamesDrawAPlaceholderAndAreLoggedOnce) {
 TEST_F(SdlDrawTest, FireworksRunWhileTheirItemIsListedAndStopWhenItGoes) {
     DrawItem fw;
     fw.kind = DrawItem::Kind::effect;
-    fw.name = kFireworksNode;
+    fw.name = kFireworksEffect;
     fw.centre = {200, 200};
     fw.size = fw.layout_size = {400, 400};
     DrawItem dark = picture("", {200, 200}, {400, 400});

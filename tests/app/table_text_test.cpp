@@ -7,13 +7,13 @@
 
 #include <map>
 
-#include "art/letterbox.h"
 #include "app/window_size.h"
+#include "art/letterbox.h"
+#include "driver/sim_session.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "scene/control_labels.h"
 #include "screens/rate.h"
-#include "sim/sim_session.h"
 
 namespace tallowby {
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "deal/card_creator.h"
-#include "sim/sim_session.h"
+#include "driver/sim_session.h"
 #include "support/store_damage.h"
 #include "support/temp_dir.h"
+#include "table/card_creator.h"
 #include "table/game_manager.h"
 #include "table_check.h"
 

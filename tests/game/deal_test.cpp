@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/random.h"
+#include "base/random.h"
 #include "scene/game_scene.h"
 #include "table_fixture.h"
 
@@ -146,7 +146,7 @@ TEST_F(DealTest, TheTableIsHeldUntilTheDealIsDone) {
     ASSERT_EQ(pile(play(0)), std::vector<int>{101});
     ASSERT_LT(dealt(), 28u);
     EXPECT_TRUE(gm().isLocked);
-    sounds();
+    take_sounds();
     run("tap stock");
     run("tap 101");
     run("settle");
@@ -158,7 +158,7 @@ TEST_F(DealTest, TheTableIsHeldUntilTheDealIsDone) {
     EXPECT_EQ(GameManager::move_number, 0);
     EXPECT_EQ(gm().deck_restart_counter, 0);
     EXPECT_EQ(undo_depth(), 0u);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_EQ(prefs().get_int("try_!collector:card_00", -999), 0);  // the snapshot has it as dealt
 }
 

@@ -17,7 +17,7 @@ protected:
     // Nothing about the table changed and nothing was heard.
     void expect_untouched(const std::string& what) {
         SCOPED_TRACE(what);
-        EXPECT_TRUE(sounds().empty());
+        EXPECT_TRUE(take_sounds().empty());
         EXPECT_FALSE(gm().isLocked);
         EXPECT_FALSE(gm().isStart);
         EXPECT_TRUE(moving().empty());
@@ -31,9 +31,9 @@ TEST_F(DragTest, LiftPlaysTheSoundStartsTheClockAndTakesTheRunAlong) {
     Arrangement a;
     a.plays[0] = {{405, 313, 212, 111}, 1};
     arrange(a);
-    sounds();
+    take_sounds();
     hold(313);
-    EXPECT_EQ(sounds(), std::vector<std::string>{"playcard"});
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"playcard"});
     EXPECT_TRUE(gm().isStart);
     EXPECT_TRUE(gm().isLocked);
     EXPECT_EQ(moving(), std::vector<int>{313});
@@ -51,13 +51,13 @@ TEST_F(DragTest, RefusedRunGoesBackInOrder) {
     arrange(a);
     const std::vector<int> column = {209, 108, 207, 106};
     const auto before = places(column);
-    sounds();
+    take_sounds();
     run("drag 108 p2");
     EXPECT_EQ(pile(play(0)), column);
     EXPECT_TRUE(pile_cards(card(108).node()).empty());
     EXPECT_TRUE(moving().empty());
     EXPECT_FALSE(gm().isLocked);
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"playcard", "playcard"}));
+    EXPECT_EQ(take_sounds(), (std::vector<std::string>{"playcard", "playcard"}));
     run("settle");
     const auto after = places(column);
     for (std::size_t k = 0; k < column.size(); ++k) EXPECT_TRUE(same_point(after[k], before[k])) << column[k];
@@ -80,7 +80,7 @@ TEST_P(ImproperRunTest, DoesNotLift) {
     a.plays[0] = {GetParam().column, 0};
     a.plays[1] = {{409}, 0};
     arrange(a);
-    sounds();
+    take_sounds();
     run("drag 108 p1");
     run("settle");
     EXPECT_EQ(pile(play(0)), GetParam().column);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ImproperRunTest,
 
 TEST_F(DragTest, CardsThatAreNotUpDoNotLift) {
     launch_on_deal(3);
-    sounds();
+    take_sounds();
     // A face-down column card (the 2 of hearts under the 8).
     run("drag 102 p0");
     run("settle");
@@ -120,11 +120,11 @@ TEST_F(DragTest, CardsThatAreNotUpDoNotLift) {
     // A covered card of the fan.
     run("tap stock");
     run("settle");
-    sounds();
+    take_sounds();
     run("drag 304 p0");
     run("settle");
     EXPECT_EQ(waste(), (std::vector<int>{303, 304, 305}));
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_FALSE(gm().isLocked);
     EXPECT_TRUE(moving().empty());
     EXPECT_EQ(GameManager::move_number, 1);  // the draw
@@ -136,11 +136,11 @@ TEST_F(DragTest, DragDuringATapMoveDoesNothingAndKeepsTheHold) {
     launch_on_deal(3);
     run("tap 101");
     ASSERT_TRUE(gm().isLocked);
-    sounds();
+    take_sounds();
     run("drag 201 c1");
     ASSERT_EQ(moving(), std::vector<int>{101}) << "the tap's flight must still be under way";
     EXPECT_TRUE(gm().isLocked);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_EQ(pile(play(2)), (std::vector<int>{103, 109, 201}));
     EXPECT_FALSE(card(201).node().get_component<Draggable>()->holded);
     run("settle");

@@ -273,7 +273,7 @@ TEST_F(DropTest, DraggingAFaceDownCardOverAZoneThatWouldTakeItChangesNothing) {
     Arrangement a;
     a.plays[0] = {{113, 212}, 1};  // a proper run under a face-down king
     arrange(a);
-    sounds();
+    take_sounds();
     run("drag 113 p1");
     run("settle");
     EXPECT_EQ(pile(play(0)), (std::vector<int>{113, 212}));
@@ -284,7 +284,7 @@ TEST_F(DropTest, DraggingAFaceDownCardOverAZoneThatWouldTakeItChangesNothing) {
     EXPECT_EQ(GameManager::move_number, 0);
     EXPECT_EQ(undo_depth(), 0u);
     EXPECT_EQ(gm().score, 0);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_FALSE(gm().isLocked);
     EXPECT_FALSE(gm().isStart);
     EXPECT_EQ(pref_int("isSaved"), -999);

@@ -93,7 +93,7 @@ TEST_F(HintTest, NeverProposesTheWasteTop) {
 
 TEST_F(HintTest, MovesCountsRecordsAndPlaysNothing) {
     launch_on_deal(3);
-    sounds();
+    take_sounds();
     std::vector<std::vector<int>> piles;
     for (int j = 0; j < 7; ++j) piles.push_back(pile(play(j)));
     const auto store_before = store_contents();
@@ -107,7 +107,7 @@ TEST_F(HintTest, MovesCountsRecordsAndPlaysNothing) {
     EXPECT_EQ(GameManager::move_number, 0);
     EXPECT_EQ(gm().score, 0);
     EXPECT_EQ(undo_depth(), 0u);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_FALSE(gm().isStart) << "a hint is not an action that starts the clock";
     EXPECT_EQ(store_contents(), store_before);
     // The shake ends exactly where it began.

@@ -26,7 +26,7 @@ protected:
     bool old_scene() { return engine().scene_root()->find("old_scene_marker") != nullptr; }
     bool panel_catches_hits() {
         const Node& panel = scene_node("panel");
-        return panel.shown() && panel.blocks_hits();
+        return panel.shown() && panel.takes_hits();
     }
     std::vector<AnalyticsEvent> progressions(const std::string& status) {
         std::vector<AnalyticsEvent> out;

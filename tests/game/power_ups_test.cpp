@@ -47,7 +47,7 @@ TEST_F(PowerUpTest, MagicWaitsThenFliesTheHiddenCardAloneOntoItsColumn) {
     // The candidates are A and B, in deck order; this seed makes the
     // program's generator pick the first.
     engine().random().set_seed(seed_drawing(0, 2));
-    sounds();
+    take_sounds();
 
     earn("magic");
     run("wait 0.25");
@@ -150,7 +150,7 @@ TEST_F(PowerUpTest, MagicWithNoHiddenPlayCardDoesNothingAtAll) {
     a.plays[0] = Pile{{209, 308}};
     a.plays[3] = Pile{{113}};
     arrange(a);
-    sounds();
+    take_sounds();
     const auto store_before = store_contents();
     earn("magic");
     run("wait 1");
@@ -159,7 +159,7 @@ TEST_F(PowerUpTest, MagicWithNoHiddenPlayCardDoesNothingAtAll) {
     EXPECT_EQ(pile(play(3)), std::vector<int>{113});
     EXPECT_EQ(GameManager::move_number, 0);
     EXPECT_FALSE(gm().isStart);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     // Nothing saved: only the reward's own request flags changed.
     auto before = store_before, after = store_contents();
     for (auto* m : {&before, &after}) {
@@ -210,7 +210,7 @@ TEST_P(ShufflePowerUpTest, DrawsTheWasteBackWithoutCostThenReordersTheStock) {
     const int score = gm().score;
     const bool started = gm().isStart;
     const std::size_t depth = undo_depth();
-    sounds();
+    take_sounds();
 
     earn("shuffle");
     run("wait 0.25");
@@ -229,7 +229,7 @@ TEST_P(ShufflePowerUpTest, DrawsTheWasteBackWithoutCostThenReordersTheStock) {
     EXPECT_EQ(gm().score, score);
     EXPECT_EQ(gm().deck_restart_counter, 0);
     EXPECT_EQ(gm().isStart, started) << "the shuffle's draws do not start the clock";
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_EQ(stock_picture(), now.empty() ? "card/empty" : "card/back/0");
     // Saved in its new order.
     EXPECT_EQ(pref_int("saved_move"), moves + 1);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "platform/analytics.h"
-#include "platform/random.h"
 #include "platform/scripted_ads.h"
 #include "table_fixture.h"
 

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(StockWasteTest, DrawThreeFansThreeCardsAndShrinksTheOlderOnes) {
     launch_on_deal(3);
-    sounds();
+    take_sounds();
     tap_and_settle("stock");
     EXPECT_EQ(waste(), (std::vector<int>{303, 304, 305}));
     expect_fan({303, 304, 305});
@@ -47,7 +47,7 @@ TEST_F(StockWasteTest, DrawThreeFansThreeCardsAndShrinksTheOlderOnes) {
     EXPECT_EQ(stock().size(), 21u);
     EXPECT_EQ(stock().front(), 306);
     EXPECT_EQ(GameManager::move_number, 1);
-    EXPECT_EQ(sounds(), std::vector<std::string>{"draw"});
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"draw"});
     EXPECT_TRUE(gm().isStart);
     EXPECT_TRUE(undo_usable());
     ASSERT_EQ(undo_depth(), 1u);
@@ -365,13 +365,13 @@ TEST_F(StockWasteTest, ShufflesDrawCountsNoMoveNoSoundNoClockAndNoTurnOver) {
     launch_on_deal(1);
     arrange(with_stock({113, 213}));
     gm().update_score(200);
-    sounds();
+    take_sounds();
     for (int i = 0; i < 3; ++i) gm().draw_card(true);  // two draws and a turn-over
     run("settle");
     EXPECT_EQ(stock(), (std::vector<int>{113, 213}));
     EXPECT_TRUE(waste().empty());
     EXPECT_EQ(GameManager::move_number, 0);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_FALSE(gm().isStart);
     EXPECT_FALSE(undo_usable());
     EXPECT_EQ(gm().deck_restart_counter, 0);

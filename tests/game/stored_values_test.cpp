@@ -8,6 +8,10 @@
 #include <functional>
 #include <limits>
 
+#include "persistence/stored_values.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
 #include "screens/rate.h"
 #include "screens_fixture.h"
 #include "table_check.h"
@@ -267,6 +271,38 @@ std::vector<Extreme> extremes() {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtremeValueTest, ::testing::ValuesIn(extremes()),
     [](const ::testing::TestParamInfo<Extreme>& p) { return std::string(p.param.name); });
+
+// --- how often a bad value is reported ---------------------------------------------------------------
+
+// Without a game every read reports; the game's set of reported keys makes
+// it once per key; a new set (the next game) reports again.
+TEST(StoredValueReports, OncePerKeyWhileAGameNamesItsSetAndEveryTimeWithout) {
+    PreferenceStore prefs;
+    Log log;
+    Services services;
+    services.prefs = &prefs;
+    services.log = &log;
+    Engine engine(services, {1320, 2346});
+    prefs.set_int("draw_count", 7);
+    prefs.set_int("isMini", 5);
+    const auto reads = [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(stored::draw_count(engine), 3);
+            EXPECT_TRUE(stored::mini_faces(engine));
+        }
+        return log.take_lines().size();
+    };
+    EXPECT_EQ(reads(), 6u);
+    stored::ReportedKeys first;
+    stored::report_once_in(&first);
+    EXPECT_EQ(reads(), 2u);
+    EXPECT_EQ(reads(), 0u);
+    stored::ReportedKeys next;
+    stored::report_once_in(&next);
+    EXPECT_EQ(reads(), 2u);
+    stored::report_once_in(nullptr);
+    EXPECT_EQ(reads(), 6u);
+}
 
 }  // namespace
 }  // namespace tallowby::test

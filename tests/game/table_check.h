@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "deal/card_creator.h"
 #include "deal/deal_sets.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "deal/card_creator.h"
-#include "moves/draggable.h"
+#include "driver/sim_session.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "sim/sim_session.h"
 #include "table/card.h"
+#include "table/card_creator.h"
+#include "table/draggable.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
@@ -130,8 +130,8 @@ public:
     std::size_t undo_depth() { return GameManager::undoProporties.size(); }
     Vec3 slot(int i) { return gm().three_positions.at(static_cast<std::size_t>(i))->world_position(); }
     static bool same_point(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; }
-    // The clips played since the last call.
-    std::vector<std::string> sounds() {
+    // The clips played since the last call; the recorded list is emptied.
+    std::vector<std::string> take_sounds() {
         std::vector<std::string> out;
         for (const auto& shot : session_.audio().take()) out.push_back(shot.clip);
         return out;

@@ -32,7 +32,7 @@ TEST_P(TapTargetTest, GoesToTheFirstZoneThatTakesIt) {
     }
     DropZone* before = zone_holding(c.tapped);
     const int moves = GameManager::move_number;
-    sounds();
+    take_sounds();
     run("tap " + std::to_string(c.tapped));
     run("settle");
     if (std::string(c.zone).empty()) {
@@ -40,7 +40,7 @@ TEST_P(TapTargetTest, GoesToTheFirstZoneThatTakesIt) {
         ASSERT_NE(before, nullptr);
         EXPECT_EQ(pile(*before), c.zone_pile);
         EXPECT_EQ(GameManager::move_number, moves);
-        EXPECT_EQ(sounds(), (std::vector<std::string>{"error", "playcard"}));
+        EXPECT_EQ(take_sounds(), (std::vector<std::string>{"error", "playcard"}));
     } else {
         EXPECT_EQ(zone_holding(c.tapped), &zone(c.zone));
         EXPECT_EQ(pile(zone(c.zone)), c.zone_pile);
@@ -101,10 +101,10 @@ TEST_F(TapTest, RefusalShakesSidewaysHoldsTheTableThenPutsTheCardBack) {
     arrange(a);
     Node& n = card(109).node();
     const Vec3 rest = n.world_position();
-    sounds();
+    take_sounds();
 
     run("tap 109");
-    EXPECT_EQ(sounds(), std::vector<std::string>{"error"});
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"error"});
     EXPECT_TRUE(gm().isLocked);
     float widest = 0;
     // 0.2 s of shaking: eleven frames in, the table is still held.
@@ -122,7 +122,7 @@ TEST_F(TapTest, RefusalShakesSidewaysHoldsTheTableThenPutsTheCardBack) {
     EXPECT_EQ(pile(play(0)), std::vector<int>{109});
     EXPECT_TRUE(moving().empty());
     EXPECT_TRUE(same_point(n.world_position(), rest));
-    EXPECT_EQ(sounds(), std::vector<std::string>{"playcard"});
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"playcard"});
     EXPECT_TRUE(gm().auto_complete->shown());
     EXPECT_EQ(pref_int("isSaved"), 1);
     EXPECT_EQ(card_pref("!collector:", 109), 0);
@@ -134,7 +134,7 @@ TEST_F(TapTest, RefusalShakesSidewaysHoldsTheTableThenPutsTheCardBack) {
 
 TEST_F(TapTest, TapsOnCardsThatCannotBePlayedDoNothing) {
     launch_on_deal(3);
-    sounds();
+    take_sounds();
     // A face-down card of a column.
     run("tap 102");
     EXPECT_FALSE(gm().isLocked);
@@ -147,18 +147,18 @@ TEST_F(TapTest, TapsOnCardsThatCannotBePlayedDoNothing) {
     EXPECT_FALSE(gm().isLocked);
     EXPECT_FALSE(gm().isStart);
     EXPECT_EQ(stock().front(), 303);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
 
     // A covered card of the fan.
     run("tap stock");
     run("settle");
-    sounds();
+    take_sounds();
     run("tap 304");
     EXPECT_FALSE(gm().isLocked);
     EXPECT_TRUE(moving().empty());
     EXPECT_EQ(waste(), (std::vector<int>{303, 304, 305}));
     run("settle");
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(take_sounds().empty());
     EXPECT_EQ(GameManager::move_number, 1);
 }
 

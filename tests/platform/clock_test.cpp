@@ -111,7 +111,7 @@ TEST(FakeClock, MovesOnlyWhenAdvanced) {
     // The engine moves it with every frame.
     Services services;
     services.clock = &clock;
-    Engine engine(services);
+    Engine engine(services, {1320, 2346});
     for (int i = 0; i < 4; ++i) engine.step(0.25);
     EXPECT_DOUBLE_EQ((clock.now() - start).total_seconds(), 2.5);
     EXPECT_EQ(clock.tick_ms(), 2500);

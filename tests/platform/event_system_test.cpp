@@ -140,8 +140,8 @@ TEST_F(EventTest, HitSkipsNodesThatDoNotCatchHits) {
         {"top's picture not drawn", [](Node&, Node& top) { top.graphic()->set_enabled(false); }, false},
         {"top's picture not a hit target", [](Node&, Node& top) { top.graphic()->set_hit_target(false); }, false},
         {"top's picture removed", [](Node&, Node& top) { top.graphic()->remove(); }, false},
-        {"top's hit switch off", [](Node&, Node& top) { top.set_blocks_hits(false); }, false},
-        {"holder's hit switch off covers its subtree", [](Node& holder, Node&) { holder.set_blocks_hits(false); },
+        {"top's hit switch off", [](Node&, Node& top) { top.set_takes_hits(false); }, false},
+        {"holder's hit switch off covers its subtree", [](Node& holder, Node&) { holder.set_takes_hits(false); },
          false},
         {"a text label is not a hit target by default",
          [](Node& holder, Node& top) {
@@ -336,23 +336,23 @@ TEST_F(EventTest, DropGoesOnlyToNodesThatCatchHitsUnderThePointer) {
     const Case cases[] = {
         {"the dragged card covers the pile", [](Node&, Node&) {}, {"end-drag card"}},
         {"a dragged card that stops catching hits shows the pile",
-         [](Node& card, Node&) { card.set_blocks_hits(false); },
+         [](Node& card, Node&) { card.set_takes_hits(false); },
          {"drop pile", "end-drag card"}},
         {"a pile with its hit switch off",
          [](Node& card, Node& pile) {
-             card.set_blocks_hits(false);
-             pile.set_blocks_hits(false);
+             card.set_takes_hits(false);
+             pile.set_takes_hits(false);
          },
          {"end-drag card"}},
         {"a pile whose picture is not a hit target",
          [](Node& card, Node& pile) {
-             card.set_blocks_hits(false);
+             card.set_takes_hits(false);
              pile.graphic()->set_hit_target(false);
          },
          {"end-drag card"}},
         {"a hidden pile",
          [](Node& card, Node& pile) {
-             card.set_blocks_hits(false);
+             card.set_takes_hits(false);
              pile.set_shown(false);
          },
          {"end-drag card"}},

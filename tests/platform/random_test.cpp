@@ -3,7 +3,7 @@
 // expansion or range method fails these tests. The values agree with an
 // independent reading of SplitMix64 seeding, xoshiro256** and Lemire's method.
 
-#include "platform/random.h"
+#include "base/random.h"
 
 #include <gtest/gtest.h>
 

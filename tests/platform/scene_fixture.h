@@ -40,7 +40,7 @@ public:
         for (int i = 0; i < n; ++i) engine.step(dt);
     }
 
-    Engine engine{Services{}};
+    Engine engine{Services{}, {1320, 2346}};
 };
 
 // Runs a step once, from the component's first update.

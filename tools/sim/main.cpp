@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "sim/sim_session.h"
+#include "driver/sim_session.h"
 
 #ifndef TALLOWBY_DEFAULT_ASSETS
 #define TALLOWBY_DEFAULT_ASSETS "assets"

@@ -21,9 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/script.h"
+#include "driver/sim_session.h"
 #include "platform/store_lock.h"
-#include "sim/script.h"
-#include "sim/sim_session.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

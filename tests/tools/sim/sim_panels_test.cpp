@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/script.h"
-#include "sim/sim_session.h"
+#include "driver/script.h"
+#include "driver/sim_session.h"
 
 namespace tallowby::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 
 namespace tallowby::keys {
 

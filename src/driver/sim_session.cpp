@@ -1,17 +1,19 @@
-#include "sim/sim_session.h"
+#include "driver/sim_session.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 
-#include "deal/card_creator.h"
+#include "base/lifetime_keys.h"
+#include "driver/controls.h"
 #include "driver/targets.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
-#include "persistence/lifetime_keys.h"
 #include "platform/sqlite_store.h"
 #include "scene/game_scene.h"
+#include "scene/table_layout.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 
@@ -99,7 +101,7 @@ void SimSession::launch() {
     services.notifications = &notifications_;
     services.app = &app_;
     services.ads = &ads_;
-    engine_ = std::make_unique<Engine>(services);
+    engine_ = std::make_unique<Engine>(services, layout::canvas);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
     engine_->step(kFrame);
@@ -210,40 +212,15 @@ std::optional<CommandFailure> SimSession::drag(int code, const std::optional<std
 }
 
 std::optional<CommandFailure> SimSession::press(const std::string& control, const std::string& arg) {
-    // Each control by the node that carries its button.
-    static const std::map<std::string, std::string> kNodes = {
-        {"undo", "controls/undo"},
-        {"hint", "controls/hint"},
-        {"magic", "controls/magic"},
-        {"shuffle", "controls/shuffle"},
-        {"settings", "controls/settings"},
-        {"pause", "controls/pause"},
-        {"auto_complete", "auto_complete"},
-        {"close_settings", "settings_panel/close"},
-        {"close_pause", "pause_panel/resume"},
-        {"new_game", "pause_panel/new_game"},
-        {"new_solvable_game", "pause_panel/new_solvable_game"},
-        {"new_daily_game", "pause_panel/new_daily_game"},
-        {"try_again", "pause_panel/try_again"},
-        {"mini", "settings_panel/faces/mini"},
-        {"not_mini", "settings_panel/faces/full"},
-        {"back", "settings_panel/backs/back_"},
-        {"draw", "settings_panel/draws/draw_"},
-        {"sound", "settings_panel/sound"},
-        {"notif", "settings_panel/notif"},
-        {"rate_yes", "rate_panel/rate_yes"},
-        {"rate_later", "rate_panel/rate_later"},
-        {"rate_never", "rate_panel/rate_never"},
-        {"close_stats", "stats_panel/sheet/close"},
-        {"win_new_game", "win_panel/sheet/win_new_game"}};
-    const auto it = kNodes.find(control);
+    const Control* known = find_control(control);
+    if (!known) return CommandFailure{2, "control " + control + " is not built yet"};
     std::string path;
-    if (control == "stats")
+    if (known->node.empty())
         path = statistics_button();
-    else if (it == kNodes.end())
-        return CommandFailure{2, "control " + control + " is not built yet"};
+    else if (known->argument != Control::Argument::none)
+        path = std::string(known->node) + arg;
     else
-        path = control == "back" || control == "draw" ? it->second + arg : it->second;
+        path = std::string(known->node);
     Node* n = engine_->scene_root() ? engine_->scene_root()->find(path) : nullptr;
     Button* b = n ? n->get_component<Button>() : nullptr;
     if (!b) return CommandFailure{2, "control " + control + " is not on the table"};

@@ -10,6 +10,7 @@
 
 #include "platform/math.h"
 #include "platform/node.h"
+#include "platform/shared_instance.h"
 #include "platform/sequence.h"
 #include "table/card.h"
 
@@ -17,10 +18,8 @@ namespace tallowby {
 
 class GameConstructSet;
 
-class CardCreator : public Component {
+class CardCreator : public Component, public SharedInstance<CardCreator> {
 public:
-    static CardCreator* instance;
-
     std::vector<CardSprites> card_sprites;        // scene data
     std::vector<std::string> minicard_sprites;    // scene data
     std::vector<std::string> back_sprite;         // scene data
@@ -29,12 +28,12 @@ public:
     Node* myCanvas = nullptr;                     // scene data
     std::vector<std::int32_t> card_representations = ordered_deck();
     std::vector<Card*> cards;                     // scene data: the 52 slots
-    std::vector<std::int32_t> temp_cards;
+    std::vector<std::int32_t> temp_cards;  // nothing reads it; kept as part of the component's state
     std::shared_ptr<GameConstructSet> GCSet1_EASY;  // scene data
     std::shared_ptr<GameConstructSet> GCSet1_HARD;  // scene data
     std::shared_ptr<GameConstructSet> GCSet2_EASY;  // scene data
     std::shared_ptr<GameConstructSet> GCSet2_HARD;  // scene data
-    std::vector<std::shared_ptr<GameConstructSet>> gameConstructSets;
+    std::vector<std::shared_ptr<GameConstructSet>> gameConstructSets;  // nothing reads it; kept as part of the component's state
     std::vector<Node*> vertical_layouts;          // scene data: the play zones' nodes
     Vec2 deck_card_size{174, 240};
     // Counts the hints that lit a zone; a light's fade-out belongs to the
@@ -43,7 +42,6 @@ public:
 
     static std::vector<std::int32_t> ordered_deck();
 
-    ~CardCreator() override;
     void awake() override;  // creation
     void start() override;  // scene start
 

@@ -1,4 +1,4 @@
-#include "sim/script.h"
+#include "driver/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "driver/controls.h"
 #include "platform/clock.h"
 
 namespace tallowby::sim {
@@ -46,11 +47,6 @@ bool fits_float(const std::string& w) {
     return size <= static_cast<double>(std::numeric_limits<float>::max()) &&
            (size == 0 || size >= static_cast<double>(std::numeric_limits<float>::denorm_min()));
 }
-
-const std::set<std::string> kControls = {
-    "undo", "hint", "auto_complete", "settings", "close_settings", "pause", "close_pause", "new_game",
-    "new_solvable_game", "new_daily_game", "try_again", "mini", "not_mini", "back", "draw", "sound", "notif",
-    "magic", "shuffle", "rate_yes", "rate_later", "rate_never", "stats", "close_stats", "win_new_game"};
 
 bool is_move_token(const std::string& t) {
     if (t == "s") return true;
@@ -104,10 +100,17 @@ std::string check(const Command& c) {
                          std::to_string(static_cast<int>(kMaxCoordinate)) + " of the origin";
     }
     if (c.verb == "press") {
-        if (n < 1 || !kControls.count(a[0])) return "press wants a known control";
-        if (a[0] == "back") return n == 2 && int_in(a[1], 0, 5) ? "" : "press back wants an index from 0 to 5";
-        if (a[0] == "draw") return n == 2 && (a[1] == "1" || a[1] == "3") ? "" : "press draw wants 1 or 3";
-        return n == 1 ? "" : "press " + a[0] + " takes no argument";
+        const Control* control = n < 1 ? nullptr : find_control(a[0]);
+        if (!control) return "press wants a known control";
+        switch (control->argument) {
+            case Control::Argument::back_index:
+                return n == 2 && int_in(a[1], 0, 5) ? "" : "press back wants an index from 0 to 5";
+            case Control::Argument::draw_count:
+                return n == 2 && (a[1] == "1" || a[1] == "3") ? "" : "press draw wants 1 or 3";
+            case Control::Argument::none:
+                return n == 1 ? "" : "press " + a[0] + " takes no argument";
+        }
+        return "press wants a known control";
     }
     if (c.verb == "moves") {
         for (const auto& t : a)

@@ -1,10 +1,10 @@
 // The driver's dump: the state of the table as one JSON object.
 
 #include "ads/ad_mob_manager.h"
+#include "driver/sim_session.h"
 #include "driver/table_dump.h"
+#include "driver/utf8_escape.h"
 #include "platform/engine.h"
-#include "sim/sim_session.h"
-#include "sim/utf8_escape.h"
 
 namespace tallowby::sim {
 

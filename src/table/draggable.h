@@ -21,11 +21,11 @@ class Draggable : public Component,
                   public EndDragHandler,
                   public PointerClickHandler {
 public:
-    Node* oldParent = nullptr;
+    Node* oldParent = nullptr;  // nothing reads it; kept as part of the component's state
     Node* parentToReturnTo = nullptr;
     Card* card = nullptr;  // scene data
     Vec3 temp_vector{};
-    Node* rt = nullptr;
+    Node* rt = nullptr;  // nothing reads it; kept as part of the component's state
     Node* myCanvas = nullptr;
     Vec3 new_position{};
     bool holded = false;

@@ -6,12 +6,12 @@
 #include <limits>
 #include <set>
 
-#include "deal/card_creator.h"
-#include "persistence/pref_keys.h"
+#include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "table/card.h"
+#include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
 

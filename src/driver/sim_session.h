@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/script.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
 #include "platform/assets.h"
@@ -21,7 +22,6 @@
 #include "platform/scripted_ads.h"
 #include "platform/sqlite_store.h"
 #include "platform/store_lock.h"
-#include "sim/script.h"
 
 namespace tallowby {
 class Engine;

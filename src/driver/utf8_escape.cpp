@@ -1,4 +1,4 @@
-#include "sim/utf8_escape.h"
+#include "driver/utf8_escape.h"
 
 #include <cstddef>
 #include <cstdint>
