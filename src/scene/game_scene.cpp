@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "scene/control_labels.h"
 #include "scene/panels.h"
+#include "scene/scene_building.h"
 #include "scene/table_layout.h"
 #include "screens/fireworks.h"
 #include "screens/pop_ups.h"
@@ -33,23 +34,7 @@ namespace {
 using namespace layout;
 
 constexpr int kBackThemes = 6;
-
-// A point of the canvas (origin top left) in the root's frame (its centre).
-Vec3 at(float x, float y) { return {x - canvas_w / 2, y - canvas_h / 2, 0}; }
-
-Node& make(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
-    Node& n = parent.add_child(name);
-    n.set_local_position(position);
-    n.set_size(size);
-    return n;
-}
-
-Picture& picture(Node& n, const std::string& sprite, bool hits = true) {
-    auto& p = n.add_component<Picture>();
-    p.set_sprite(sprite);
-    p.set_hit_target(hits);
-    return p;
-}
+using namespace building;
 
 TextLabel& label(Node& parent, const std::string& name, Vec3 position, const std::string& text, float font_size) {
     Node& n = make(parent, name, position, {300, font_size * 1.4f});
@@ -57,12 +42,6 @@ TextLabel& label(Node& parent, const std::string& name, Vec3 position, const std
     t.set_text(text);
     t.set_font_size(font_size);
     return t;
-}
-
-Button& button(Node& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& sprite) {
-    Node& n = make(parent, name, position, size);
-    picture(n, sprite);
-    return n.add_component<Button>();
 }
 
 // The darkening panel, the settings, pause and rate panels.

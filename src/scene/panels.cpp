@@ -1,10 +1,13 @@
 #include "scene/panels.h"
 
+#include "scene/scene_building.h"
+
 #include <array>
 #include <string>
 
 #include "platform/graphic.h"
 #include "platform/node.h"
+#include "scene/scene_building.h"
 #include "scene/table_layout.h"
 #include "screens/daily_date_label.h"
 #include "screens/pop_ups.h"
@@ -17,15 +20,7 @@ namespace {
 
 using namespace layout;
 
-// A point of the canvas (origin top left) in the root's frame (its centre).
-Vec3 at(float x, float y) { return {x - canvas_w / 2, y - canvas_h / 2, 0}; }
-
-Node& make(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
-    Node& n = parent.add_child(name);
-    n.set_local_position(position);
-    n.set_size(size);
-    return n;
-}
+using namespace building;
 
 TextLabel& text(Node& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& words,
                 float font_size, Color color = {1, 1, 1, 1}) {
@@ -34,12 +29,6 @@ TextLabel& text(Node& parent, const std::string& name, Vec3 position, Vec2 size,
     t.set_font_size(font_size);
     t.set_color(color);
     return t;
-}
-
-Button& button(Node& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& sprite) {
-    Node& n = make(parent, name, position, size);
-    n.add_component<Picture>().set_sprite(sprite);
-    return n.add_component<Button>();
 }
 
 // A plain rectangle (no picture) of one colour that takes every touch on it.

@@ -31,21 +31,6 @@ std::int64_t unix_seconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Services services_of(PreferenceStore& prefs, Clock& clock, Log& log, Assets& assets, AudioDevice& audio, AdSdk& ads,
-                     Analytics& analytics, NotificationService& notifications, AppServices& app) {
-    Services s;
-    s.prefs = &prefs;
-    s.clock = &clock;
-    s.log = &log;
-    s.assets = &assets;
-    s.audio = &audio;
-    s.ads = &ads;
-    s.analytics = &analytics;
-    s.notifications = &notifications;
-    s.app = &app;
-    return s;
-}
-
 }  // namespace
 
 WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
@@ -58,9 +43,16 @@ WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
           std::filesystem::path(paths.user) / "reminders.json", log_, &unix_seconds))),
       app_(log_),
       drawer_(log_) {
-    engine_ = std::make_unique<Engine>(
-        services_of(*prefs_, clock_, log_, assets_, *audio_, ads_, *analytics_, *notifications_, app_),
-        layout::canvas);
+    engine_ = std::make_unique<Engine>(Services{.prefs = prefs_.get(),
+                                                .clock = &clock_,
+                                                .log = &log_,
+                                                .assets = &assets_,
+                                                .audio = audio_.get(),
+                                                .ads = &ads_,
+                                                .analytics = analytics_.get(),
+                                                .notifications = notifications_.get(),
+                                                .app = &app_},
+                                       layout::canvas);
     house_ads_ = std::make_unique<HouseAdSdk>(*engine_, HouseAdSdk::Settings{});
     ads_.target = house_ads_.get();
     register_game_scene(*engine_);
