@@ -80,16 +80,10 @@ TEST_P(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters)
     int resumed = 0;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const unsigned seed = seeds[i];
-        std::mt19937 gen(seed);
-        std::string what;
-        const std::string bytes = test::damaged(pristine, gen, what);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + what);
-
-        const fs::path folder = dir / ("case" + std::to_string(i));
-        fs::create_directories(folder);
-        const fs::path file = folder / "prefs.db";
-        test::put_bytes(file, bytes);
-        const auto readable = test::readable_ints(file, dir / "scratch", kCounters);
+        const auto damaged = test::damaged_case(pristine, seed, dir.path(), i, kCounters);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + damaged.what);
+        const fs::path& file = damaged.file;
+        const auto& readable = damaged.readable;
 
         {
             SimSession session(SessionOptions{file, TALLOWBY_TEST_DATA, false});
@@ -113,7 +107,7 @@ TEST_P(CorruptedStoreGame, DamagedBytesStillLaunchALegalTableAndKeepTheCounters)
                 << test::view_of(*GameManager::instance);
             run(session, "quit");
         }
-        fs::remove_all(folder);
+        fs::remove_all(file.parent_path());
         if (HasFailure()) break;  // the seed above reproduces it
     }
     RecordProperty("cases", static_cast<int>(seeds.size()));

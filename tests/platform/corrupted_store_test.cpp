@@ -77,16 +77,10 @@ TEST_P(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWo
     int ran = 0;
     for (int i = shard; i < cases; i += kShards, ++ran) {
         const unsigned seed = first_seed + static_cast<unsigned>(i);
-        std::mt19937 gen(seed);
-        std::string what;
-        const std::string bytes = test::damaged(pristine, gen, what);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + what);
-
-        const fs::path folder = dir / ("case" + std::to_string(i));
-        fs::create_directories(folder);
-        const fs::path file = folder / "prefs.db";
-        test::put_bytes(file, bytes);
-        const auto readable = test::readable_ints(file, dir / "scratch", kLifetime);
+        const auto damaged = test::damaged_case(pristine, seed, dir.path(), static_cast<std::size_t>(i), kLifetime);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + damaged.what);
+        const fs::path& file = damaged.file;
+        const auto& readable = damaged.readable;
 
         Log log;
         Values seen;
@@ -123,7 +117,7 @@ TEST_P(CorruptedStore, DamagedBytesNeverCrashNeverLoseReadableFiguresAndLeaveAWo
         }
         const auto again_lines = again.take_lines();
         EXPECT_TRUE(again_lines.empty()) << again_lines.front();
-        fs::remove_all(folder);
+        fs::remove_all(file.parent_path());
         if (testing::Test::HasFailure()) break;  // the seed above reproduces it
     }
     RecordProperty("cases", ran);

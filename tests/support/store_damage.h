@@ -150,4 +150,26 @@ inline std::map<std::string, std::set<std::int32_t>> readable_ints(const std::fi
     return found;
 }
 
+// One case of a damage test: the pristine store damaged by the generator of
+// `seed`, written as its own file in folder `case<n>` of `dir`, and what of
+// `keys` could still be read from it.
+struct DamagedCase {
+    std::filesystem::path file;
+    std::string what;  // the damage, for the trace of a failure
+    std::map<std::string, std::set<std::int32_t>> readable;
+};
+
+inline DamagedCase damaged_case(const std::string& pristine, unsigned seed, const std::filesystem::path& dir,
+                                std::size_t n, const std::vector<std::string>& keys) {
+    std::mt19937 gen(seed);
+    DamagedCase c;
+    const std::string bytes = damaged(pristine, gen, c.what);
+    const std::filesystem::path folder = dir / ("case" + std::to_string(n));
+    std::filesystem::create_directories(folder);
+    c.file = folder / "prefs.db";
+    put_bytes(c.file, bytes);
+    c.readable = readable_ints(c.file, dir / "scratch", keys);
+    return c;
+}
+
 }  // namespace tallowby::test
