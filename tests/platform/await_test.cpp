@@ -14,12 +14,8 @@
 namespace tallowby {
 namespace {
 
-struct Host : Component {};
-
-struct Witness {
-    bool* destroyed;
-    ~Witness() { *destroyed = true; }
-};
+using testkit::Host;
+using testkit::Witness;
 
 // Eighth-second frames: a half-second animation started between frames ends
 // in the fourth frame after.

@@ -14,6 +14,16 @@
 
 namespace tallowby::testkit {
 
+// A component of no behaviour of its own, to host timed sequences.
+struct Host : Component {};
+
+// Sets a flag when it is destroyed: a local of a sequence shows when the
+// sequence's frame goes.
+struct Witness {
+    bool* destroyed;
+    ~Witness() { *destroyed = true; }
+};
+
 class SceneTest : public ::testing::Test {
 public:
     static constexpr double kFrame = 1.0 / 60.0;

@@ -14,13 +14,8 @@
 namespace tallowby {
 namespace {
 
-struct Host : Component {};
-
-// Sets a flag when the sequence's frame (and so its locals) is destroyed.
-struct Witness {
-    bool* destroyed;
-    ~Witness() { *destroyed = true; }
-};
+using testkit::Host;
+using testkit::Witness;
 
 Sequence log_then_wait(std::vector<std::string>& log) {
     log.push_back("first step");
