@@ -45,6 +45,13 @@ constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
 constexpr std::size_t kKeptLogLines = 200;  // nothing reads them; the file has them all
 
+// F11, or Alt+Enter as on most desktops: the window fills the screen, or
+// gives it back.
+bool is_fullscreen_key(const SDL_Keysym& k) {
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    return k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER));
+}
+
 // The key of the table a key press stands for, if any.
 std::optional<Key> table_key(const SDL_Keysym& k) {
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
@@ -79,6 +86,7 @@ public:
 
 private:
     void fit();
+    void toggle_fullscreen();
     Vec2 window_point_to_table(float x, float y) const;
     void handle(const SDL_Event& e);
     void focus(bool focused);
@@ -106,7 +114,22 @@ void Window::fit() {
     int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_GetWindowSize(window_, &ww, &wh);
-    loop_.resize({w, h, ww > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f});
+    const front::Surface surface{w, h, ww > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f};
+    if (surface != loop_.surface())
+        services_.log.line("window: " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " +
+                           std::to_string(ww) + "x" + std::to_string(wh) + " points");
+    loop_.resize(surface);
+}
+
+// The desktop's own size, not a change of display mode; the size change
+// that follows lays the table out again.
+void Window::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        services_.log.line(std::string("window: cannot ") + (full ? "leave" : "go") + " fullscreen: " + SDL_GetError());
+    else
+        services_.log.line(full ? "window: fullscreen off" : "window: fullscreen");
+    fit();
 }
 
 Vec2 Window::window_point_to_table(float x, float y) const {
@@ -144,8 +167,11 @@ void Window::handle(const SDL_Event& e) {
         case SDL_APP_TERMINATING: running_ = false; break;
         case SDL_KEYDOWN:
             // A held key does not repeat its action: one press, one undo.
-            if (!e.key.repeat)
-                if (const auto key = table_key(e.key.keysym)) game_.queue_key(*key);
+            if (e.key.repeat) break;
+            if (is_fullscreen_key(e.key.keysym))
+                toggle_fullscreen();
+            else if (const auto key = table_key(e.key.keysym))
+                game_.queue_key(*key);
             break;
         case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: focus(true); break;

@@ -241,6 +241,79 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     prefs.close();
 }
 
+// The window's size as the X server has it, "W×H", once it is `want` (or
+// what it is when the wait ends).
+std::string window_size_once(const std::string& display, const std::string& wid, const std::string& want) {
+    std::string size;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        const std::string info = run_output({"xwininfo", "-id", wid}, {"DISPLAY=" + display}, 5);
+        const auto number = [&](const std::string& key) {
+            const auto at = info.find(key);
+            return at == std::string::npos ? std::string("?") : std::to_string(std::atoi(info.c_str() + at + key.size()));
+        };
+        size = number("Width: ") + "x" + number("Height: ");
+        if (size == want) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    return size;
+}
+
+// Under a window manager: F11 fills the screen and the table is laid out
+// for it (a click on the stock finds the stock where it is drawn now),
+// Alt+Enter gives the window back at its size and the ace is dragged home
+// where it is drawn there.
+TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
+    ASSERT_TRUE(on_path("openbox")) << "openbox is missing: bash scripts/setup.sh installs it";
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    WindowManager wm(display.name());
+    ASSERT_TRUE(wm.ready()) << "the window manager did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = start_game(display.name(), game_log);
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::string wid = std::to_string(window);
+    const std::string windowed = std::to_string(kWindowW) + "x" + std::to_string(kWindowH);
+    ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
+
+    xdo(display.name(), {"windowactivate", "--sync", wid, "key", "F11"});
+    // The screen of the virtual display.
+    constexpr int kScreenW = 1280, kScreenH = 1024;
+    ASSERT_EQ(window_size_once(display.name(), wid, "1280x1024"), "1280x1024") << read_file(dir / "tallowby.log");
+    const auto [sx, sy] = window_pixel(layout::column_x(6), layout::top_row_y, kScreenW, kScreenH);
+    xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    xdo(display.name(), {"key", "alt+Return"});
+    ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
+    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
+    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
+    std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
+    drag.insert(drag.end(), {"mouseup", "1"});
+    xdo(display.name(), drag);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(dir / "tallowby.log");
+    int waste = 0;
+    for (int slot = 0; slot < 52; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "card_%02d", slot);
+        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+    }
+    // The draw made in fullscreen, saved with the move after it.
+    EXPECT_EQ(waste, 3) << read_file(dir / "tallowby.log");
+    prefs.close();
+    const std::string file_log = read_file(dir / "tallowby.log");
+    EXPECT_NE(file_log.find("window: fullscreen\n"), std::string::npos) << file_log;
+    EXPECT_NE(file_log.find("window: fullscreen off"), std::string::npos) << file_log;
+}
+
 // The keys of the table, on the real window: two draws, an undo with each
 // undo key, a pause that keeps Space from reaching the stock, then one
 // more draw just before the window closes. Started smaller than the
