@@ -156,6 +156,68 @@ describe('touch on a known deal', () => {
   });
 });
 
+describe('a phone turned to landscape', () => {
+  test('the game is told of the new surface and the table answers touches where it lies now', async () => {
+    const { context, page } = await knownDeal();
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await page.waitForFunction(() => window.tallowby.dump().surface.width === 844 * 3);
+    const before = await settle(page);
+    assert.deepEqual(before.surface, { width: 844 * 3, height: 390 * 3, pixels_per_dp: 3 });
+
+    await touchDrag(page, await locate(page, 110), await locate(page, 'p0'));
+    let d = await settle(page);
+    assert.deepEqual(codes(d.plays[0]), [411, 110], 'dragged onto the column that takes it');
+    await touchTap(page, await locate(page, 301));
+    d = await settle(page);
+    assert.deepEqual(codes(d.collectors[0]), [301], 'tapped, it goes home');
+    await touchTap(page, await locate(page, 'stock'));
+    d = await settle(page);
+    assert.equal(d.waste.length, 1, 'the stock draws');
+    await touchTap(page, await locate(page, 'controls/undo'));
+    d = await settle(page);
+    assert.equal(d.waste.length, 0, 'the undo control takes the draw back');
+
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.waitForFunction(() => window.tallowby.dump().surface.width === 390 * 3);
+    assert.deepEqual((await dump(page)).surface, { width: 390 * 3, height: 844 * 3, pixels_per_dp: 3 });
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
+
+describe('the fullscreen control', () => {
+  test('where the browser offers fullscreen, the control takes the page there and back', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await openGame(page, env.site.url);
+    await settle(page);
+    const label = () => page.$eval('#fullscreen', (b) => (b.hidden ? null : b.getAttribute('aria-label')));
+    assert.equal(await label(), 'Fullscreen');
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    assert.equal(await label(), 'Leave fullscreen');
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal(await label(), 'Fullscreen');
+    assert.equal((await dump(page)).finished, false);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('where it does not, there is no control and the game plays', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await page.evaluateOnNewDocument(() =>
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => false }),
+    );
+    await openGame(page, env.site.url);
+    const d = await settle(page);
+    assert.equal(await page.$eval('#fullscreen', (b) => b.hidden), true);
+    assert.equal(d.stock.length, 24);
+    await context.close();
+  });
+});
+
 describe('the store of a tab that crashed', () => {
   test('is free again: a new tab plays', async () => {
     const context = await env.browser.createBrowserContext();

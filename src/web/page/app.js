@@ -70,6 +70,34 @@ function fileSystemSetup(module) {
   });
 }
 
+// The fullscreen control, where the browser offers the Fullscreen API (not
+// on every phone); hidden elsewhere. `changed` runs when the page enters or
+// leaves fullscreen.
+function fullscreenControl(changed) {
+  const button = document.getElementById('fullscreen');
+  const root = document.documentElement;
+  const enter = root.requestFullscreen ?? root.webkitRequestFullscreen;
+  const leave = document.exitFullscreen ?? document.webkitExitFullscreen;
+  if (!(document.fullscreenEnabled ?? document.webkitFullscreenEnabled) || !enter || !leave) return;
+  const current = () => document.fullscreenElement ?? document.webkitFullscreenElement ?? null;
+  const show = () => {
+    const on = current() !== null;
+    button.dataset.on = String(on);
+    button.setAttribute('aria-label', on ? 'Leave fullscreen' : 'Fullscreen');
+  };
+  button.addEventListener('click', () => {
+    const asked = current() ? leave.call(document) : enter.call(root);
+    asked?.catch?.((e) => log(`web: fullscreen refused (${e})`));
+  });
+  for (const type of ['fullscreenchange', 'webkitfullscreenchange'])
+    document.addEventListener(type, () => {
+      show();
+      changed();
+    });
+  show();
+  button.hidden = false;
+}
+
 // The table is drawn by a worker on the canvas handed to it, so the page's
 // thread runs only the game; where a browser cannot hand a canvas over, the
 // page draws it itself.
@@ -142,8 +170,10 @@ async function start() {
     else if (record?.t === 't' && typeof record.v === 'string') module.ccall('tw_pref_text', null, ['string', 'string'], [k, record.v]);
   }
 
-  // The canvas fills the page; its pixels are the device's.
+  // The canvas fills the page; its pixels are the device's. The surface the
+  // game is told of: its device pixels and how many make a CSS pixel.
   let pixels = [0, 0];
+  let told = [0, 0, 0];
   const size = () => {
     const dpr = window.devicePixelRatio || 1;
     const rect = canvas.getBoundingClientRect();
@@ -154,7 +184,8 @@ async function start() {
     }
     return [w, h, dpr];
   };
-  module._tw_start(...size());
+  told = size();
+  module._tw_start(...told);
 
   // Frames: every animation frame while the table moves, at rest only when
   // the module's next timed step is due or input comes.
@@ -182,12 +213,31 @@ async function start() {
   };
   let firstFrameMarked = false;
 
+  // A new size or density, however it came (the window, the phone turned,
+  // the keyboard or a browser bar, fullscreen, a zoom): the game lays the
+  // table out again at once.
   const resize = () => {
-    module._tw_resize(...size());
+    const now = size();
+    if (now.every((v, i) => v === told[i])) return;
+    told = now;
+    module._tw_resize(...now);
     wake();
   };
   new ResizeObserver(resize).observe(canvas);
+  window.addEventListener('resize', resize);
   window.addEventListener('orientationchange', resize);
+  window.visualViewport?.addEventListener('resize', resize);
+  const watchDensity = () =>
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
+      'change',
+      () => {
+        resize();
+        watchDensity();
+      },
+      { once: true },
+    );
+  watchDensity();
+  fullscreenControl(resize);
 
   const at = (e) => {
     const rect = canvas.getBoundingClientRect();
