@@ -121,6 +121,12 @@ private:
 void Window::fit() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    // A window point is the desktop's CSS pixel; a high-density screen has more pixels to one.
+    const float density = points_w > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(points_w) : 1.0f;
+    set_surface(engine_, {w, h, density});
+    // The canvas has the window's shape now: the fit fills it.
     const Letterbox box = Letterbox::fit(engine_.canvas_size(), w, h);
     drawer_.set_letterbox(box);
     // The threshold is the same on every screen in pixels, so in table
@@ -256,7 +262,8 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         for (Key key : std::exchange(keys_, {})) press_key(engine_, key);
         engine_.step(dt);
         build_draw_list(engine_, list_);
-        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);
+        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt,
+                             engine_.canvas_size());
         drawer_.advance_effects(list_, dt);
         // An unchanged table is not drawn again: the last frame stays on screen.
         const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;

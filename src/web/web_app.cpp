@@ -70,6 +70,8 @@ WebApp::~WebApp() {
 
 void WebApp::resize(int w, int h, float dpr) {
     dpr_ = dpr > 0 ? dpr : 1;
+    set_surface(*engine_, {w, h, dpr_});
+    // The canvas has the page's shape now: the fit fills it.
     const Letterbox box = Letterbox::fit(engine_->canvas_size(), w, h);
     drawer_.set_letterbox(box);
     // The same distance on every screen for a finger: in table units it
