@@ -95,12 +95,14 @@ void build_menus(Node& root, PopUps& menus, Rate& rate) {
     picture(settings, "ui/sheet");
     label(settings, "title", {0, -650, 0}, "SETTINGS", 64);
     Node& backs = make(settings, "backs", {0, -380, 0}, {1100, 300});
-    Node& back_light = make(backs, "highlight", {}, {card_w + 30, card_h + 30});
+    // A back is a card of a touch target's width; the pitch leaves a gap.
+    const Vec2 back{kButtonH, kButtonH * card_h / card_w};
+    Node& back_light = make(backs, "highlight", {}, back + Vec2{16, 22});
     picture(back_light, "ui/highlight", false);
     menus.back_theme_light = &back_light;
     for (int b = 0; b < kBackThemes; ++b) {
         Button& o = button(backs, "back_" + std::to_string(b),
-                           {(static_cast<float>(b) - 2.5f) * 170.0f, 0, 0}, {card_w * 0.85f, card_h * 0.85f},
+                           {(static_cast<float>(b) - 2.5f) * 174.0f, 0, 0}, back,
                            "card/back/" + std::to_string(b));
         o.on_click = [&menus, b] { menus.set_back(b); };
         menus.back_theme_positions.push_back(&o.node());
