@@ -55,6 +55,9 @@ int run_screenshot(const AppOptions& options, const std::string& default_data_di
         session_options.store_file = options.store;
         session_options.data_dir = options.data ? *options.data : std::filesystem::path(default_data_dir);
         sim::SimSession session(session_options);
+        // The table is laid out for the picture, from the launch on; a
+        // script's own `size` changes it as it would a window's.
+        session.set_surface({options.shot_w, options.shot_h, 1});
         std::ostringstream dumps;  // the script's dumps are not this mode's output
         rc = session.run_script(script, dumps, std::cerr);
         Engine* engine = session.engine();

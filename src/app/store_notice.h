@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/draw_list.h"
+#include "scene/table_layout.h"
 
 namespace tallowby {
 
@@ -17,7 +18,9 @@ public:
 
     // Appends the notice to `list` while it is due. `memory_only` is the
     // store's state this frame and `dt` the frame's time.
-    void add_to(DrawList& list, bool memory_only, double dt);
+    // `canvas`: the table's size in layout units; the notice stands above
+    // the bottom edge, across the middle.
+    void add_to(DrawList& list, bool memory_only, double dt, Vec2 canvas = layout::canvas);
 
 private:
     bool started_ = false;

@@ -75,7 +75,8 @@ public:
           game_(services.engine_services()), backend_(renderer, fonts, SdlBackend::Output::window),
           painter_(backend_, services.log, "window"),
           loop_(game_, painter_, [this](DrawList& list, double dt) {
-              store_notice_.add_to(list, services_.store_backend && services_.store_backend->memory_only(), dt);
+              store_notice_.add_to(list, services_.store_backend && services_.store_backend->memory_only(), dt,
+                                   game_.engine().canvas_size());
           }) {
         fit();
     }

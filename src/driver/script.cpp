@@ -117,6 +117,12 @@ std::string check(const Command& c) {
             if (!is_move_token(t)) return "bad move token " + t;
         return "";
     }
+    if (c.verb == "size") {
+        if (n != 2) return want(2);
+        return int_in(a[0], 1, kMaxSurface) && int_in(a[1], 1, kMaxSurface)
+                   ? ""
+                   : "size wants a width and a height in pixels, each from 1 to " + std::to_string(kMaxSurface);
+    }
     if (c.verb == "focus") {
         if (n != 1) return want(1);
         return a[0] == "0" || a[0] == "1" ? "" : "focus wants 0 or 1";

@@ -15,6 +15,7 @@ inline constexpr std::int64_t kMaxTick = std::int64_t{1} << 53;  // ms; frames c
 inline constexpr long long kMaxFrames = 24LL * 3600 * 60;       // a day of frames
 inline constexpr double kMaxWaitSeconds = 24.0 * 3600;          // a day
 inline constexpr double kMaxCoordinate = 100'000;               // canvas units either side of the origin
+inline constexpr int kMaxSurface = 16384;                        // pixels a side of the surface
 
 struct Command {
     int line = 0;                    // 1-based line number in the script

@@ -102,9 +102,19 @@ void SimSession::launch() {
     services.app = &app_;
     services.ads = &ads_;
     engine_ = std::make_unique<Engine>(services, layout::canvas);
+    if (surface_) tallowby::set_surface(*engine_, *surface_);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
     engine_->step(kFrame);
+}
+
+void SimSession::set_surface(const Surface& surface) {
+    surface_ = surface;
+    if (engine_) {
+        tallowby::set_surface(*engine_, surface);
+        // The table is drawn laid out anew from the next frame on.
+        engine_->step(kFrame);
+    }
 }
 
 void SimSession::fresh_ad_sdk() {
@@ -277,6 +287,8 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             else store_->set_text(a[1], a[2]);
         } else if (c.verb == "ad") {
             return ad_command(a);
+        } else if (c.verb == "size") {
+            set_surface({std::stoi(a[0]), std::stoi(a[1]), 1});
         } else if (c.verb == "launch") {
             launch();
         } else if (c.verb == "quit") {

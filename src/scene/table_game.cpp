@@ -37,7 +37,9 @@ TableGame::~TableGame() {
 }
 
 front::View TableGame::surface_changed(const front::Surface& surface) {
-    // The table is the fixed portrait canvas, fitted whole into the surface.
+    // The table is laid out for the surface; its canvas has the surface's
+    // shape, so the fit fills the surface with no surround.
+    set_surface(*engine_, {surface.width, surface.height, surface.pixels_per_dp});
     return front::View::fit(engine_->canvas_size(), surface.width, surface.height);
 }
 

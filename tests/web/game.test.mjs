@@ -148,7 +148,7 @@ describe('touch on a known deal', () => {
     await page.waitForFunction(() => window.tallowby.canvas().width === 844 * 3);
     const turned = await centre(page, 411);
     assert.equal((await page.evaluate(() => window.tallowby.canvas())).height, 390 * 3);
-    // Letterboxed: the portrait table is smaller and centred across.
+    // Laid out anew for the wide, short surface: the card lies higher and further across.
     assert.ok(turned.y < upright.y && turned.x > upright.x, `${JSON.stringify(upright)} then ${JSON.stringify(turned)}`);
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await page.waitForFunction(() => window.tallowby.canvas().width === 390 * 3);
