@@ -12,9 +12,13 @@ namespace tallowby::front {
 FrameLoop::FrameLoop(Game& game, Painter& painter, Overlay overlay)
     : game_(game), painter_(painter), overlay_(std::move(overlay)) {}
 
-void FrameLoop::resize(const Surface& surface) {
+void FrameLoop::resize(const Surface& reported) {
+    Surface surface = reported;
+    if (surface.pixels_per_dp <= 0) surface.pixels_per_dp = 1;
+    // The same surface again (a window reports one change twice) is no news.
+    if (told_ && surface == surface_) return;
+    told_ = true;
     surface_ = surface;
-    if (surface_.pixels_per_dp <= 0) surface_.pixels_per_dp = 1;
     const View view = game_.surface_changed(surface_);
     painter_.set_view(view);
     // The same distance on every screen for a finger: in table units it

@@ -36,7 +36,8 @@ public:
 
     // The front end's surface, whenever it may have changed (the first one
     // included): a new size or density reaches the game through its one
-    // call, and the next frame is drawn whole.
+    // call, and the next frame is drawn whole. The same surface again does
+    // nothing.
     void resize(const Surface& surface);
     const Surface& surface() const { return surface_; }
     // Where the table lies on the surface: pointer positions in surface
@@ -75,6 +76,7 @@ private:
     Painter& painter_;
     Overlay overlay_;
     Surface surface_;
+    bool told_ = false;  // the game has been told of a surface
     FramePacer pacer_;
     DrawList list_, shown_;
     bool must_draw_ = true;

@@ -131,11 +131,17 @@ TEST_F(FrontTest, TheSurfaceReachesTheGameAndTheTableIsDrawnWhereItAnswered) {
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"picture 0,150 800x600 opaque", "fill 160,330 80x40"}));
     EXPECT_EQ(backend.frames, 1);
 
+    // Told again of the same surface (a window reports one change twice),
+    // the game hears nothing and nothing is drawn.
+    loop.resize({800, 900, 2});
+    EXPECT_EQ(game.told.size(), 1u);
+    EXPECT_FALSE(loop.frame(1.0 / 60).drawn);
+
     // Turned: the game hears of the new surface, the next frame is whole.
     loop.resize({900, 800, 2});
     ASSERT_EQ(game.told.size(), 2u);
     EXPECT_EQ(game.told[1].width, 900);
-    loop.frame(1.0 / 60);
+    EXPECT_TRUE(loop.frame(1.0 / 60).drawn);
     EXPECT_EQ(backend.frames, 2);
     EXPECT_EQ(RecordingBackend::rect(backend.starts[1].table), "0,62 900x675");
 }

@@ -193,12 +193,20 @@ describe('the fullscreen control', () => {
     await settle(page);
     const label = () => page.$eval('#fullscreen', (b) => (b.hidden ? null : b.getAttribute('aria-label')));
     assert.equal(await label(), 'Fullscreen');
+    // The label follows the page's own fullscreenchange event, a moment
+    // after the document's state.
+    const shown = (on) =>
+      page.waitForFunction(
+        (want) =>
+          (document.fullscreenElement === document.documentElement) === want &&
+          document.getElementById('fullscreen').getAttribute('aria-label') === (want ? 'Leave fullscreen' : 'Fullscreen'),
+        {},
+        on,
+      );
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
-    assert.equal(await label(), 'Leave fullscreen');
+    await shown(true);
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement === null);
-    assert.equal(await label(), 'Fullscreen');
+    await shown(false);
     assert.equal((await dump(page)).finished, false);
     assert.deepEqual(page.problems, []);
     await context.close();
