@@ -80,6 +80,7 @@ TEST_P(LayoutAtSize, EveryZoneAndControlIsOnTheSurfaceAndNoneOverlap) {
                             {L.controls[static_cast<std::size_t>(i)] + Vec2{0, L.control_label_dy}, {L.control_label_w, word_h}}});
     }
     controls.push_back({"automatic finish", L.auto_complete});
+    controls.push_back({"daily challenge's date", {L.daily.centre, {L.daily.size.x, layout::smallest_font * L.text_factor}}});
     for (const auto& [name, r] : {std::pair{"score", &L.score}, {"moves", &L.moves}, {"time", &L.time}}) {
         controls.push_back({std::string(name) + " caption", {r->caption, {r->width, layout::smallest_font * L.text_factor}}});
         controls.push_back({std::string(name) + " figure", {r->value, {r->width, 56 * L.text_factor}}});
