@@ -40,7 +40,6 @@ void HouseAdSdk::build_overlay() {
     sheet_text_->set_font_size(64);
     sheet_text_->set_color({1, 1, 1, 1});
     close_ = &sheet_->add_child("close");
-    close_->set_size({480, 150});
     close_->add_component<Picture>().set_sprite("ui/close");
     close_->add_component<Button>().on_click = [this] { close_showing(); };
     sheet_->set_shown(false);
@@ -60,6 +59,11 @@ void HouseAdSdk::place_overlay() {
     sheet_->set_size(canvas);
     sheet_->child(0)->set_size({canvas.x, 300});
     close_->set_local_position({0, canvas.y / 2 - 400, 0});
+    // The close button stays a touch target (44 CSS pixels) on a small phone.
+    const Surface surface = engine_.surface();
+    const float units_per_css =
+        surface.width > 0 ? canvas.x / static_cast<float>(surface.width) * surface.pixels_per_css : 1.0f;
+    close_->set_size({480, std::max(150.0f, std::ceil(44 * units_per_css))});
 }
 
 void HouseAdSdk::at(double when, std::function<void()> step) { timed_.push_back({when, std::move(step)}); }

@@ -344,6 +344,8 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 
 void set_surface(Engine& engine, const Surface& surface) {
     const layout::TableLayout laid = layout::lay_out(surface);
+    // The same surface again (a front end may report it at every frame) changes nothing.
+    if (engine.surface() == laid.surface && engine.canvas_size() == laid.canvas) return;
     engine.resize(laid.surface, laid.canvas);
     if (Node* root = engine.scene_root())
         if (TableArranger* arranger = TableArranger::of(*root)) arranger->arrange(laid);

@@ -118,6 +118,8 @@ void TableArranger::place_table(Node& root, const TableLayout& L) {
             if (Node* base = z->find("base")) base->set_local_position({0, -box.size.y / 2 + card_h / 2, 0});
         }
         if (lights) place(lights->child(static_cast<std::size_t>(i)), L, box.centre, box.size);
+        // Its cards take their places now, not at the next frame's layout.
+        z->apply_layout();
     }
     place(root.find("stock"), L, L.stock, card);
     for (int i = 0; i < 3; ++i)

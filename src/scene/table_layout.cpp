@@ -33,11 +33,15 @@ float right_strip_w(float control) { return std::max(380.0f, 2 * control + 40); 
 float landscape_w(float control) {
     return kMargin + kLeftStrip + kGap + kColumnsW + kGap + card_w + kGap + right_strip_w(control) + kMargin;
 }
-float landscape_top() { return banner_h + kMargin; }
-float landscape_controls_top() { return landscape_top() + 3 * kReadoutPitch + 54; }
+// Below the banner, the daily challenge's date line across the columns; the
+// table starts under it and runs to a thin margin at the bottom.
+constexpr float kDailyLine = 44;
+constexpr float kBottomMargin = 8;
+float landscape_top() { return banner_h + 4 + kDailyLine + 8; }
+float landscape_controls_top() { return landscape_top() + 3 * kReadoutPitch; }
 float landscape_h(float control) {
-    const float columns = landscape_top() + longest_column_h + kMargin;
-    const float right = landscape_controls_top() + 3 * (control + kControlRowExtra) + kMargin;
+    const float columns = landscape_top() + longest_column_h + kBottomMargin;
+    const float right = landscape_controls_top() + 3 * (control + kControlRowExtra) + kBottomMargin;
     return std::max(columns, right);
 }
 constexpr float portrait_h(float control) { return kColumnTop + longest_column_h + kBarGap + control + kBarBelow; }
@@ -86,7 +90,7 @@ void landscape(TableLayout& L) {
     const float first = x0 + kMargin + kLeftStrip + kGap + card_w / 2;
     for (int i = 0; i < 7; ++i) L.column_x[static_cast<std::size_t>(i)] = first + column_pitch * static_cast<float>(i);
     L.column_top = top;
-    L.column_bottom = L.canvas.y - kMargin;
+    L.column_bottom = L.canvas.y - kBottomMargin;
     const float collectors_x = first + kColumnsW - card_w / 2 + kGap + card_w / 2;
     // The collectors share the height: from the top, a card and a gap apart.
     for (int i = 0; i < 4; ++i)
@@ -99,10 +103,10 @@ void landscape(TableLayout& L) {
         const float y = top + 24 + kReadoutPitch * static_cast<float>(i);
         *rows[i] = {{right_x, y}, {right_x, y + 50}, strip_w};
     }
-    L.daily = {{right_x, landscape_controls_top() - 27}, {strip_w, 44}};
+    L.daily = {{first + kColumnsW / 2 - card_w / 2, banner_h + 4 + kDailyLine / 2}, {kColumnsW, kDailyLine}};
     // Two columns of three, the last row on the bottom edge.
     const float pitch = c + kControlRowExtra;
-    const float bottom_row = L.canvas.y - kMargin - (c / 2 + 52);
+    const float bottom_row = L.canvas.y - kBottomMargin - (c / 2 + 52);
     const float half = std::max(95.0f, c / 2 + 10);
     for (int i = 0; i < 6; ++i) {
         const int row = i / 2, col = i % 2;

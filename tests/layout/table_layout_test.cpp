@@ -13,6 +13,7 @@
 #include "art/letterbox.h"
 #include "game/table_fixture.h"
 #include "platform/graphic.h"
+#include "scene/game_scene.h"
 #include "scene/table_arranger.h"
 #include "scene/table_layout.h"
 #include "screens/rate.h"
@@ -80,6 +81,7 @@ TEST_P(LayoutAtSize, EveryZoneAndControlIsOnTheSurfaceAndNoneOverlap) {
                             {L.controls[static_cast<std::size_t>(i)] + Vec2{0, L.control_label_dy}, {L.control_label_w, word_h}}});
     }
     controls.push_back({"automatic finish", L.auto_complete});
+    controls.push_back({"daily challenge's date", {L.daily.centre, {L.daily.size.x, layout::smallest_font * L.text_factor}}});
     for (const auto& [name, r] : {std::pair{"score", &L.score}, {"moves", &L.moves}, {"time", &L.time}}) {
         controls.push_back({std::string(name) + " caption", {r->caption, {r->width, layout::smallest_font * L.text_factor}}});
         controls.push_back({std::string(name) + " figure", {r->value, {r->width, 56 * L.text_factor}}});
@@ -261,10 +263,11 @@ public:
         const TableLayout& now = TableArranger::of(*engine().scene_root())->current();
         const auto near = [](Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; };
         for (const Card* c : gm().stack) EXPECT_TRUE(near(c->node().world_position().xy(), now.stock)) << c->code();
-        ASSERT_EQ(gm().temp_stack.size(), 6u);
         // The last three drawn lie on the fan's three slots, in order.
-        for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(near(gm().temp_stack[3 + i]->node().world_position().xy(), now.waste[i])) << i;
+        const std::size_t fanned = std::min<std::size_t>(3, gm().temp_stack.size());
+        for (std::size_t i = 0; i < fanned; ++i)
+            EXPECT_TRUE(near(gm().temp_stack[gm().temp_stack.size() - fanned + i]->node().world_position().xy(), now.waste[i]))
+                << i;
         for (int i = 0; i < 4; ++i)
             for (const Card* c : pile_cards(collector(i).node()))
                 EXPECT_TRUE(near(c->node().world_position().xy(), now.collectors[static_cast<std::size_t>(i)])) << c->code();
@@ -285,6 +288,13 @@ TEST(ResizeMidMove, TurningTheSurfaceMidMoveLandsEveryCardWhereItsZoneNowIsAndCh
     {
         TurnedGame plain;
         unturned = plain.play_with_turns({});
+    }
+    {
+        // Turned at rest, every card is in its place at once, before any frame.
+        TurnedGame at_rest;
+        at_rest.launch_on_deal(3);
+        set_surface(at_rest.engine(), {1280, 720, 1});
+        at_rest.every_card_in_place();
     }
     TurnedGame turned;
     // Turned while the ace is in the air, twice; while the first draw's

@@ -148,8 +148,13 @@ describe('touch on a known deal', () => {
     await page.waitForFunction(() => window.tallowby.canvas().width === 844 * 3);
     const turned = await centre(page, 411);
     assert.equal((await page.evaluate(() => window.tallowby.canvas())).height, 390 * 3);
-    // Laid out anew for the wide, short surface: the card lies higher and further across.
-    assert.ok(turned.y < upright.y && turned.x > upright.x, `${JSON.stringify(upright)} then ${JSON.stringify(turned)}`);
+    // Laid out anew, not letterboxed: the card stands elsewhere, and the
+    // turned table plays by touch (the stock, where it is now, draws).
+    assert.notDeepEqual(turned, upright);
+    const before = await settle(page);
+    await touchTap(page, await locate(page, 'stock'));
+    const after = await settle(page);
+    assert.equal(after.moves, before.moves + 1);
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await page.waitForFunction(() => window.tallowby.canvas().width === 390 * 3);
     assert.deepEqual(await centre(page, 411), upright);
