@@ -100,7 +100,7 @@ private:
     SDL_Renderer* renderer_;
     TableGame game_;
     SdlBackend backend_;
-    front::Painter painter_;  // goes before the backend that holds its pictures
+    front::Painter painter_;  // destroyed before the backend that holds its pictures
     StoreNotice store_notice_;
     front::FrameLoop loop_;
     bool running_ = true;
