@@ -2,6 +2,7 @@
 // the counters, the saves, the undo control and quick successive presses.
 // (Draws and turn-overs are undone in stock_waste_test.cpp.)
 
+#include "table_check.h"
 #include "table_fixture.h"
 
 namespace tallowby::test {
@@ -255,6 +256,69 @@ TEST_F(UndoTest, StockTapWhileAWasteCardFliesBackDoesNothing) {
     EXPECT_EQ(stock().size(), 24u);
     EXPECT_EQ(stock().front(), 303);
 }
+
+// Magic lays a hidden card on top of its column, over the cards an earlier
+// move brought there. The undo of that move takes back the cards the move
+// carried and no others: the magic card stays on the column, on the card
+// below them.
+struct MagicThenUndo {
+    const char* name;
+    Arrangement table;
+    const char* move;  // a drag line; afterwards magic has one candidate
+    std::vector<std::pair<std::string, std::vector<int>>> after_undo;  // zone, pile
+    friend void PrintTo(const MagicThenUndo& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<MagicThenUndo> magic_then_undo_cases() {
+    std::vector<MagicThenUndo> out;
+    {
+        // The two of spades comes down from its collector onto the three of
+        // hearts, above the hidden nine.
+        Arrangement a;
+        a.collectors[0] = {201, 202};
+        a.plays[0] = {{109, 303}, 1};
+        out.push_back({"ACardFromACollector", a, "drag 202 p0", {{"c0", {201, 202}}, {"p0", {303, 109}}}});
+    }
+    {
+        // A run of two onto the nine of spades, above the hidden ten; the
+        // run's own column is left empty.
+        Arrangement a;
+        a.plays[0] = {{110, 209}, 1};
+        a.plays[1] = {{308, 207}, 0};
+        out.push_back({"ARunBetweenColumns", a, "drag 308 p0", {{"p0", {209, 110}}, {"p1", {308, 207}}}});
+    }
+    return out;
+}
+
+class MagicThenUndoTest : public UndoTest, public ::testing::WithParamInterface<MagicThenUndo> {};
+
+TEST_P(MagicThenUndoTest, TheUndoTakesBackOnlyTheCardsItsMoveCarried) {
+    const MagicThenUndo& c = GetParam();
+    launch_on_deal(3);
+    arrange(c.table);
+    run(c.move);
+    run("settle");
+    deck().do_magic();
+    run("settle");
+    run("press undo");
+    run("settle");
+
+    for (const auto& [zone, cards] : c.after_undo) {
+        DropZone& z = zone[0] == 'c' ? collector(zone[1] - '0') : play(zone[1] - '0');
+        EXPECT_EQ(pile(z), cards) << zone;
+        EXPECT_EQ(z.front_value_number, cards.back() % 100) << zone;
+    }
+    EXPECT_EQ(table_fault(gm(), deck()), "");
+    // The saved table is one the next start resumes.
+    const TableView before = view_of(gm());
+    run("quit");
+    launch_and_settle();
+    EXPECT_TRUE(gm().isLoaded);
+    EXPECT_EQ(view_of(gm()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MagicThenUndoTest, ::testing::ValuesIn(magic_then_undo_cases()),
+                         [](const ::testing::TestParamInfo<MagicThenUndo>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tallowby::test
