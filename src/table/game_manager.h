@@ -141,6 +141,7 @@ private:
     bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
     bool snapshot_is_a_table(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
     bool snapshot_holds_these_cards();
+    void lay_out_resumed_waste(std::int32_t top_slot);
     void show_stock_back();
     void show_stock_empty();
     void scale_card(Card& card, float to);
