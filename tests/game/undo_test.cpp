@@ -395,14 +395,14 @@ TEST_P(KeptHistoryTest, ComesBackOnlyWithItsOwnTable) {
     run("tap 201");
     run("settle");
     const std::string saved = prefs().get_text("saved_undo", "");
-    const TableView table = view_of(gm());
+    TableView table = view_of(gm());
+    table.undo_depth = GetParam().depth_after_resume;
     run("quit");
     prefs().set_text("saved_undo", GetParam().text(earlier, saved));
     launch_and_settle();
 
     ASSERT_TRUE(gm().isLoaded);
     EXPECT_EQ(view_of(gm()), table) << "the table resumes whatever its history";
-    EXPECT_EQ(undo_depth(), GetParam().depth_after_resume);
     // What is there to take back is taken back soundly.
     while (undo_depth() > 0) {
         run("press undo");
