@@ -125,6 +125,8 @@ void build_menus(Node& root, PopUps& menus, Rate& rate) {
     Button& three = button(draws, "draw_3", {220, 0, 0}, {330, kButtonH}, "ui/option_draw3");
     three.on_click = [&menus] { menus.set_draw_count(3); };
     menus.draw_theme_positions = {&one.node(), &three.node()};
+    // A game keeps the draw count it was dealt with.
+    label(draws, "next_game", {0, 112, 0}, "from the next game", 36).node().set_size({660, 50});
     Button& sound = button(settings, "sound", {-220, 400, 0}, {170, 170}, "ui/sound_on");
     sound.on_click = [&menus] { menus.set_sound(); };
     menus.sound = sound.node().get_component<Picture>();

@@ -174,7 +174,9 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     for (int slot = 0; slot < 52; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "card_%02d", slot);
-        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+        // In the waste by the resume's own rule: in no zone and not in the stock.
+        const auto place = [&](const char* family) { return prefs.get_int(std::string(family) + name, 0); };
+        if (place("collector:") == -1 && place("!collector:") == -1 && place("stack:") == -1) ++waste;
     }
     EXPECT_EQ(waste, 3);
     prefs.close();
@@ -361,7 +363,9 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
     for (int slot = 0; slot < 52; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "card_%02d", slot);
-        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+        // In the waste by the resume's own rule: in no zone and not in the stock.
+        const auto place = [&](const char* family) { return prefs.get_int(std::string(family) + name, 0); };
+        if (place("collector:") == -1 && place("!collector:") == -1 && place("stack:") == -1) ++waste;
     }
     // Three draws, two undone, none while paused, the last one kept: six.
     EXPECT_EQ(waste, 6);
