@@ -195,6 +195,7 @@ export function replayRecords({ draw, diff, index }) {
     try_again_draw_count: { t: 't', v: draw },
     try_again_diff: { t: 't', v: diff },
     try_again_random_deck: { t: 't', v: index },
+    try_again_deal_set: { t: 't', v: '2' },
   };
 }
 
