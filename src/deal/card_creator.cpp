@@ -73,8 +73,8 @@ bool CardCreator::load_replay_source() {
                           ? retired->second->deal((*draw == 1 ? 0 : 2) + hard, *index)
                           : std::nullopt;
     if (!deal) {
-        engine().log().line("the stored game's deal (deal set version " +
-                            prefs.get_text(keys::try_again_deal_set, keys::try_again_deal_set_default) +
+        engine().log().line("the stored game's deal (" +
+                            (version ? "deal set version " + std::to_string(*version) : std::string("a deal set version that cannot be read")) +
                             ") is not in this build; a new deal is dealt");
         lost_deal_note = kLostDealNote;
         return false;
