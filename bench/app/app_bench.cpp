@@ -32,7 +32,7 @@ using namespace tallowby;
 std::unique_ptr<sim::SimSession> full_table() {
     auto s = std::make_unique<sim::SimSession>(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
     for (const char* line : {"pref int try_again 1", "pref text try_again_draw_count 3", "pref text try_again_diff EASY",
-                             "pref text try_again_random_deck 0", "launch", "settle", "tap stock", "settle",
+                             "pref text try_again_random_deck 0", "pref text try_again_deal_set 2", "launch", "settle", "tap stock", "settle",
                              "tap stock", "settle", "tap stock", "settle"})
         s->run_line(line);
     return s;

@@ -29,6 +29,7 @@ std::unique_ptr<sim::SimSession> settled_game() {
     auto s = std::make_unique<sim::SimSession>(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
     s->run_line("pref int try_again 1");
     s->run_line("pref text try_again_draw_count 3");
+    s->run_line("pref text try_again_deal_set 2");
     s->launch();
     s->settle();
     return s;

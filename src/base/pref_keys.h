@@ -40,6 +40,11 @@ inline constexpr std::string_view try_again_diff = "try_again_diff";
 inline constexpr std::string_view try_again_diff_default = "EASY";
 inline constexpr std::string_view try_again_random_deck = "try_again_random_deck";
 inline constexpr std::string_view try_again_random_deck_default = "0";
+// The version of the deal sets the three texts above name a deal of, in
+// decimal. Replay sources written before versions were kept lack it and
+// name a deal of the first version.
+inline constexpr std::string_view try_again_deal_set = "try_again_deal_set";
+inline constexpr std::string_view try_again_deal_set_default = "1";
 
 // --- the game snapshot's whole-game keys -----------------------------------------
 inline constexpr std::string_view saved_move = "saved_move";

@@ -341,6 +341,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     deck.GCSet1_HARD = deals.sets[1];
     deck.GCSet2_EASY = deals.sets[2];
     deck.GCSet2_HARD = deals.sets[3];
+    deck.retired_sets = deals.retired;
     arranger.arrange(first);
 }
 

@@ -23,7 +23,7 @@ protected:
     TableTextTest() : session(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true}) { start(); }
     void start() {
         for (const char* line : {"pref int try_again 1", "pref text try_again_draw_count 3",
-                                 "pref text try_again_diff EASY", "pref text try_again_random_deck 0", "launch",
+                                 "pref text try_again_diff EASY", "pref text try_again_random_deck 0", "pref text try_again_deal_set 2", "launch",
                                  "settle"})
             EXPECT_FALSE(session.run_line(line).has_value()) << line;
     }

@@ -66,6 +66,7 @@ protected:
         prefs.set_text("try_again_draw_count", "3");
         prefs.set_text("try_again_diff", "EASY");
         prefs.set_text("try_again_random_deck", "0");
+        prefs.set_text("try_again_deal_set", "2");
         prefs.close();
     }
 

@@ -26,6 +26,7 @@ TEST(DealLibrary, ASetFileLargerThanTheBoundIsRefusedUnread) {
     for (const char* name : {"GCSet1_EASY", "GCSet1_HARD", "GCSet2_EASY", "GCSet2_HARD"})
         fs::copy_file(fs::path(TALLOWBY_TEST_DATA) / "decks" / (std::string(name) + ".txt"),
                       dir / "decks" / (std::string(name) + ".txt"));
+    fs::copy_file(fs::path(TALLOWBY_TEST_DATA) / "decks" / "retired_v1.txt", dir / "decks" / "retired_v1.txt");
     // 100 MB of a file (sparse, so cheap to make).
     fs::resize_file(dir / "decks" / "GCSet2_HARD.txt", 100u << 20);
 

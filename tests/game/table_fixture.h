@@ -114,6 +114,7 @@ public:
         run("pref text try_again_draw_count " + std::to_string(draw_count));
         run("pref text try_again_diff " + diff);
         run("pref text try_again_random_deck " + std::to_string(index));
+        run("pref text try_again_deal_set 2");
         run("pref int try_again 1");
         launch_and_settle();
     }

@@ -155,10 +155,11 @@ export function storedPrefs(page) {
   );
 }
 
-// Deal 4 of the draw-one easy set: its play zones show 411 303 110 206 207
-// 403 301, so 110 goes onto 411 (p0), 301 goes home, and 303 onto 110 is
-// refused. The window's screenshot test plays the same deal.
-export const KNOWN_DEAL = { draw: '1', diff: 'EASY', index: '4' };
+// Deal 4 of the draw-one easy set of the first deal-set version (retired,
+// so it stays this deal): its play zones show 411 303 110 206 207 403 301,
+// so 110 goes onto 411 (p0), 301 goes home, and 303 onto 110 is refused.
+// The window's screenshot test plays the same deal.
+export const KNOWN_DEAL = { draw: '1', diff: 'EASY', index: '4', version: '1' };
 
 // Writes records into the game's store before the game opens, from a page of
 // the same site that is not the game, as a replay source would be left by
@@ -187,7 +188,7 @@ export async function seedStore(page, url, records) {
   page.problems.length = 0;
 }
 
-export function replayRecords({ draw, diff, index }) {
+export function replayRecords({ draw, diff, index, version = '2' }) {
   return {
     draw_count: { t: 'i', v: Number(draw) },
     isSaved: { t: 'i', v: 0 },
@@ -195,6 +196,7 @@ export function replayRecords({ draw, diff, index }) {
     try_again_draw_count: { t: 't', v: draw },
     try_again_diff: { t: 't', v: diff },
     try_again_random_deck: { t: 't', v: index },
+    try_again_deal_set: { t: 't', v: version },
   };
 }
 

@@ -289,10 +289,10 @@ TEST(SimScript, ImpossibleCommandStopsTheRunThere) {
 TEST(SimScript, MoveThatDoesNotLandEndsWithExitThree) {
     const ScriptRun r = run_in_process(
         "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
-        "pref text try_again_random_deck 0\nlaunch\nsettle\nmoves 101>c0 108>c0\ndump\n");
+        "pref text try_again_random_deck 0\npref text try_again_deal_set 2\nlaunch\nsettle\nmoves 101>c0 108>c0\ndump\n");
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(r.err.rfind("error: line 7: move 108>c0", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("error: line 8: move 108>c0", 0), 0u) << r.err;
 }
 
 }  // namespace
