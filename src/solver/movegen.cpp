@@ -8,9 +8,9 @@
 // until the card that takes the room is ready to come, so only the pair is
 // searched, and the same holds for what comes to lie in the room. A single
 // card that could go home is never laid on a column instead: sent home, it
-// can still come down onto that column later, when something needs it. In draw
-// one every talon card can be reached at any time, so a talon card laid on
-// a column is such a room-maker too: it is laid when something follows it.
+// can still come down onto that column later, when something needs it. A
+// talon card laid on a column is a move of its own in both draw modes (see
+// solver.md on why draw one may not wait for what follows it).
 #include <algorithm>
 
 #include "solver/position.h"
@@ -120,8 +120,8 @@ private:
     // After the draft, column t has 'top' on top (-1: empty). Emits the
     // draft followed by each card that may come to lie there: one whose
     // move gains by itself ends the move; one whose move only makes room
-    // again (a run split off a card, a column emptied, a collector card, a
-    // talon card in draw one) continues it at the room it made.
+    // again (a run split off a card, a column emptied, a collector card)
+    // continues it at the room it made.
     void land(int t, int top, int score) {
         if (d_.move.count + 2 > Move::kMaxParts) return;
         int cards[4];
@@ -153,15 +153,18 @@ private:
                 const Undo undo = push(part(MoveKind::talon_column, y, 0, t));
                 d_.talon_used |= std::uint64_t{1} << y;
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
-                if (draw_ != 1) emit(score - presses(y));
-                else land(t, y, score - 5);
+                emit(score - presses(y));
                 pop(undo);
             }
-            if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(d_.home_used >> card_suit(y) & 1) &&
+            // A collector card, a King too when the room is an empty column.
+            // Like one brought down on its own (collectors()), it may have to
+            // wait for what is to lie on it or on a card under it.
+            if (card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(d_.home_used >> card_suit(y) & 1) &&
                 !safe_home(p_, y)) {
                 const Undo undo = push(part(MoveKind::home_column, card_suit(y), 0, t));
                 d_.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
+                if (could_hold_down_to(play_, y)) emit(score - 20);
                 land(t, y, score - 20);
                 pop(undo);
             }
@@ -239,10 +242,7 @@ private:
                 const Undo undo = push(part(MoveKind::talon_column, y, 0, b));
                 d_.talon_used = std::uint64_t{1} << y;
                 d_.grown = static_cast<std::uint8_t>(1u << b);
-                // In draw one a talon card can come at any time: it is laid
-                // only when something follows it.
-                if (draw_ == 1 && prune_) land(b, y, 500);
-                else emit((top < 0 ? 450 : 500) - presses(y));
+                emit((top < 0 ? 450 : 500) - presses(y));
                 pop(undo);
             }
         }
