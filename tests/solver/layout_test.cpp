@@ -47,7 +47,7 @@ TEST(SolveFromLayout, ADealAndItsTableAsDealtGiveTheSameResult) {
             const Deal deal = shuffled_deal(seed);
             const Layout layout = Table(deal, draw).layout();
             EXPECT_EQ(layout, layout_of(deal));
-            const Result a = solve(deal, options_for(draw)), b = solve(layout, options_for(draw));
+            const Result a = solve(deal, options_for(draw, 100'000)), b = solve(layout, options_for(draw, 100'000));
             EXPECT_EQ(a.verdict, b.verdict) << "seed " << seed;
             EXPECT_EQ(a.solution, b.solution) << "seed " << seed;
             EXPECT_EQ(a.states, b.states) << "seed " << seed;

@@ -130,11 +130,19 @@ TEST(Soundness, PrunedLossesOnDealsAndTablesOffTheirLinesAreLossesForThePlainSea
     // calls lost is given to the plain search, which must not win it. A
     // small budget each: the plain search decides the smaller spaces, which
     // is where a wrong reduction shows first (dealgen --cross-check runs
-    // the same over more deals and larger budgets).
+    // the same over more deals and larger budgets). Seeds 3000..3039 give
+    // about 3 200 tables, 70 of them pruned losses the plain search confirms.
     const Budget budget{20'000, 0, std::size_t{1} << 26};
+#if defined(__SANITIZE_ADDRESS__)
+    // Half the deals where every access is checked, to keep the build's
+    // test time within reason.
+    constexpr int kDeals = 20, kTables = 1200, kConfirmed = 20;
+#else
+    constexpr int kDeals = 40, kTables = 2500, kConfirmed = 40;
+#endif
     int tables = 0, lost = 0, confirmed = 0;
     for (int draw : {1, 3})
-        for (std::int64_t seed = 3000; seed < 3040; ++seed) {
+        for (std::int64_t seed = 3000; seed < 3000 + kDeals; ++seed) {
             const Deal deal = shuffled_deal(seed);
             std::vector<Layout> layouts{layout_of(deal)};
             Options options;
@@ -156,8 +164,8 @@ TEST(Soundness, PrunedLossesOnDealsAndTablesOffTheirLinesAreLossesForThePlainSea
                 EXPECT_FALSE(check.contradicted()) << "draw " << draw << " seed " << seed << " table " << i;
             }
         }
-    EXPECT_GE(tables, 2500);
-    EXPECT_GE(confirmed, 40) << "of " << lost << " pruned losses";
+    EXPECT_GE(tables, kTables);
+    EXPECT_GE(confirmed, kConfirmed) << "of " << lost << " pruned losses";
 }
 
 TEST(Soundness, DrawOnePlaysEveryDrawThreeWin) {
