@@ -8,9 +8,9 @@
 // until the card that takes the room is ready to come, so only the pair is
 // searched, and the same holds for what comes to lie in the room. A single
 // card that could go home is never laid on a column instead: sent home, it
-// can still come down onto that column later, when something needs it. A
-// talon card laid on a column is a move of its own in both draw modes (see
-// solver.md on why draw one may not wait for what follows it).
+// can still come down onto that column later, when something needs it. In draw
+// one every talon card can be reached at any time, so a talon card laid on
+// a column is such a room-maker too: it is laid when something follows it.
 #include <algorithm>
 
 #include "solver/position.h"
@@ -120,10 +120,17 @@ private:
     // After the draft, column t has 'top' on top (-1: empty). Emits the
     // draft followed by each card that may come to lie there: one whose
     // move gains by itself ends the move; one whose move only makes room
-    // again (a run split off a card, a column emptied, a collector card)
-    // continues it at the room it made.
+    // again (a run split off a card, a column emptied, a collector card, a
+    // talon card in draw one) continues it at the room it made.
+    // A chain that reaches the most parts a move holds is emitted as it
+    // stands: every part of it is legal, and what it made room for can still
+    // come by a later move. Dropping it instead lost wins whose chains are
+    // long (draw one, where every talon card is a link).
     void land(int t, int top, int score) {
-        if (d_.move.count + 2 > Move::kMaxParts) return;
+        if (d_.move.count + 2 > Move::kMaxParts) {
+            emit(score);
+            return;
+        }
         int cards[4];
         const int n = candidates(top, cards);
         for (int i = 0; i < n; ++i) {
@@ -153,7 +160,8 @@ private:
                 const Undo undo = push(part(MoveKind::talon_column, y, 0, t));
                 d_.talon_used |= std::uint64_t{1} << y;
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
-                emit(score - presses(y));
+                if (draw_ != 1) emit(score - presses(y));
+                else land(t, y, score - 5);
                 pop(undo);
             }
             // A collector card, a King too when the room is an empty column.
@@ -242,7 +250,10 @@ private:
                 const Undo undo = push(part(MoveKind::talon_column, y, 0, b));
                 d_.talon_used = std::uint64_t{1} << y;
                 d_.grown = static_cast<std::uint8_t>(1u << b);
-                emit((top < 0 ? 450 : 500) - presses(y));
+                // In draw one a talon card can come at any time: it is laid
+                // as the first link of a chain that ends in a gain.
+                if (draw_ == 1 && prune_) land(b, y, 500);
+                else emit((top < 0 ? 450 : 500) - presses(y));
                 pop(undo);
             }
         }
