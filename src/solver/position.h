@@ -51,7 +51,8 @@ struct Part {
 
 // A move, or several that only make sense together: a run moved off a card
 // so that the card goes home or takes another card, a card brought down from
-// a collector to hold another, a column emptied for a King.
+// a collector to hold another, a column emptied for a King, talon cards laid
+// in draw one for what is to lie on them.
 struct Move {
     static constexpr int kMaxParts = 10;
     std::array<Part, kMaxParts> parts{};
