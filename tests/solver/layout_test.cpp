@@ -77,6 +77,18 @@ TEST(SolveFromLayout, WinsFromEveryFewStepsOfAWinningLine) {
     EXPECT_GE(tables, 40);
 }
 
+TEST(SolveFromLayout, AWonTableIsWonWithNothingLeftToPlay) {
+    Layout done;
+    for (int z = 0; z < kCollectors; ++z)
+        for (int rank = 1; rank <= 13; ++rank) done.collectors[static_cast<std::size_t>(z)].push_back((3 - z + 1) * 100 + rank);
+    for (int draw : {1, 3}) {
+        const Result r = solve(done, options_for(draw));
+        EXPECT_EQ(r.verdict, Verdict::winnable);
+        EXPECT_EQ(r.solution, "");
+        EXPECT_TRUE(replay(done, draw, r.solution).won);
+    }
+}
+
 TEST(SolveFromLayout, NamesTheCollectorZonesTheGameUses) {
     // The same table with its collector zones in another order: the
     // solution sends each card to the zone that holds its suit, and new Aces
