@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "                                                       solve each line of FILE\n"
     "  dealgen --survey [--draw 1|3] [--from SEED] [--count N] [--threads N]\n"
     "                   [--states N] [--seconds S] [--no-prune] [--list]\n"
-    "                                                       solve seeded random deals\n";
+    "                                                       solve seeded random deals\n"
+    "  dealgen --cross-check [--draw 1|3] [--from SEED] [--count N] [--threads N] [--states N]\n"
+    "                                                       pruned against plain search, deals and tables off their lines\n";
 
 template <class T>
 std::optional<T> number(const std::string& text) {
@@ -70,9 +72,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "dealgen: " << what << "\n" << kUsage;
             return 2;
         };
-        if (a == "--verify" || a == "--solve" || a == "--survey" || a == "--strength") {
+        if (a == "--verify" || a == "--solve" || a == "--survey" || a == "--strength" || a == "--cross-check") {
             mode = a.substr(2);
-            if (a != "--survey" && a != "--strength" && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) path = args[++i];
+            if (a != "--survey" && a != "--strength" && a != "--cross-check" && i + 1 < args.size() &&
+                args[i + 1].rfind("--", 0) != 0)
+                path = args[++i];
             if (a == "--solve" && path.empty()) return bad("--solve needs a file");
         } else if (a == "--retire") {
             auto v = value();
@@ -139,6 +143,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     if (mode == "verify") return run_verify(path.empty() ? std::string(TALLOWBY_ASSET_DIR) : path, out, err);
     if (mode == "solve") return run_solve_file(path, draw, budget, out, err);
+    if (mode == "cross-check") {
+        survey.draw_count = draw;
+        survey.budget = budget_given ? budget : solver::Budget{200'000, 0, std::size_t{1} << 28};
+        return run_cross_check(survey, out);
+    }
     if (mode == "survey") {
         survey.draw_count = draw;
         if (budget_given) survey.budget = budget;
