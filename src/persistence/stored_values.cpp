@@ -72,7 +72,7 @@ std::int32_t draw_count(Engine& engine) {
     return keys::draw_count_default;
 }
 
-bool mini_faces(Engine& engine) { return int_in(engine, keys::isMini, keys::isMini_default, 0, 1) == 1; }
+bool mini_faces(Engine& engine) { return engine.prefs().get_int(keys::isMini, keys::isMini_default) == 1; }
 
 std::size_t back_theme(Engine& engine, std::size_t themes) {
     if (themes == 0) return 0;

@@ -39,7 +39,8 @@ std::int32_t int_in(Engine& engine, std::string_view key, std::int32_t fallback,
 
 // "draw_count": 1 or 3; anything else reads as 3.
 std::int32_t draw_count(Engine& engine);
-// "isMini": true for the mini face; a value other than 0 or 1 reads as 1.
+// "isMini": true for the mini face, which 1 alone means; every other value
+// is the full face (no value is out of range, so none is reported).
 bool mini_faces(Engine& engine);
 // "back_theme": an index into `themes` pictures (0 when there are none).
 std::size_t back_theme(Engine& engine, std::size_t themes);

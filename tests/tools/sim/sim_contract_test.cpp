@@ -257,6 +257,82 @@ TEST(SimScript, NumbersAtTheirBoundsAreCarriedOut) {
     EXPECT_EQ(d["prefs"]["minus_inf"], nullptr) << "JSON has no infinity; the value is written as null";
 }
 
+// Numbers as small as a double can hold (or smaller) go through the one
+// reader the checks use: each is carried out as read or refused as a
+// malformed line, never an abort. A wait shorter than a frame runs none.
+struct TinyNumber {
+    const char* name;
+    const char* script;
+    int exit_code;
+};
+
+class TinyNumberTest : public ::testing::TestWithParam<TinyNumber> {};
+
+TEST_P(TinyNumberTest, IsCarriedOutOrRefusedByTheSameReading) {
+    const TinyNumber& c = GetParam();
+    ScriptRun r;
+    // On a known deal, dealt: 213 is the front card of the third column.
+    const std::string dealt = "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                              "pref text try_again_random_deck 0\nsettle\n";
+    ASSERT_NO_THROW(r = run_in_process(dealt + c.script));
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code == 0) {
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    } else {
+        EXPECT_EQ(r.err.rfind("error: line 6: ", 0), 0u) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TinyNumberTest,
+    ::testing::Values(TinyNumber{"WaitSubnormal", "wait 1e-320\nwait 4.9e-324\nwait -0\ndump\n", 0},
+                      TinyNumber{"WaitBelowTheSmallestDouble", "wait 1e-400\n", 2},
+                      TinyNumber{"DragToASubnormalPoint", "drag 213 1e-40 5\ndump\n", 0},
+                      TinyNumber{"DragToADoubleSubnormalPoint", "drag 213 5 -1e-310\ndump\n", 0},
+                      TinyNumber{"DragBelowTheSmallestDouble", "drag 213 1e-999 5\n", 2}),
+    [](const ::testing::TestParamInfo<TinyNumber>& p) { return std::string(p.param.name); });
+
+TEST(SimBinary, TinyNumbersDoNotEndTheRun) {
+    TempDir dir;
+    const BinaryRun r = run_binary(dir,
+                                   "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                                   "pref text try_again_random_deck 0\nwait 1e-320\nsettle\ndrag 213 1e-40 5\nsettle\ndump\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    // Let go far from any pile, the card went back where it was.
+    EXPECT_EQ(r.dumps[0]["plays"][2].back()["code"], 213);
+}
+
+// A card command as the first line launches the app and runs the scene's
+// first frame, as `launch` and `frames 1` before it do: the cards have their
+// codes, so a card is found (here still on its way in the deal, which holds
+// the table) rather than missing.
+TEST(SimScript, AnImplicitLaunchRunsTheScenesFirstFrame) {
+    const std::string deal = "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                             "pref text try_again_random_deck 0\n";
+    for (const char* command : {"drag 101 c0", "tap 101", "drag 101 600 600"}) {
+        SCOPED_TRACE(command);
+        const ScriptRun implicit = run_in_process(deal + command + "\n");
+        const ScriptRun explicit_launch = run_in_process(deal + "launch\nframes 1\n" + command + "\n");
+        EXPECT_EQ(implicit.err.find("no card"), std::string::npos) << implicit.err;
+        EXPECT_EQ(implicit.exit_code, explicit_launch.exit_code);
+        // The same words, two lines further down.
+        const auto words = [](const std::string& err) { return err.substr(std::min(err.size(), err.find(':', 6))); };
+        EXPECT_EQ(words(implicit.err), words(explicit_launch.err));
+    }
+    const ScriptRun implicit = run_in_process(deal + "dump\n");
+    const ScriptRun explicit_launch = run_in_process(deal + "launch\nframes 1\ndump\n");
+    ASSERT_EQ(implicit.exit_code, 0) << implicit.err;
+    ASSERT_EQ(explicit_launch.exit_code, 0) << explicit_launch.err;
+    const json d = json::parse(implicit.out);
+    EXPECT_EQ(d["frame"], 2);
+    std::set<int> codes;
+    for (const auto& c : d["cards"]) codes.insert(c["code"].get<int>());
+    EXPECT_EQ(codes.size(), 52u);
+    EXPECT_EQ(codes.count(-1), 0u) << "a card without its identity";
+    EXPECT_EQ(d["cards"], json::parse(explicit_launch.out)["cards"]);
+}
+
 // A text that is not UTF-8, as a key or a value: the dump says which bytes
 // were there instead of aborting the run.
 TEST(SimScript, DumpWritesInvalidUtf8Escaped) {
