@@ -22,7 +22,7 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 #include "app/window_services.h"
 #include "app/window_size.h"
 #include "art/art.h"
@@ -106,7 +106,6 @@ private:
     SdlDrawer drawer_;
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     DrawList list_, shown_;
-    StoreNotice store_notice_;
     bool running_ = true;
     bool must_draw_ = true;
     bool focused_ = true;
@@ -256,7 +255,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
         for (Key key : std::exchange(keys_, {})) press_key(engine_, key);
         engine_.step(dt);
         build_draw_list(engine_, list_);
-        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);
+        StoreNotice::add_to(list_, !services_.prefs || services_.prefs->keeping());
         drawer_.advance_effects(list_, dt);
         // An unchanged table is not drawn again: the last frame stays on screen.
         const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
@@ -352,7 +351,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 }  // namespace
 
-int run_window(const AppOptions& options, const std::string& default_data_dir) {
+int run_window(const AppOptions& options, const std::string& default_data_dir, StoreLock* lock) {
     std::vector<std::pair<const char*, Steady::time_point>> marks{{"start", Steady::now()}};
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -371,7 +370,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
     {
         std::string error;
         auto fonts = FontSet::open(options.font ? options.font->string() : kDefaultFont, error);
-        auto services = fonts ? open_window_services(options, default_data_dir, error) : nullptr;
+        auto services = fonts ? open_window_services(options, default_data_dir, error, lock) : nullptr;
         if (!fonts || !services) {
             std::cerr << "tallowby: " << error << "\n";
             rc = 1;
@@ -415,11 +414,15 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 }
                 // The scene is gone; every preference it wrote is now made
                 // durable, and the store is closed.
+                // The close tries once more to write what is still waiting;
+                // what it cannot write the store's own line names.
                 services->close();
+                const bool kept = services->prefs->keeping();
                 services->prefs.reset();
-                services->log.line("window: closed; the store was on the disk " +
-                                   std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) +
-                                   " ms after the loop ended");
+                const std::string after =
+                    std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) + " ms after the loop ended";
+                services->log.line(kept ? "window: closed; the store was on the disk " + after
+                                        : "window: closed, " + after + "; the changes named above could not be saved");
                 // Nothing of the player's is left to write. What would follow
                 // is taking down the sound device, the renderer and the
                 // display connection, which was most of the time a close took

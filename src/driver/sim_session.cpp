@@ -70,10 +70,15 @@ SqliteBackend::Options SimSession::store_options() {
 
 void SimSession::ensure_store() {
     if (store_) return;
-    if (options_.memory_store || store_refusal_)
+    if (options_.memory_store || store_refusal_) {
         store_ = std::make_unique<PreferenceStore>();
-    else
-        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, store_options()));
+    } else {
+        SqliteBackend::Options options = store_options();
+        // The lock follows the store file to a new one made at its name.
+        if (store_lock_.state() != StoreLock::State::in_use)
+            options.on_new_file = [this] { store_lock_.cover(store_path_); };
+        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, options));
+    }
 }
 
 std::optional<CommandFailure> SimSession::run_line(const std::string& line) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +125,68 @@ TEST(SimBinary, ASecondCopyOnOneStoreIsRefused) {
     const BinaryRun after = run_binary(dir, "launch\nsettle\ndump\n", store);
     EXPECT_EQ(after.exit_code, 0) << after.err;
     EXPECT_EQ(after.dumps.size(), 1u);
+}
+
+// Another name of the same store file is the same store: a second copy
+// reaching it through a symbolic link, a hard link, or after the lock file
+// beside it was deleted is refused as the first was.
+TEST(SimBinary, EveryNameOfAHeldStoreIsRefused) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    ASSERT_EQ(run_binary(dir, "launch\nsettle\nquit\n", "--store '" + store_file.string() + "'").exit_code, 0);
+    const StoreLock first = StoreLock::take(store_file);
+    ASSERT_EQ(first.state(), StoreLock::State::held);
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    std::filesystem::create_symlink(store_file, dir.path() / "elsewhere" / "link.db");
+    std::filesystem::create_hard_link(store_file, dir.path() / "elsewhere" / "hard.db");
+    const auto before = slurp(store_file);
+    for (const char* name : {"elsewhere/link.db", "elsewhere/hard.db", "prefs.db"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "prefs.db") std::filesystem::remove(StoreLock::lock_file(store_file));
+        const auto path = dir.path() / name;
+        const BinaryRun refused = run_binary(dir, "launch\nsettle\ndump\n", "--store '" + path.string() + "'");
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_EQ(refused.err, "error: " + StoreLock::in_use_message(path) + "\n");
+        EXPECT_TRUE(refused.dumps.empty());
+    }
+    EXPECT_TRUE(slurp(store_file) == before) << "a refused copy wrote to the store";
+}
+
+// A store in a folder the game may read but not write (here: run as an
+// account other than the folder's owner) is the player's store, shown as it
+// is, and left as it was.
+TEST(SimBinary, AStoreThatCanBeReadButNotWrittenIsShownAsItIs) {
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the driver as another account";
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const auto folder = dir.path() / "ro";
+    std::filesystem::create_directory(folder);
+    const auto store_file = folder / "prefs.db";
+    const BinaryRun made = run_binary(dir, "pref int win_number 41\nlaunch\nsettle\nquit\n",
+                                      "--store '" + store_file.string() + "'");
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::filesystem::remove(StoreLock::lock_file(store_file));
+    std::filesystem::permissions(store_file, std::filesystem::perms(0644));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    const auto before = slurp(store_file);
+
+    const auto script_file = dir.path() / "ro-script.txt";
+    std::ofstream(script_file) << "launch\nsettle\ndump\n";
+    const auto out_file = dir.path() / "ro-out.txt";
+    const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups '" + std::string(TALLOWBY_SIM_BIN) +
+                                "' --store '" + store_file.string() + "' --script '" + script_file.string() + "' >'" +
+                                out_file.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = slurp(out_file);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const json d = json::parse(out);
+    EXPECT_EQ(d["prefs"]["win_number"], 41) << "the player's store read as a new player's";
+    EXPECT_EQ(d["prefs"]["number_of_play"], 2) << "the stored count, and this start";
+    bool said = false;
+    for (const auto& line : d["log"]) said = said || line.get<std::string>().find("can be read but not written") != std::string::npos;
+    EXPECT_TRUE(said) << d["log"].dump();
+    EXPECT_TRUE(slurp(store_file) == before) << "a read-only store was written";
 }
 
 // The lock lives as long as the process that holds it, however that ends.

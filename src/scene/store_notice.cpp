@@ -1,18 +1,11 @@
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 
 #include "scene/table_layout.h"
 
 namespace tallowby {
 
-void StoreNotice::add_to(DrawList& list, bool memory_only, double dt) {
-    if (!started_) {
-        if (!memory_only) return;
-        started_ = true;
-    } else {
-        shown_for_ += dt;
-    }
-    if (shown_for_ >= kShownSeconds) return;
-
+void StoreNotice::add_to(DrawList& list, bool keeping) {
+    if (keeping) return;
     const Vec2 centre{layout::canvas_w / 2, layout::controls_y - 170};
     const Vec2 size{layout::canvas_w - 80, 110};
     DrawItem backdrop;
