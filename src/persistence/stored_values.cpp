@@ -84,6 +84,11 @@ std::int32_t count(Engine& engine, std::string_view key, std::int32_t fallback) 
     return int_in(engine, key, fallback, 0, std::numeric_limits<std::int32_t>::max());
 }
 
+std::int32_t count(const PreferenceStore& prefs, std::string_view key, std::int32_t fallback) {
+    const std::int32_t v = prefs.get_int(key, fallback);
+    return v >= 0 ? v : fallback;
+}
+
 void add_to_count(Engine& engine, std::string_view key, std::int64_t amount) {
     engine.prefs().set_int(key, saturating_add(count(engine, key), amount));
 }
