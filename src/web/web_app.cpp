@@ -13,6 +13,7 @@
 #include "platform/file_services.h"
 #include "platform/house_ads.h"
 #include "scene/game_scene.h"
+#include "scene/store_notice.h"
 #include "scene/table_layout.h"
 #include "web/js_bridge.h"
 
@@ -106,6 +107,7 @@ double WebApp::frame(double now_ms) {
     engine_->step(dt);
     for (const std::string& line : log_.take_lines()) twjs_log(line.c_str());
     build_draw_list(*engine_, list_);
+    StoreNotice::add_to(list_, prefs_->keeping());
     drawer_.advance_effects(list_, dt);
     const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
     if (changed) {
@@ -127,6 +129,10 @@ std::string WebApp::dump() {
     d["pictures_made"] = drawer_.sprites_made();
     d["art_ms"] = drawer_.art_ms();
     d["at_rest"] = pacer_.at_rest();
+    // Whether the table on screen says that saves fail.
+    d["store_notice"] = std::any_of(shown_.begin(), shown_.end(), [](const DrawItem& item) {
+        return item.kind == DrawItem::Kind::text && item.name == StoreNotice::kText;
+    });
     driver::dump_table(engine_.get(), prefs_.get(), d);
     return d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -136,7 +136,8 @@ describe('touch on a known deal', () => {
     const later = await dump(page);
     assert.equal(later.frame, hidden.frame, 'no frame while hidden');
     await visibility(false);
-    await new Promise((r) => setTimeout(r, 300));
+    // Shown again, frames come again: wait for the first one (not a fixed time).
+    await page.waitForFunction((f) => window.tallowby.dump().frame > f, { timeout: 10000 }, later.frame);
     const shown = await dump(page);
     assert.ok(shown.frame > later.frame);
     assert.ok(seconds(shown.labels.time) >= seconds(hidden.labels.time) + 2, `${hidden.labels.time} then ${shown.labels.time}`);
