@@ -66,7 +66,7 @@ StoreLock StoreLock::take(const std::filesystem::path& store) {
     }
     // The store file itself, when there is one: another name of it (a hard
     // link) or a copy whose lock file was deleted holds this one.
-    const int store_fd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC);
+    const int store_fd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (store_fd >= 0) {
         const int error = lock_exclusively(store_fd);
         if (error == EWOULDBLOCK) {
@@ -86,7 +86,7 @@ StoreLock StoreLock::take(const std::filesystem::path& store) {
 }
 
 bool StoreLock::cover(const std::filesystem::path& store) {
-    const int fd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     if (lock_exclusively(fd) != 0) {
         ::close(fd);  // the file we hold already, through another descriptor, or another copy's
