@@ -22,7 +22,7 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 #include "app/window_services.h"
 #include "app/window_size.h"
 #include "art/art.h"
@@ -75,8 +75,8 @@ public:
           game_(services.engine_services()), backend_(renderer, fonts, SdlBackend::Output::window),
           painter_(backend_, services.log, "window"),
           loop_(game_, painter_, [this](DrawList& list, double dt) {
-              store_notice_.add_to(list, services_.store_backend && services_.store_backend->memory_only(), dt,
-                                   game_.engine().canvas_size());
+              (void)dt;
+              StoreNotice::add_to(list, !services_.prefs || services_.prefs->keeping(), game_.engine().canvas_size());
           }) {
         fit();
     }
@@ -101,7 +101,6 @@ private:
     TableGame game_;
     SdlBackend backend_;
     front::Painter painter_;  // destroyed before the backend that holds its pictures
-    StoreNotice store_notice_;
     front::FrameLoop loop_;
     bool running_ = true;
     bool focused_ = true;
@@ -344,7 +343,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 }  // namespace
 
-int run_window(const AppOptions& options, const std::string& default_data_dir) {
+int run_window(const AppOptions& options, const std::string& default_data_dir, StoreLock* lock) {
     std::vector<std::pair<const char*, Steady::time_point>> marks{{"start", Steady::now()}};
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -363,7 +362,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
     {
         std::string error;
         auto fonts = FontSet::open(options.font ? options.font->string() : kDefaultFont, error);
-        auto services = fonts ? open_window_services(options, default_data_dir, error) : nullptr;
+        auto services = fonts ? open_window_services(options, default_data_dir, error, lock) : nullptr;
         if (!fonts || !services) {
             std::cerr << "tallowby: " << error << "\n";
             rc = 1;
@@ -407,11 +406,15 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 }
                 // The scene is gone; every preference it wrote is now made
                 // durable, and the store is closed.
+                // The close tries once more to write what is still waiting;
+                // what it cannot write the store's own line names.
                 services->close();
+                const bool kept = services->prefs->keeping();
                 services->prefs.reset();
-                services->log.line("window: closed; the store was on the disk " +
-                                   std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) +
-                                   " ms after the loop ended");
+                const std::string after =
+                    std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) + " ms after the loop ended";
+                services->log.line(kept ? "window: closed; the store was on the disk " + after
+                                        : "window: closed, " + after + "; the changes named above could not be saved");
                 // Nothing of the player's is left to write. What would follow
                 // is taking down the sound device, the renderer and the
                 // display connection, which was most of the time a close took

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/pref_keys.h"
+#include "base/random.h"
 #include "deal/deal_sets.h"
 #include "deal/retired_sets.h"
 #include "persistence/stored_values.h"
@@ -196,7 +197,21 @@ void CardCreator::load_from_path(std::int32_t draw_type, std::int32_t diff, std:
     }
     const std::int32_t count = set ? set->LevelCount() : 0;
     if (count == 0) {
-        engine().log().line("no deals in the chosen deal set; the deal is left as it was");
+        // Without deals (the sets unreadable) every game would be the same
+        // ordered deck. A shuffled one instead, drawn by the game's kind of
+        // generator seeded from the deal's name, so that a replay or a
+        // resume of this deal gets the same cards again.
+        Random shuffle(static_cast<std::int64_t>(draw_type) * 1'000'000 + static_cast<std::int64_t>(diff) * 100'000 +
+                       index);
+        std::vector<std::int32_t> deck = ordered_deck();
+        for (std::size_t i = deck.size() - 1; i > 0; --i) {
+            const auto j = static_cast<std::size_t>(shuffle.range(0, static_cast<std::int32_t>(i) + 1));
+            std::swap(deck[i], deck[j]);
+        }
+        card_representations = std::move(deck);
+        engine().log().line("no deals in the chosen deal set (draw " + std::to_string(draw_type) + ", " +
+                            (diff == 0 ? "EASY" : "HARD") + "); dealing a shuffled deck for deal " +
+                            std::to_string(index) + " instead");
         return;
     }
     // An index beyond a short set wraps into it.

@@ -36,6 +36,14 @@ struct Script {
 
 Script parse_script(const std::string& text);
 
+// The whole word as a number (decimal or exponent form; also nan and inf),
+// without a locale, a leading blank or a plus sign; nothing when it is not
+// one or lies beyond a double. The checks and the commands read numbers
+// through this alone, so a number accepted is the number carried out.
+std::optional<double> number(const std::string& word);
+// The whole word as a whole decimal number that fits in 64 bits, or nothing.
+std::optional<long long> whole_number(const std::string& word);
+
 // Card codes 101-113, 201-213, 301-313, 401-413.
 bool is_card_code(const std::string& word);
 // Zone names c0-c3 and p0-p6.

@@ -7,6 +7,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
+#include "scene/store_notice.h"
 #include "web/js_bridge.h"
 
 namespace tallowby {
@@ -40,7 +41,9 @@ WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
                                                   .notifications = notifications_.get(),
                                                   .app = &app_})),
       painter_(backend_, log_, "web"),
-      loop_(*table_, painter_) {}
+      loop_(*table_, painter_, [this](DrawList& list, double) {
+          StoreNotice::add_to(list, prefs_->keeping(), table_->engine().canvas_size());
+      }) {}
 
 WebApp::~WebApp() {
     table_.reset();

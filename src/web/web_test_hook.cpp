@@ -75,6 +75,9 @@ std::string dump(WebApp& app) {
     d["art_ms"] = app.painter().stats().art_ms;
     d["at_rest"] = app.loop().at_rest();
     const tallowby::front::Surface& s = app.loop().surface();
+    // Whether the table on screen says that saves fail (the notice is drawn
+    // on every frame on which the store is not keeping).
+    d["store_notice"] = !app.prefs().keeping();
     d["surface"] = {{"width", s.width}, {"height", s.height}, {"pixels_per_dp", s.pixels_per_dp}};
     tallowby::driver::dump_table(&app.engine(), &app.prefs(), d);
     return d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -179,5 +179,20 @@ TEST_F(ScreenshotTest, TheDarkeningPanelLeavesNoFeltInTheCorners) {
     }
 }
 
+// The screenshot mode reads its script as the driver does: numbers a double
+// holds only in its smallest form are carried out, not an abort.
+TEST_F(ScreenshotTest, TinyNumbersInTheScriptAreCarriedOut) {
+    const fs::path script = dir / "tiny.txt";
+    {
+        std::ifstream in(TALLOWBY_ORDERED_SCRIPT);
+        std::ofstream out(script);
+        out << in.rdbuf() << "\nwait 1e-320\ndrag 101 1e-40 5\nsettle\n";
+    }
+    Picture pic;
+    shoot(pic, 1080, 1920, script.string().c_str());
+    if (HasFatalFailure()) return;
+    check_table(pic);  // the ace went back to its column
+}
+
 }  // namespace
 }  // namespace tallowby

@@ -136,10 +136,26 @@ describe('touch on a known deal', () => {
     const later = await dump(page);
     assert.equal(later.frame, hidden.frame, 'no frame while hidden');
     await visibility(false);
-    await new Promise((r) => setTimeout(r, 300));
+    // Shown again, frames come again and the clock's label catches up: wait
+    // for that (not for a fixed time), then see that it gained more than the
+    // time it has been shown, by the time it was hidden.
+    const shownAt = Date.now();
+    await page.waitForFunction(
+      (f, s) => {
+        const d = window.tallowby.dump();
+        return d.frame > f && d.labels.time.split(':').reduce((t, part) => t * 60 + Number(part), 0) >= s;
+      },
+      { timeout: 10000 },
+      later.frame,
+      seconds(hidden.labels.time) + 2,
+    );
+    const visibleFor = (Date.now() - shownAt) / 1000;
     const shown = await dump(page);
     assert.ok(shown.frame > later.frame);
-    assert.ok(seconds(shown.labels.time) >= seconds(hidden.labels.time) + 2, `${hidden.labels.time} then ${shown.labels.time}`);
+    // Labels are whole seconds: counted, the gain is at least 2.5 - 1 more
+    // than the time shown; not counted, at most 1 more.
+    const gain = seconds(shown.labels.time) - seconds(hidden.labels.time);
+    assert.ok(gain > visibleFor + 1.2, `${hidden.labels.time} then ${shown.labels.time} after ${visibleFor} s shown`);
   });
 
   test('turning the phone lays the table out again, sharp at the new size', async () => {

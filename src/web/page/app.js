@@ -7,7 +7,7 @@
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 import { PainterProxy } from './painter_proxy.js';
 import { Sound } from './sound.js';
-import { PrefStore, claimStore, openDatabase } from './store.js';
+import { PrefStore, claimStore, isStoredInt, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const testing = new URLSearchParams(location.search).has('test');
@@ -165,7 +165,7 @@ async function start() {
 
   for (const [key, record] of await store.readAll()) {
     const k = String(key);
-    if (record?.t === 'i' && Number.isInteger(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
+    if (record?.t === 'i' && isStoredInt(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
     else if (record?.t === 'f' && typeof record.v === 'number') module.ccall('tw_pref_float', null, ['string', 'number'], [k, record.v]);
     else if (record?.t === 't' && typeof record.v === 'string') module.ccall('tw_pref_text', null, ['string', 'string'], [k, record.v]);
   }

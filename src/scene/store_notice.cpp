@@ -1,18 +1,11 @@
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 
 #include <algorithm>
 
 namespace tallowby {
 
-void StoreNotice::add_to(DrawList& list, bool memory_only, double dt, Vec2 canvas) {
-    if (!started_) {
-        if (!memory_only) return;
-        started_ = true;
-    } else {
-        shown_for_ += dt;
-    }
-    if (shown_for_ >= kShownSeconds) return;
-
+void StoreNotice::add_to(DrawList& list, bool keeping, Vec2 canvas) {
+    if (keeping) return;
     const Vec2 centre{canvas.x / 2, canvas.y - 306};
     const Vec2 size{std::min(canvas.x, layout::canvas_w) - 80, 110};
     DrawItem backdrop;
