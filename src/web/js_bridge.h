@@ -53,6 +53,8 @@ void twjs_store_commit();
 // --- the rest of the device ---------------------------------------------------------
 void twjs_open_url(const char* url);
 void twjs_log(const char* line);
+// What the last move did, in words, for the page's live region.
+void twjs_say(const char* words);
 // The user's files (analytics, the reminder schedule) changed: copy them to
 // the browser's storage.
 void twjs_files_changed();

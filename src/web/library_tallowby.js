@@ -66,6 +66,9 @@ mergeInto(LibraryManager.library, {
   twjs_log: function (line) {
     Module.page.log(UTF8ToString(line));
   },
+  twjs_say: function (words) {
+    Module.page.say(UTF8ToString(words));
+  },
   twjs_files_changed: function () {
     Module.page.filesChanged();
   },

@@ -97,7 +97,7 @@ void WebApp::focus(bool focused) {
     woken_ = true;
 }
 
-double WebApp::frame(double now_ms) {
+double WebApp::frame(double now_ms, bool may_draw) {
     const double elapsed = last_ms_ ? std::max(0.0, (now_ms - *last_ms_) / 1000.0) : 0.0;
     last_ms_ = now_ms;
     const double dt = std::min(elapsed, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
@@ -105,10 +105,11 @@ double WebApp::frame(double now_ms) {
 
     engine_->step(dt);
     for (const std::string& line : log_.take_lines()) twjs_log(line.c_str());
+    if (const std::string words = move_words_.after_frame(); !words.empty()) twjs_say(words.c_str());
     build_draw_list(*engine_, list_);
     drawer_.advance_effects(list_, dt);
     const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
-    if (changed) {
+    if (changed && may_draw) {
         drawer_.draw(list_, must_draw_);
         std::swap(list_, shown_);
         must_draw_ = drawer_.refine_pending();
@@ -139,7 +140,9 @@ Node* WebApp::target(const std::string& what, bool& whole_subtree) {
         return driver::card_node(std::stoi(what));
     whole_subtree = true;
     if (Node* zone = driver::zone_node(what)) return zone;
-    return root->find(what);
+    if (Node* node = root->find(what)) return node;
+    // What stays over every scene (the house adverts).
+    return engine_->kept_root().find(what);
 }
 
 Vec2 WebApp::to_css(Vec2 table_point) const {

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "web/canvas_drawer.h"
+#include "web/move_words.h"
 #include "web/web_services.h"
 
 namespace tallowby {
@@ -42,7 +43,10 @@ public:
     // Runs one frame at page time `now_ms`; returns the milliseconds the page
     // may wait before the next one: 0 for the next animation frame, a
     // positive wait while at rest, a negative value to sleep until input.
-    double frame(double now_ms);
+    // With `may_draw` false (the drawing worker is still busy with the last
+    // frame) the game steps but nothing is drawn; the next frame that may
+    // draw draws what changed since the last one drawn.
+    double frame(double now_ms, bool may_draw = true);
 
     // The test hook: the table as the driver's dump shows it, and where a
     // finger would touch a card, a zone ("c0".."p6"), the stock or a node path
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     CanvasDrawer drawer_;
     FramePacer pacer_;
+    MoveWords move_words_;
     DrawList list_, shown_;
     float dpr_ = 1;
     bool must_draw_ = true;

@@ -13,6 +13,7 @@ const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
+const said = document.getElementById('said');
 
 function say(text) {
   notice.textContent = text;
@@ -77,8 +78,8 @@ function makePainter() {
     try {
       const worker = new Worker(new URL('./render_worker.js', import.meta.url), { type: 'module' });
       const offscreen = canvas.transferControlToOffscreen();
-      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf' }, [offscreen]);
-      worker.onmessage = ({ data }) => data.type === 'first-frame' && performance.mark('tallowby-first-frame');
+      const drawDelay = testing ? Number(new URLSearchParams(location.search).get('drawdelay')) || 0 : 0;
+      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf', drawDelay }, [offscreen]);
       worker.onerror = (e) => console.error(`tallowby: the drawing worker failed: ${e.message}`);
       return { painter: new PainterProxy(worker), inWorker: true };
     } catch (e) {
@@ -100,6 +101,9 @@ async function start() {
   const { painter, inWorker } = makePainter();
   const sound = new Sound();
   let files = null;
+  const texts = new Set();  // every text drawn or measured, for the tests
+  const spoken = [];  // every move's words, for the tests
+  const noted = (f) => (testing ? (text, ...rest) => (texts.add(text), f(text, ...rest)) : f);
   const page = {
     beginFrame: painter.beginFrame.bind(painter),
     endFrame: painter.endFrame.bind(painter),
@@ -108,14 +112,19 @@ async function start() {
     imageMake: painter.imageMake.bind(painter),
     imageDrop: painter.imageDrop.bind(painter),
     imageDraw: painter.imageDraw.bind(painter),
-    textWidth: painter.textWidth.bind(painter),
-    textDraw: painter.textDraw.bind(painter),
-    glyphMask: painter.glyphMask.bind(painter),
+    textWidth: noted(painter.textWidth.bind(painter)),
+    textDraw: noted(painter.textDraw.bind(painter)),
+    glyphMask: noted(painter.glyphMask.bind(painter)),
     spark: painter.spark.bind(painter),
     sound,
     store: null,
     openUrl: (url) => window.open(url, '_blank', 'noopener,noreferrer'),
     log,
+    // The live region: what the last move did, in the game's words.
+    say: (words) => {
+      said.textContent = words;
+      if (testing) spoken.push(words);
+    },
     filesChanged: () => files?.changed(),
   };
 
@@ -167,20 +176,28 @@ async function start() {
   const frame = (now) => {
     raf = 0;
     const began = performance.now();
-    const wait = module._tw_frame(now);
+    // While the worker draws the last frame the game steps without drawing;
+    // the worker's answer wakes the frames again.
+    const mayDraw = !painter.busy;
+    const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     if (testing) {
       frameTimes.push(performance.now() - began);
       if (frameTimes.length > 1000) frameTimes.shift();
     }
-    if (!firstFrameMarked && !inWorker) {
-      firstFrameMarked = true;
-      performance.mark('tallowby-first-frame');
-    }
+    if (!firstFrameMarked && !inWorker) firstFrameDrawn();
     if (document.hidden) return;
     if (wait === 0) wake();
     else if (wait > 0) timer = setTimeout(wake, wait);
   };
   let firstFrameMarked = false;
+  // The table's first frame replaces the felt and "dealing…" of the page.
+  const firstFrameDrawn = () => {
+    firstFrameMarked = true;
+    performance.mark('tallowby-first-frame');
+    document.getElementById('dealing').hidden = true;
+  };
+  painter.onFirstFrame = firstFrameDrawn;
+  painter.onFree = wake;
 
   const resize = () => {
     module._tw_resize(...size());
@@ -229,8 +246,12 @@ async function start() {
       centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
       settled: () => store.settled(),
       frameTimes: () => frameTimes.splice(0),
+      frames: () => ({ ...(painter.counts ?? {}) }),
+      shown: () => painter.counts?.drawn,
+      texts: () => [...texts],
+      said: () => ({ now: said.textContent, all: [...spoken] }),
       canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
-      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played }),
+      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played, started: sound.started }),
     };
   }
   setState('playing');

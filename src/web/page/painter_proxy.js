@@ -3,6 +3,11 @@
 // pictures' pixels moved rather than copied. Measuring texts and drawing
 // their masks for the pictures must answer at once, so they are done here on
 // a canvas of the page's own, in the same font.
+//
+// One frame at a time is with the worker: until it says the frame is drawn,
+// `busy` is true and the page lets the game step without drawing, so the
+// frame drawn next is the newest and carries everything that changed since
+// the last one; `onFree` runs when the worker is free again.
 
 import { CanvasPainter, makeCanvas } from './canvas.js';
 
@@ -16,6 +21,13 @@ export class PainterProxy {
     this.drawn = false;
     this.nextId = 1;
     this.measure = new CanvasPainter(makeCanvas(8, 8));
+    this.busy = false;
+    this.onFree = null;
+    this.onFirstFrame = null;
+    // Counts for the tests: frames posted, frames drawn, the number of the
+    // latest drawn, the most ever with the worker at once.
+    this.counts = { posted: 0, drawn: 0, lastDrawn: 0, mostInFlight: 0 };
+    worker.onmessage = ({ data }) => this.answer(data);
     for (const name of ['beginFrame', 'fillRect', 'imageDrop', 'imageDraw', 'textDraw', 'spark'])
       this[name] = (...args) => {
         this.commands.push([name, ...args]);
@@ -40,10 +52,26 @@ export class PainterProxy {
   }
 
   endFrame() {
-    this.worker.postMessage({ type: 'frame', commands: this.commands, drawn: this.drawn }, this.transfer);
+    const seq = ++this.counts.posted;
+    this.worker.postMessage({ type: 'frame', seq, commands: this.commands, drawn: this.drawn }, this.transfer);
     this.commands = [];
     this.transfer = [];
     this.drawn = false;
+    this.busy = true;
+    this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastDrawn);
+  }
+
+  answer(data) {
+    if (data.type === 'first-frame') {
+      this.onFirstFrame?.();
+    } else if (data.type === 'drawn') {
+      this.counts.drawn++;
+      this.counts.lastDrawn = data.seq;
+      if (data.seq === this.counts.posted) {
+        this.busy = false;
+        this.onFree?.();
+      }
+    }
   }
 
   textWidth(text, px) {

@@ -1,20 +1,24 @@
 // The drawing worker: the table's canvas, handed over by the page, drawn
 // here from the frames of commands the page posts, so the page's own thread
-// only runs the game. The first frame drawn is reported back.
+// only runs the game. Each frame drawn is reported back (the page posts the
+// next only then), and the first one also as such.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 
 let painter = null;
 let drawnFirst = false;
+let drawDelay = 0;  // the tests' stand-in for a slow phone: milliseconds more per frame
 const waiting = [];
 
 function run(message) {
   if (message.type === 'frame') {
     for (const [name, ...args] of message.commands) painter[name](...args);
+    if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
     if (!drawnFirst && message.drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
     }
+    self.postMessage({ type: 'drawn', seq: message.seq });
   } else if (message.type === 'resize') {
     painter.resize(message.width, message.height);
   }
@@ -25,6 +29,7 @@ self.onmessage = async ({ data }) => {
     const face = new FontFace(FONT_FAMILY, `url(${data.font})`);
     self.fonts.add(await face.load());
     painter = new CanvasPainter(data.canvas);
+    drawDelay = Number(data.drawDelay) || 0;
     for (const m of waiting.splice(0)) run(m);
     self.postMessage({ type: 'ready' });
   } else if (painter) {
