@@ -179,6 +179,7 @@ async function start() {
     // While the worker draws the last frame the game steps without drawing;
     // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
+    skipped = !mayDraw;
     const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     if (testing) {
       frameTimes.push(performance.now() - began);
@@ -197,7 +198,16 @@ async function start() {
     document.getElementById('dealing').hidden = true;
   };
   painter.onFirstFrame = firstFrameDrawn;
-  painter.onFree = wake;
+  // A frame skipped while the worker was busy is drawn as soon as it is
+  // free, not a display frame later.
+  let skipped = false;
+  painter.onFree = () => {
+    if (!skipped || document.hidden) return wake();
+    if (raf) cancelAnimationFrame(raf);
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    frame(performance.now());
+  };
 
   const resize = () => {
     module._tw_resize(...size());

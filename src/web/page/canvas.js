@@ -6,6 +6,7 @@
 
 export const FONT_FAMILY = 'TallowbyDejaVu';
 const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
+const MOST_WIDTHS = 2000;  // widths kept before the list starts again (the clock's seconds add one each)
 
 function rgba(r, g, b, a) {
   const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -29,6 +30,7 @@ export class CanvasPainter {
     this.images = new Map();
     this.tinted = new Map();
     this.texts = new Map();
+    this.widths = new Map();  // "px|text" -> width: each measured once
     this.nextId = 1;
     this.frame = 0;
     this.clipped = false;
@@ -162,8 +164,15 @@ export class CanvasPainter {
   }
 
   textWidth(text, px) {
-    this.scratch.font = this.font(px);
-    return Math.ceil(this.scratch.measureText(text).width);
+    const key = `${px}|${text}`;
+    let w = this.widths.get(key);
+    if (w === undefined) {
+      if (this.widths.size >= MOST_WIDTHS) this.widths.clear();
+      this.scratch.font = this.font(px);
+      w = Math.ceil(this.scratch.measureText(text).width);
+      this.widths.set(key, w);
+    }
+    return w;
   }
 
   // The text in white (or a colour) on a canvas of its own: lines broken at
