@@ -62,15 +62,29 @@ async function taskSeconds(client) {
   return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
 }
 
-// The renderer processes of the browser and their resident sizes.
+// The parent of a process (0 once it has gone).
+function parentOf(pid) {
+  try {
+    return Number(readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
+  } catch {
+    return 0;
+  }
+}
+
+// The largest resident size of this browser's renderer processes (others'
+// browsers on the machine are not counted).
 function rendererBytes(browser) {
   const root = browser.process()?.pid;
   if (!root) return 0;
+  const ours = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 8; p = parentOf(p), hops++) if (p === root) return true;
+    return false;
+  };
   let largest = 0;
   for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
     try {
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!cmd.includes('--type=renderer') || cmd.includes('--extension-process')) continue;
+      if (!cmd.includes('--type=renderer') || cmd.includes('--extension-process') || !ours(Number(pid))) continue;
       const rss = readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+) kB/);
       if (rss) largest = Math.max(largest, Number(rss[1]) * 1024);
     } catch {
@@ -86,12 +100,13 @@ function memoryWatch(browser) {
   return { stop: () => (clearInterval(timer), Math.max(peak, rendererBytes(browser))) };
 }
 
-// One visit: navigation to the first frame of the table on screen.
+// One visit of the page as shipped (no test hook): navigation to the first
+// frame of the table on screen.
 async function visit(page, site) {
   const sentBefore = site.sent.length;
-  await openGame(page, site.url);
+  await page.goto(site.url, { waitUntil: 'load' });
   await page.waitForFunction(() => performance.getEntriesByName('tallowby-first-frame').length > 0, { timeout: 60000 });
-  await settle(page, 60000);
+  await pause(1000);
   // What the service worker fetches when it installs belongs to the visit.
   await page.evaluate(() => navigator.serviceWorker?.ready);
   await pause(300);

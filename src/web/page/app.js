@@ -1,8 +1,8 @@
 // Starts Tallowby in the page: claims the store for this tab, reads it, loads
 // the font and the module together, then hands the module the table's canvas,
-// the pointer events and the frames. With ?test in the address the page also
-// offers window.tallowby (the table as JSON, where to touch things) to the
-// browser tests.
+// the pointer events and the frames. With ?test in the address the page runs
+// the test module instead and offers window.tallowby to the browser tests
+// (test/hook.js); the shipped page never loads either.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 import { PainterProxy } from './painter_proxy.js';
@@ -35,7 +35,8 @@ async function loadFont() {
 
 function registerServiceWorker() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-  navigator.serviceWorker.register('sw.js').catch((e) => log(`web: no offline copy (${e})`));
+  // Under ?test the offline copy keeps the test module too.
+  navigator.serviceWorker.register(testing ? 'sw.js?test' : 'sw.js').catch((e) => log(`web: no offline copy (${e})`));
 }
 
 // The user's own files (analytics, the reminder schedule) live in a folder
@@ -132,9 +133,11 @@ async function start() {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
     return null;
   });
+  const hook = testing ? await import('./test/hook.js') : null;
+  const create = hook ? await hook.loadModule() : createTallowby;
   const [db, module] = await Promise.all([
     database,
-    createTallowby({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
+    create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
     loadFont(),
   ]);
   const store = new PrefStore(db, log);
@@ -172,7 +175,7 @@ async function start() {
     }
     if (!raf && !document.hidden) raf = requestAnimationFrame(frame);
   };
-  const frameTimes = [];  // main-thread milliseconds of the latest frames, for the benchmarks
+  const frameTimes = hook?.frameTimer();
   const frame = (now) => {
     raf = 0;
     const began = performance.now();
@@ -181,10 +184,7 @@ async function start() {
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
     const wait = module._tw_frame(now, mayDraw ? 1 : 0);
-    if (testing) {
-      frameTimes.push(performance.now() - began);
-      if (frameTimes.length > 1000) frameTimes.shift();
-    }
+    frameTimes?.record(performance.now() - began);
     if (!firstFrameMarked && !inWorker) firstFrameDrawn();
     if (document.hidden) return;
     if (wait === 0) wake();
@@ -249,21 +249,13 @@ async function start() {
   });
   window.addEventListener('pagehide', () => files.flush());
 
-  if (testing) {
-    window.tallowby = {
-      dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
-      locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
-      centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
-      settled: () => store.settled(),
-      frameTimes: () => frameTimes.splice(0),
-      frames: () => ({ ...(painter.counts ?? {}) }),
-      shown: () => painter.counts?.drawn,
-      texts: () => [...texts],
-      said: () => ({ now: said.textContent, all: [...spoken] }),
-      canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
-      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played, started: sound.started }),
-    };
-  }
+  hook?.offer({
+    module, store, sound, frameTimes,
+    canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
+    frames: () => ({ ...(painter.counts ?? {}) }),
+    texts: () => [...texts],
+    said: () => ({ now: said.textContent, all: [...spoken] }),
+  });
   setState('playing');
   wake();
 }
