@@ -3,7 +3,12 @@
 // page's functions of js_bridge.h: pictures kept on the page by id, texts
 // measured and drawn in the site's font, the sparks added by their colour.
 // The canvas keeps its pixels between frames, so a frame draws only what
-// changed.
+// changed. A frame's drawing is written into one buffer of numbers (and one
+// of its texts) and handed to the page once, at its end (the layout is in
+// js_bridge.h, read by page/canvas.js).
+
+#include <string>
+#include <vector>
 
 #include "front/draw_backend.h"
 
@@ -24,6 +29,12 @@ public:
     void draw_text(const std::string& text, int px, Vec2 centre, float squeeze, float degrees, int flip,
                    Color colour) override;
     void draw_spark(Vec2 centre, float size, Color colour) override;
+
+private:
+    void op(std::initializer_list<float> values) { ops_.insert(ops_.end(), values); }
+    std::vector<float> ops_;
+    std::string texts_;  // the frame's texts, each ended by a zero byte
+    int text_count_ = 0;
 };
 
 }  // namespace tallowby

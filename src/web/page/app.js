@@ -105,18 +105,24 @@ async function start() {
   const texts = new Set();  // every text drawn or measured, for the tests
   const spoken = [];  // every move's words, for the tests
   const noted = (f) => (testing ? (text, ...rest) => (texts.add(text), f(text, ...rest)) : f);
+  let firstFrameMarked = false;
+  // The table's first frame replaces the felt and "dealing…" of the page.
+  const firstFrameDrawn = () => {
+    firstFrameMarked = true;
+    performance.mark('tallowby-first-frame');
+    document.getElementById('dealing').hidden = true;
+  };
+  painter.onFirstFrame = firstFrameDrawn;
   const page = {
-    beginFrame: painter.beginFrame.bind(painter),
-    endFrame: painter.endFrame.bind(painter),
-    damage: painter.damage.bind(painter),
-    fillRect: painter.fillRect.bind(painter),
+    frame: (ops, frameTexts) => {
+      if (testing) for (const t of frameTexts) texts.add(t);
+      const drawn = painter.drawFrame(ops, frameTexts);
+      if (!inWorker && drawn && !firstFrameMarked) firstFrameDrawn();
+    },
     imageMake: painter.imageMake.bind(painter),
     imageDrop: painter.imageDrop.bind(painter),
-    imageDraw: painter.imageDraw.bind(painter),
     textWidth: noted(painter.textWidth.bind(painter)),
-    textDraw: noted(painter.textDraw.bind(painter)),
     glyphMask: noted(painter.glyphMask.bind(painter)),
-    spark: painter.spark.bind(painter),
     sound,
     store: null,
     openUrl: (url) => window.open(url, '_blank', 'noopener,noreferrer'),
@@ -185,19 +191,10 @@ async function start() {
     skipped = !mayDraw;
     const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     frameTimes?.record(performance.now() - began);
-    if (!firstFrameMarked && !inWorker) firstFrameDrawn();
     if (document.hidden) return;
     if (wait === 0) wake();
     else if (wait > 0) timer = setTimeout(wake, wait);
   };
-  let firstFrameMarked = false;
-  // The table's first frame replaces the felt and "dealing…" of the page.
-  const firstFrameDrawn = () => {
-    firstFrameMarked = true;
-    performance.mark('tallowby-first-frame');
-    document.getElementById('dealing').hidden = true;
-  };
-  painter.onFirstFrame = firstFrameDrawn;
   // A frame skipped while the worker was busy is drawn as soon as it is
   // free, not a display frame later.
   let skipped = false;

@@ -1,6 +1,6 @@
-// The page's side of the drawing worker: what the module draws in a frame
-// is gathered as commands and posted in one message at the frame's end,
-// pictures' pixels moved rather than copied. Measuring texts and drawing
+// The page's side of the drawing worker: the frame the module wrote into one
+// buffer is posted in one message, with the pictures made for it, their
+// pixels moved rather than copied. Measuring texts and drawing
 // their masks for the pictures must answer at once, so they are done here on
 // a canvas of the page's own, in the same font.
 //
@@ -11,14 +11,12 @@
 
 import { CanvasPainter, makeCanvas } from './canvas.js';
 
-const DRAWN = new Set(['imageDraw', 'textDraw', 'fillRect', 'spark']);
-
 export class PainterProxy {
   constructor(worker) {
     this.worker = worker;
-    this.commands = [];
+    this.pictures = [];  // pictures made since the last frame: [id, w, h, pixels]
+    this.dropped = [];
     this.transfer = [];
-    this.drawn = false;
     this.nextId = 1;
     this.measure = new CanvasPainter(makeCanvas(8, 8));
     this.busy = false;
@@ -28,39 +26,36 @@ export class PainterProxy {
     // latest drawn, the most ever with the worker at once.
     this.counts = { posted: 0, drawn: 0, lastDrawn: 0, mostInFlight: 0 };
     worker.onmessage = ({ data }) => this.answer(data);
-    for (const name of ['beginFrame', 'fillRect', 'imageDrop', 'imageDraw', 'textDraw', 'spark'])
-      this[name] = (...args) => {
-        this.commands.push([name, ...args]);
-        if (DRAWN.has(name)) this.drawn = true;
-      };
-  }
-
-  damage(rects) {
-    this.commands.push(['damage', Float32Array.from(rects)]);
   }
 
   imageMake(w, h, bytes) {
     const copy = new Uint8ClampedArray(bytes);
     const id = this.nextId++;
-    this.commands.push(['imageAdopt', id, w, h, copy]);
+    this.pictures.push([id, w, h, copy]);
     this.transfer.push(copy.buffer);
     return id;
+  }
+
+  imageDrop(id) {
+    this.dropped.push(id);
   }
 
   resize(w, h) {
     this.worker.postMessage({ type: 'resize', width: w, height: h });
   }
 
-  endFrame() {
+  // The whole frame in one message: the pictures made for it, the pictures
+  // no longer used, its operations (moved, not copied) and its texts.
+  drawFrame(ops, texts) {
     const seq = ++this.counts.posted;
-    this.worker.postMessage({ type: 'frame', seq, commands: this.commands, drawn: this.drawn }, this.transfer);
-    this.commands = [];
+    const message = { type: 'frame', seq, pictures: this.pictures, dropped: this.dropped, ops, texts };
+    this.worker.postMessage(message, [...this.transfer, ops.buffer]);
+    this.pictures = [];
+    this.dropped = [];
     this.transfer = [];
-    this.drawn = false;
     this.busy = true;
     this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastDrawn);
   }
-
   answer(data) {
     if (data.type === 'first-frame') {
       this.onFirstFrame?.();

@@ -12,9 +12,11 @@ const waiting = [];
 
 function run(message) {
   if (message.type === 'frame') {
-    for (const [name, ...args] of message.commands) painter[name](...args);
+    for (const [id, w, h, pixels] of message.pictures) painter.imageAdopt(id, w, h, pixels);
+    for (const id of message.dropped) painter.imageDrop(id);
+    const drawn = painter.drawFrame(message.ops, message.texts);
     if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
-    if (!drawnFirst && message.drawn) {
+    if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
     }
