@@ -1,10 +1,11 @@
 #include "web/canvas_backend.h"
 
-#include <cstdlib>
-
 #include "web/js_bridge.h"
+#include "web/page_glyphs.h"
 
 namespace tallowby {
+
+CanvasBackend::CanvasBackend() : named_pictures_(twjs_pictures_named() != 0) {}
 
 void CanvasBackend::begin_frame(const front::FrameStart& frame) {
     using Fill = front::FrameStart::Fill;
@@ -29,6 +30,11 @@ front::DrawBackend::Picture CanvasBackend::make_picture(const art::Image& image)
     return static_cast<Picture>(twjs_image_make(image.width(), image.height(), bytes.data()));
 }
 
+front::DrawBackend::Picture CanvasBackend::make_named_picture(const std::string& name, Vec2 layout_size,
+                                                              float pixels_per_unit, int w, int h) {
+    return static_cast<Picture>(twjs_picture_named(name.c_str(), layout_size.x, layout_size.y, pixels_per_unit, w, h));
+}
+
 void CanvasBackend::drop_picture(Picture picture) { twjs_image_drop(static_cast<int>(picture)); }
 
 void CanvasBackend::draw_picture(Picture picture, const front::PixelRect& rect, float degrees, int flip, Color tint,
@@ -43,17 +49,7 @@ void CanvasBackend::fill_rect(const front::PixelRect& rect, Color c) {
 
 int CanvasBackend::text_width(const std::string& line, int px) { return twjs_text_width(line.c_str(), px); }
 
-art::Mask CanvasBackend::glyph_mask(const std::string& text, int px) {
-    art::Mask m;
-    int w = 0, h = 0;
-    std::uint8_t* bytes = twjs_glyph_mask(text.c_str(), px, &w, &h);
-    if (!bytes) return m;
-    m.width = w;
-    m.height = h;
-    m.alpha.assign(bytes, bytes + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    std::free(bytes);
-    return m;
-}
+art::Mask CanvasBackend::glyph_mask(const std::string& text, int px) { return page_glyph_mask(text, px); }
 
 void CanvasBackend::draw_text(const std::string& text, int px, Vec2 centre, float squeeze, float degrees, int flip,
                               Color c) {

@@ -31,6 +31,13 @@ void twjs_frame(const float* ops, int count, const char* texts, int text_bytes);
 // A picture: straight-alpha RGBA bytes, kept by the page under the id it returns.
 int twjs_image_make(int w, int h, const std::uint8_t* rgba);
 void twjs_image_drop(int id);
+// True (1) when the page's drawing worker draws the pictures itself, with the
+// art code of its own module (pictures_main.cpp), when each is first drawn.
+int twjs_pictures_named();
+// Such a picture by name: `w` × `h` pixels of picture `name` for a node of
+// lw × lh units at `ppu` pixels a unit; kept by the page under the id it
+// returns.
+int twjs_picture_named(const char* name, float lw, float lh, float ppu, int w, int h);
 // The width of one line of text in the page's font at `px` pixels.
 int twjs_text_width(const char* text, int px);
 // The coverage of a text in white, for the pictures: writes its size and

@@ -11,6 +11,12 @@ mergeInto(LibraryManager.library, {
   twjs_image_make: function (w, h, ptr) {
     return Module.page.imageMake(w, h, HEAPU8.subarray(ptr, ptr + w * h * 4));
   },
+  twjs_pictures_named: function () {
+    return Module.page.pictureNamed ? 1 : 0;
+  },
+  twjs_picture_named: function (name, lw, lh, ppu, w, h) {
+    return Module.page.pictureNamed(UTF8ToString(name), lw, lh, ppu, w, h);
+  },
   twjs_image_drop: function (id) {
     Module.page.imageDrop(id);
   },

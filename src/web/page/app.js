@@ -80,7 +80,7 @@ function makePainter() {
       const worker = new Worker(new URL('./render_worker.js', import.meta.url), { type: 'module' });
       const offscreen = canvas.transferControlToOffscreen();
       const drawDelay = testing ? Number(new URLSearchParams(location.search).get('drawdelay')) || 0 : 0;
-      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf', drawDelay }, [offscreen]);
+      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf', drawDelay, testing }, [offscreen]);
       worker.onerror = (e) => console.error(`tallowby: the drawing worker failed: ${e.message}`);
       return { painter: new PainterProxy(worker), inWorker: true };
     } catch (e) {
@@ -113,6 +113,7 @@ async function start() {
     document.getElementById('dealing').hidden = true;
   };
   painter.onFirstFrame = firstFrameDrawn;
+  if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
   const page = {
     frame: (ops, frameTexts) => {
       if (testing) for (const t of frameTexts) texts.add(t);
@@ -121,6 +122,9 @@ async function start() {
     },
     imageMake: painter.imageMake.bind(painter),
     imageDrop: painter.imageDrop.bind(painter),
+    // The worker draws the pictures itself; the page draws them only when it
+    // draws the table.
+    pictureNamed: inWorker ? painter.pictureNamed.bind(painter) : null,
     textWidth: noted(painter.textWidth.bind(painter)),
     glyphMask: noted(painter.glyphMask.bind(painter)),
     sound,
@@ -250,6 +254,7 @@ async function start() {
     module, store, sound, frameTimes,
     canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
     frames: () => ({ ...(painter.counts ?? {}) }),
+    pictures: () => ({ ...(painter.pictureCounts ?? {}) }),
     texts: () => [...texts],
     said: () => ({ now: said.textContent, all: [...spoken] }),
   });

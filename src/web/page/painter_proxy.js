@@ -1,6 +1,6 @@
 // The page's side of the drawing worker: the frame the module wrote into one
-// buffer is posted in one message, with the pictures made for it, their
-// pixels moved rather than copied. Measuring texts and drawing
+// buffer is posted in one message, with the pictures named for it (the
+// worker draws them itself with the art code, render_worker.js). Measuring texts and drawing
 // their masks for the pictures must answer at once, so they are done here on
 // a canvas of the page's own, in the same font.
 //
@@ -15,6 +15,7 @@ export class PainterProxy {
   constructor(worker) {
     this.worker = worker;
     this.pictures = [];  // pictures made since the last frame: [id, w, h, pixels]
+    this.named = [];  // pictures named since the last frame: [id, name, lw, lh, ppu, w, h]
     this.dropped = [];
     this.transfer = [];
     this.nextId = 1;
@@ -22,9 +23,12 @@ export class PainterProxy {
     this.busy = false;
     this.onFree = null;
     this.onFirstFrame = null;
+    this.onTexts = null;  // under test: the texts the worker drew on pictures
     // Counts for the tests: frames posted, frames drawn, the number of the
     // latest drawn, the most ever with the worker at once.
     this.counts = { posted: 0, drawn: 0, lastDrawn: 0, mostInFlight: 0 };
+    // Under test: the worker's pictures, drawn, read from its cache, being written.
+    this.pictureCounts = { drawn: 0, read: 0, writing: 0 };
     worker.onmessage = ({ data }) => this.answer(data);
   }
 
@@ -33,6 +37,13 @@ export class PainterProxy {
     const id = this.nextId++;
     this.pictures.push([id, w, h, copy]);
     this.transfer.push(copy.buffer);
+    return id;
+  }
+
+  // A picture the worker draws when a frame first uses it.
+  pictureNamed(name, lw, lh, ppu, w, h) {
+    const id = this.nextId++;
+    this.named.push([id, name, lw, lh, ppu, w, h]);
     return id;
   }
 
@@ -48,18 +59,26 @@ export class PainterProxy {
   // no longer used, its operations (moved, not copied) and its texts.
   drawFrame(ops, texts) {
     const seq = ++this.counts.posted;
-    const message = { type: 'frame', seq, pictures: this.pictures, dropped: this.dropped, ops, texts };
+    const message = { type: 'frame', seq, named: this.named, pictures: this.pictures, dropped: this.dropped, ops, texts };
     this.worker.postMessage(message, [...this.transfer, ops.buffer]);
     this.pictures = [];
+    this.named = [];
     this.dropped = [];
     this.transfer = [];
     this.busy = true;
     this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastDrawn);
   }
   answer(data) {
+    if (data.type === 'pictures') {
+      const { drawn, read, writing } = data;
+      this.pictureCounts = { drawn, read, writing };
+    } else if (data.pictures) {
+      this.pictureCounts = data.pictures;
+    }
     if (data.type === 'first-frame') {
       this.onFirstFrame?.();
     } else if (data.type === 'drawn') {
+      if (data.texts) this.onTexts?.(data.texts);
       this.counts.drawn++;
       this.counts.lastDrawn = data.seq;
       if (data.seq === this.counts.posted) {

@@ -28,9 +28,10 @@ export function frameTimer() {
   };
 }
 
-// Also the worker's frames (posted, drawn, the most with it at once), the
+// Also the worker's frames (posted, drawn, the most with it at once), its
+// pictures (drawn, read from its cache, being written to it), the
 // texts drawn or measured, and the words of the live region.
-export function offer({ module, store, sound, canvas, frameTimes, frames, texts, said }) {
+export function offer({ module, store, sound, canvas, frameTimes, frames, pictures, texts, said }) {
   window.tallowby = {
     dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
     locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
@@ -39,6 +40,7 @@ export function offer({ module, store, sound, canvas, frameTimes, frames, texts,
     frameTimes: () => frameTimes.take(),
     canvas,
     frames,
+    pictures,
     shown: () => frames().drawn,
     texts,
     said,
