@@ -1,5 +1,5 @@
 // The screen keeps up with the game when drawing is slow: the page never has
-// more than one frame with the drawing worker, so after a minute of the win's
+// more than one frame waiting for the drawing worker, so after a minute of the win's
 // fireworks on a slowed page a tap's result is on screen within two frames of
 // the worker being free.
 
@@ -74,9 +74,11 @@ test('after a minute of fireworks on a slowed page a tap shows within two frames
   assert.equal(d.finished, true);
   assert.equal((await page.evaluate(() => window.tallowby.said())).now, 'king of clubs to foundation 4, won');
 
-  // Never more than one frame with the worker, through the whole minute.
+  // Never more than one frame waiting for the worker, through the whole
+  // minute: the page writes the next while the worker draws the last.
   const held = await page.evaluate(() => window.tallowby.frames());
   assert.equal(held.mostInFlight, 1);
+  assert.ok(held.mostWithWorker <= 2, `${held.mostWithWorker} frames with the worker at once`);
   assert.ok(held.drawn > 10, `the worker drew ${held.drawn} frames`);
 
   // The win's advert is up; the tap under test closes it.
@@ -84,10 +86,11 @@ test('after a minute of fireworks on a slowed page a tap shows within two frames
   await touchTap(page, await locate(page, 'house_ads/sheet/close'));
   const atTap = await page.evaluate(() => window.tallowby.frames());
   await page.waitForFunction((p) => window.tallowby.frames().lastDrawn > p, { timeout: 60000 }, atTap.posted);
+  // Counted from the frame the worker was drawing (or last drew) at the tap.
   const shown = await page.evaluate(() => window.tallowby.frames());
   assert.ok(
-    shown.drawn - atTap.drawn <= 2,
-    `the tap's frame was the worker's ${shown.drawn - atTap.drawn}th after the tap`,
+    shown.drawn - atTap.started <= 2,
+    `the tap's frame was the worker's ${shown.drawn - atTap.started}th after the one it was on`,
   );
   d = await dump(page);
   assert.equal(d.shown.win_panel, true, 'the advert closed, the win panel shows');

@@ -1,13 +1,14 @@
 // The page's side of the drawing worker: the frame the module wrote into one
 // buffer is posted in one message, with the pictures named for it (the
-// worker draws them itself with the art code, render_worker.js). Measuring texts and drawing
-// their masks for the pictures must answer at once, so they are done here on
-// a canvas of the page's own, in the same font.
+// worker draws them itself with the art code, render_worker.js). Measuring
+// a text must answer at once, so it is done here on a canvas of the page's
+// own, in the same font.
 //
-// One frame at a time is with the worker: until it says the frame is drawn,
-// `busy` is true and the page lets the game step without drawing, so the
-// frame drawn next is the newest and carries everything that changed since
-// the last one; `onFree` runs when the worker is free again.
+// One frame at a time waits for the worker: until it says it has begun the
+// last frame posted, `busy` is true and the page lets the game step without
+// drawing, so the frame posted next is the newest and carries everything
+// that changed since the last one; `onFree` runs when the worker takes it.
+// The page writes its next frame while the worker draws the last.
 
 import { CanvasPainter, makeCanvas } from './canvas.js';
 
@@ -24,9 +25,10 @@ export class PainterProxy {
     this.onFree = null;
     this.onFirstFrame = null;
     this.onTexts = null;  // under test: the texts the worker drew on pictures
-    // Counts for the tests: frames posted, frames drawn, the number of the
-    // latest drawn, the most ever with the worker at once.
-    this.counts = { posted: 0, drawn: 0, lastDrawn: 0, mostInFlight: 0 };
+    // Counts for the tests: frames posted, begun and drawn by the worker, the
+    // numbers of the latest begun and drawn, the most ever posted and not
+    // begun, and the most ever with the worker (not drawn) at once.
+    this.counts = { posted: 0, started: 0, drawn: 0, lastStarted: 0, lastDrawn: 0, mostInFlight: 0, mostWithWorker: 0 };
     // Under test: the worker's pictures, drawn, read from its cache, being written.
     this.pictureCounts = { drawn: 0, read: 0, writing: 0 };
     worker.onmessage = ({ data }) => this.answer(data);
@@ -66,7 +68,8 @@ export class PainterProxy {
     this.dropped = [];
     this.transfer = [];
     this.busy = true;
-    this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastDrawn);
+    this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastStarted);
+    this.counts.mostWithWorker = Math.max(this.counts.mostWithWorker, seq - this.counts.lastDrawn);
   }
   answer(data) {
     if (data.type === 'pictures') {
@@ -77,14 +80,17 @@ export class PainterProxy {
     }
     if (data.type === 'first-frame') {
       this.onFirstFrame?.();
-    } else if (data.type === 'drawn') {
-      if (data.texts) this.onTexts?.(data.texts);
-      this.counts.drawn++;
-      this.counts.lastDrawn = data.seq;
+    } else if (data.type === 'started') {
+      this.counts.started++;
+      this.counts.lastStarted = data.seq;
       if (data.seq === this.counts.posted) {
         this.busy = false;
         this.onFree?.();
       }
+    } else if (data.type === 'drawn') {
+      if (data.texts) this.onTexts?.(data.texts);
+      this.counts.drawn++;
+      this.counts.lastDrawn = data.seq;
     }
   }
 

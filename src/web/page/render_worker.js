@@ -1,7 +1,8 @@
 // The drawing worker: the table's canvas, handed over by the page, drawn
 // here from the frames of commands the page posts, so the page's own thread
-// only runs the game. Each frame drawn is reported back (the page posts the
-// next only then), and the first one also as such.
+// only runs the game. Each frame is reported when it is begun (the page posts
+// the next only then, so at most one waits here) and when drawn, and the
+// first drawn also as such.
 //
 // The pictures are drawn here too, by the art code of the worker's own
 // module (pictures.js), each when a frame first draws it, and kept between
@@ -126,6 +127,9 @@ function wanted(ops) {
 
 async function run(message) {
   if (message.type === 'frame') {
+    // The page may write its next frame while this one is drawn; that one
+    // waits here, the only frame not begun.
+    self.postMessage({ type: 'started', seq: message.seq });
     for (const [id, ...spec] of message.named) named.set(id, spec);
     for (const [id, w, h, pixels] of message.pictures) painter.imageAdopt(id, w, h, pixels);
     for (const id of message.dropped) {
