@@ -19,7 +19,8 @@ for arg in "$@"; do
   esac
 done
 if ((web)); then
-  packages+=(emscripten node-acorn)
+  # pyftsubset (fonttools) cuts the page's font to the characters the game draws.
+  packages+=(emscripten node-acorn fonttools)
   # Node runs emscripten's tools, the site's server and the browser tests;
   # a Node installed otherwise than from Debian serves as well.
   command -v node >/dev/null || packages+=(nodejs)

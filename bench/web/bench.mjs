@@ -1,15 +1,23 @@
 // Speed of the browser version, headless in Debian's chromium on this
-// machine, in phone emulation (390 × 844 at three device pixels):
-//   - navigation to the first frame on screen, art included (fresh profile,
-//     and again once the site is cached);
-//   - main-thread time of one frame during a touch drag;
+// machine, in phone emulation (390 × 844 at three device pixels, touch), with
+// the page's processor slowed through the DevTools protocol
+// (Emulation.setCPUThrottlingRate) at each of the given rates:
+//   - a fresh profile ("cold") and the second visit ("warm"), medians of the
+//     runs: first paint, first contentful paint, the first frame of the table
+//     on screen, the page's long tasks (count, longest, blocking time over
+//     50 ms), the bytes the server sent;
+//   - a touch drag: frames a second drawn, the page's main-thread time per
+//     frame (the frame callback, median and 95th percentile, and all its tasks
+//     a frame), long tasks during it;
 //   - the main thread's share of one core at rest with the clock running;
-//   - the site's size, compressed as a server sends it.
+//   - the renderer's memory (resident size of the renderer process, the
+//     largest seen through the run, and the page's JavaScript heap);
+//   - the site's size, compressed as the server sends it.
 // Run after a web build (bash scripts/web.sh):
-//   node bench/web/bench.mjs [--runs N]
-// It prints one line per figure; docs/web.md keeps the figures.
+//   node bench/web/bench.mjs [--runs N] [--rates 1,4,6] [--json FILE]
+// It prints one block per rate; docs/web.md keeps the figures.
 
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
@@ -17,97 +25,225 @@ import {
   touchTap,
 } from '../../tests/web/harness.mjs';
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
-const ms = (v) => `${v.toFixed(1)} ms`;
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const runs = Number(arg('--runs', 5)) || 5;
+const rates = String(arg('--rates', '1,4,6')).split(',').map(Number);
+const jsonOut = arg('--json', null);
 
-// The drawing worker reports its first frame: the page marks the moment.
-async function firstFrame(page) {
-  await page.waitForFunction(() => performance.getEntriesByName('tallowby-first-frame').length > 0);
-  return page.evaluate(() => performance.getEntriesByName('tallowby-first-frame')[0].startTime);
+const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
+const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
+const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'none');
+const kb = (v) => `${(v / 1024).toFixed(0)} KB`;
+const mb = (v) => `${(v / 1024 / 1024).toFixed(0)} MB`;
+const list = (xs, f = (v) => v.toFixed(0)) => xs.map((v) => (Number.isFinite(v) ? f(v) : '-')).join(', ');
+const pause = (t) => new Promise((r) => setTimeout(r, t));
+
+// Long tasks of the page's main thread, watched from the document's start.
+const WATCH_LONG_TASKS = () => {
+  window.__longTasks = [];
+  new PerformanceObserver((l) => {
+    for (const e of l.getEntries()) window.__longTasks.push(e.duration);
+  }).observe({ type: 'longtask', buffered: true });
+};
+
+async function throttled(page, rate) {
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate });
+  await client.send('Performance.enable');
+  await page.evaluateOnNewDocument(WATCH_LONG_TASKS);
+  return client;
 }
 
 async function taskSeconds(client) {
   const { metrics } = await client.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'TaskDuration').value;
+  return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
 }
 
-const site = await serveSite();
-const browser = await launchBrowser();
-try {
-  // 1. Navigation to the first frame.
+// The parent of a process (0 once it has gone).
+function parentOf(pid) {
+  try {
+    return Number(readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
+  } catch {
+    return 0;
+  }
+}
+
+// The largest resident size of this browser's renderer processes (others'
+// browsers on the machine are not counted).
+function rendererBytes(browser) {
+  const root = browser.process()?.pid;
+  if (!root) return 0;
+  const ours = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 8; p = parentOf(p), hops++) if (p === root) return true;
+    return false;
+  };
+  let largest = 0;
+  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmd.includes('--type=renderer') || cmd.includes('--extension-process') || !ours(Number(pid))) continue;
+      const rss = readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+) kB/);
+      if (rss) largest = Math.max(largest, Number(rss[1]) * 1024);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return largest;
+}
+
+function memoryWatch(browser) {
+  let peak = rendererBytes(browser);
+  const timer = setInterval(() => (peak = Math.max(peak, rendererBytes(browser))), 250);
+  return { stop: () => (clearInterval(timer), Math.max(peak, rendererBytes(browser))) };
+}
+
+// One visit of the page as shipped (no test hook): navigation to the first
+// frame of the table on screen.
+async function visit(page, site) {
+  const sentBefore = site.sent.length;
+  await page.goto(site.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => performance.getEntriesByName('tallowby-first-frame').length > 0, { timeout: 60000 });
+  await pause(1000);
+  // What the service worker fetches when it installs belongs to the visit.
+  await page.evaluate(() => navigator.serviceWorker?.ready);
+  await pause(300);
+  const t = await page.evaluate(() => {
+    const paint = (n) => performance.getEntriesByName(n)[0]?.startTime ?? NaN;
+    return {
+      firstPaint: paint('first-paint'),
+      firstContentfulPaint: paint('first-contentful-paint'),
+      firstFrame: performance.getEntriesByName('tallowby-first-frame')[0].startTime,
+      longTasks: window.__longTasks ?? [],
+    };
+  });
+  const sent = site.sent.slice(sentBefore);
+  return {
+    ...t,
+    longest: Math.max(0, ...t.longTasks),
+    blocking: t.longTasks.reduce((s, d) => s + Math.max(0, d - 50), 0),
+    bytes: sent.reduce((s, r) => s + r.bytes, 0),
+    requests: sent.length,
+    full: sent.filter((r) => r.status === 200).length,
+  };
+}
+
+async function visits(browser, site, rate) {
   const cold = [], warm = [];
   for (let i = 0; i < runs; i++) {
     const context = await browser.createBrowserContext();
     const page = await phonePage(context);
-    await openGame(page, site.url);
-    cold.push(await firstFrame(page));
-    await settle(page);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await openGame(page, site.url);
-    warm.push(await firstFrame(page));
+    await throttled(page, rate);
+    cold.push(await visit(page, site));
+    warm.push(await visit(page, site));
     await context.close();
   }
-  console.log(`first frame, fresh profile: median ${ms(median(cold))} (of ${runs}: ${cold.map((v) => v.toFixed(0)).join(', ')})`);
-  console.log(`first frame, site cached:  median ${ms(median(warm))} (of ${runs}: ${warm.map((v) => v.toFixed(0)).join(', ')})`);
+  return { cold, warm };
+}
 
-  // 2. One frame during a drag: a card carried round the table by touch.
+function visitLines(name, vs) {
+  const m = (k) => median(vs.map((v) => v[k]));
+  return [
+    `  ${name}: first paint ${ms(m('firstPaint'))}, first contentful paint ${ms(m('firstContentfulPaint'))},` +
+      ` first frame ${ms(m('firstFrame'))} (${list(vs.map((v) => v.firstFrame))})`,
+    `  ${name}: long tasks ${median(vs.map((v) => v.longTasks.length))} (longest ${ms(m('longest'))},` +
+      ` blocking ${ms(m('blocking'))}); sent ${kb(m('bytes'))} in ${m('requests')} answers (${m('full')} whole files)`,
+  ];
+}
+
+// A card carried round the table by touch for 120 moves, one every 16 ms.
+async function drag(browser, site, rate) {
   const context = await browser.createBrowserContext();
   const page = await phonePage(context);
-  const client = await page.createCDPSession();
-  await client.send('Performance.enable');
+  const client = await throttled(page, rate);
+  const memory = memoryWatch(browser);
   await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
   await openGame(page, site.url);
-  await settle(page);
+  await settle(page, 60000);
   const from = await locate(page, 110);
   await page.evaluate(() => window.tallowby.frameTimes());
+  await page.evaluate(() => (window.__longTasks = []));
   const before = await taskSeconds(client);
-  const framesBefore = (await page.evaluate(() => window.tallowby.dump())).frame;
+  const d0 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
+  const t0 = Date.now();
   await page.touchscreen.touchStart(from.x, from.y);
   for (let i = 1; i <= 120; i++) {
     await page.touchscreen.touchMove(from.x + 120 * Math.sin(i / 10), from.y + 2 * i);
-    await new Promise((r) => requestAnimationFrameLike(r));
+    await pause(16);
   }
+  const seconds = (Date.now() - t0) / 1000;
   const during = await page.evaluate(() => window.tallowby.frameTimes());
-  const taskDuring = (await taskSeconds(client)) - before;
-  const frames = (await page.evaluate(() => window.tallowby.dump())).frame - framesBefore;
+  const after = await taskSeconds(client);
+  const d1 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
+  const longDuring = await page.evaluate(() => window.__longTasks);
   await page.touchscreen.touchEnd();
-  await settle(page);
-  console.log(
-    `frame during a drag: median ${ms(median(during))}, 95th percentile ${ms(pct(during, 0.95))} in the frame callback` +
-      ` (${during.length} frames); all main-thread tasks ${ms((taskDuring * 1000) / Math.max(1, frames))} a frame`,
-  );
+  await settle(page, 60000);
+  const frames = d1.frames_drawn - d0.frames_drawn;
+  const shown = d1.shown !== undefined ? d1.shown - d0.shown : NaN;
+  const result = {
+    fps: frames / seconds,
+    shownFps: shown / seconds,
+    callbackMedian: median(during),
+    callbackP95: pct(during, 0.95),
+    tasksPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, frames),
+    longTasks: longDuring.length,
+    longest: Math.max(0, ...longDuring),
+  };
 
-  // 3. At rest with the clock running (a move starts it).
+  // At rest with the clock running (a move starts it).
   await touchTap(page, await locate(page, 301));
-  await settle(page);
-  await new Promise((r) => setTimeout(r, 2000));
-  const restStart = await taskSeconds(client);
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 10000));
-  const share = ((await taskSeconds(client)) - restStart) / ((Date.now() - t0) / 1000);
-  const clock = (await page.evaluate(() => window.tallowby.dump())).labels.time;
-  console.log(`at rest with the clock running (${clock}): ${(share * 100).toFixed(2)} % of one core on the main thread`);
+  await settle(page, 60000);
+  await pause(2000);
+  const restStart = (await taskSeconds(client)).TaskDuration;
+  const r0 = Date.now();
+  await pause(10000);
+  result.rest = ((await taskSeconds(client)).TaskDuration - restStart) / ((Date.now() - r0) / 1000);
+  result.clock = (await page.evaluate(() => window.tallowby.dump())).labels.time;
+  result.heap = (await taskSeconds(client)).JSHeapUsedSize;
+  result.audio = await page.evaluate(() => window.tallowby.sound().state);
+  result.renderer = memory.stop();
   await context.close();
+  return result;
+}
+
+const site = await serveSite({ log: true });
+const browser = await launchBrowser();
+const results = {};
+try {
+  for (const rate of rates) {
+    const { cold, warm } = await visits(browser, site, rate);
+    const d = await drag(browser, site, rate);
+    results[rate] = { cold, warm, drag: d };
+    console.log(`CPU slowed ${rate}× (medians of ${runs}):`);
+    for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
+    console.log(
+      `  drag: ${d.fps.toFixed(1)} frames a second drawn by the module` +
+        (Number.isFinite(d.shownFps) ? `, ${d.shownFps.toFixed(1)} on screen` : '') +
+        `; frame callback median ${ms(d.callbackMedian)}, 95th percentile ${ms(d.callbackP95)};` +
+        ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; long tasks ${d.longTasks} (longest ${ms(d.longest)})`,
+    );
+    console.log(
+      `  at rest with the clock running (${d.clock}): ${(d.rest * 100).toFixed(2)} % of one core on the main thread;` +
+        ` audio ${d.audio}; renderer at most ${mb(d.renderer)} resident, JavaScript heap ${mb(d.heap)}`,
+    );
+  }
 } finally {
   await browser.close();
   site.close();
 }
+if (jsonOut) writeFileSync(jsonOut, JSON.stringify(results, null, 1));
 
-// 4. The site as a server sends it: text and data compressed, pictures as they are.
+// The site as a server sends it: text and data compressed, pictures as they are.
 let total = 0;
 const parts = [];
 for (const name of readdirSync(siteDir)) {
   const file = path.join(siteDir, name);
   if (!statSync(file).isFile()) continue;
   const bytes = readFileSync(file);
-  const sent = name.endsWith('.png') ? bytes.length : gzipSync(bytes, { level: 9 }).length;
+  const sent = name.endsWith('.png') || name.endsWith('.ico') ? bytes.length : gzipSync(bytes, { level: 9 }).length;
   total += sent;
-  parts.push(`${name} ${(sent / 1024).toFixed(0)} KB`);
+  parts.push(`${name} ${kb(sent)}`);
 }
 console.log(`site compressed: ${(total / 1024 / 1024).toFixed(2)} MB (${parts.join(', ')})`);
-
-function requestAnimationFrameLike(resolve) {
-  setTimeout(resolve, 16);
-}

@@ -645,6 +645,10 @@ void banner(Painter& p, Vec2 size, bool sheet) {
 
 bool is_red_suit(int suit) { return suit == 1 || suit == 3; }
 
+bool sprite_opaque(const std::string& name) { return name == "table/felt" || name == "ads/banner"; }
+
+bool sprite_invisible(const std::string& name) { return name == "zone/area"; }
+
 Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs) {
     const float ppu = std::max(pixels_per_unit, 0.01f);
     const Vec2 size{std::max(layout_size.x, 1.0f), std::max(layout_size.y, 1.0f)};
@@ -679,7 +683,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     } else if (name == "card/empty") {
         empty_stock(fit, size);
         return out;
-    } else if (name == "zone/area") {
+    } else if (sprite_invisible(name)) {
         out.invisible = true;
         return out;
     } else if (name == "zone/base/play" || name == "zone/base/collector") {
@@ -690,7 +694,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         return out;
     } else if (name == "table/felt") {
         felt(out.image);
-        out.opaque = true;
+        out.opaque = sprite_opaque(name);
         return out;
     } else if (name == "ui/auto_complete") {
         pill_button(fit, size, glyphs, "AUTO COMPLETE");
@@ -713,7 +717,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         return out;
     } else if (name == "ads/banner" || name == "ads/sheet") {
         banner(fit, size, name == "ads/sheet");
-        out.opaque = name == "ads/banner";
+        out.opaque = sprite_opaque(name);
         return out;
     } else if (is(0, "ui") && parts.size() == 2) {
         static const char* kIcons[] = {"undo",     "hint",      "magic",    "shuffle",  "settings", "pause",

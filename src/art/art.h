@@ -53,6 +53,12 @@ bool is_red_suit(int suit);
 // `pixels_per_unit`. The image is that size in pixels, rounded up.
 Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs);
 
+// What draw_sprite will say of a name's picture without drawing it: every
+// pixel covered (the felt, the house banner), or nothing drawn (the hit
+// areas). A front end that has its pictures drawn elsewhere asks these.
+bool sprite_opaque(const std::string& name);
+bool sprite_invisible(const std::string& name);
+
 // Every name the scene uses today, for tests and the warm-up benchmark.
 std::vector<std::string> known_sprite_names();
 // The word a menu button of that picture name carries, or null.

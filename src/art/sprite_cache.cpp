@@ -64,14 +64,21 @@ const SpriteCache::Entry& SpriteCache::get(const std::string& name, Vec2 layout_
             }
         }
         const auto start = std::chrono::steady_clock::now();
-        const art::Sprite drawn = art::draw_sprite(name, layout_size, scale_, glyphs_);
         Entry e;
-        if (!drawn.invisible) e.texture = backend_.make(drawn.image);
-        e.w = drawn.image.width();
-        e.h = drawn.image.height();
-        e.opaque = drawn.opaque;
-        if (!drawn.known && unknown_logged_.insert(name).second)
-            log_.line(who_ + ": no picture named \"" + name + "\"; drawing a placeholder");
+        if (backend_.makes_named()) {
+            if (!art::sprite_invisible(name)) e.texture = backend_.make_named(name, layout_size, scale_, w, h);
+            e.w = w;
+            e.h = h;
+            e.opaque = art::sprite_opaque(name);
+        } else {
+            const art::Sprite drawn = art::draw_sprite(name, layout_size, scale_, glyphs_);
+            if (!drawn.invisible) e.texture = backend_.make(drawn.image);
+            e.w = drawn.image.width();
+            e.h = drawn.image.height();
+            e.opaque = drawn.opaque;
+            if (!drawn.known && unknown_logged_.insert(name).second)
+                log_.line(who_ + ": no picture named \"" + name + "\"; drawing a placeholder");
+        }
         art_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++sprites_made;
         it = sprites_.emplace(key, e).first;

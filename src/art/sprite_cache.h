@@ -36,6 +36,16 @@ public:
         virtual ~Backend() = default;
         virtual Texture make(const art::Image& image) = 0;
         virtual void drop(Texture texture) = 0;
+        // A front end whose pictures are drawn elsewhere (the browser's
+        // drawing worker runs the same art code) takes the name and size
+        // instead of the drawn image: `w` × `h` pixels of the picture named
+        // `name` for a node of `layout_size` units at `pixels_per_unit`.
+        // Answers 0 when it draws them only from images.
+        virtual Texture make_named(const std::string& /*name*/, Vec2 /*layout_size*/, float /*pixels_per_unit*/,
+                                   int /*w*/, int /*h*/) {
+            return 0;
+        }
+        virtual bool makes_named() const { return false; }
     };
 
     SpriteCache(Backend& backend, art::GlyphSource glyphs, Log& log, std::string who);

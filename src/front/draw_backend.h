@@ -65,6 +65,16 @@ public:
     // Keeps an image (straight alpha) as a picture; 0 when it cannot.
     virtual Picture make_picture(const art::Image& image) = 0;
     virtual void drop_picture(Picture picture) = 0;
+    // True when the backend draws pictures itself from their names with the
+    // same art code (art::draw_sprite), elsewhere and when first drawn: the
+    // painter then hands it names and sizes, never images.
+    virtual bool makes_named_pictures() const { return false; }
+    // The picture `name` for a node of `layout_size` units at
+    // `pixels_per_unit`, `w` × `h` pixels; 0 when it cannot.
+    virtual Picture make_named_picture(const std::string& /*name*/, Vec2 /*layout_size*/, float /*pixels_per_unit*/,
+                                       int /*w*/, int /*h*/) {
+        return 0;
+    }
     // Draws a picture stretched over `rect`, turned about its centre, tinted
     // by the colour's r, g, b and faded by its a. `opaque`: the picture has
     // no see-through pixel, is drawn unturned at full opacity, so it may be

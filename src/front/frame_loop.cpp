@@ -29,7 +29,7 @@ void FrameLoop::resize(const Surface& reported) {
     woken_ = true;
 }
 
-FrameLoop::Outcome FrameLoop::frame(double elapsed) {
+FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw) {
     Engine& engine = game_.engine();
     const double dt = std::clamp(elapsed, 0.0, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
     woken_ = false;
@@ -43,7 +43,8 @@ FrameLoop::Outcome FrameLoop::frame(double elapsed) {
     painter_.advance_effects(list_, dt);
     // An unchanged table is not drawn again: the last frame stays on screen.
     Outcome out;
-    out.drawn = must_draw_ || painter_.effects_running() || list_ != shown_;
+    const bool changed = must_draw_ || painter_.effects_running() || list_ != shown_;
+    out.drawn = changed && may_draw;
     if (out.drawn) {
         painter_.draw(list_, must_draw_);
         std::swap(list_, shown_);
@@ -52,7 +53,7 @@ FrameLoop::Outcome FrameLoop::frame(double elapsed) {
     }
     // A component turning a node in its update changes the table two frames
     // running, which counts as movement.
-    pacer_.after_frame(engine, out.drawn, painter_.effects_running());
+    pacer_.after_frame(engine, changed, painter_.effects_running());
     if (!pacer_.at_rest() || must_draw_) return out;
     const double until = FramePacer::until_next_timed_wake(engine);
     out.wait = std::isfinite(until) ? until : kUntilInput;

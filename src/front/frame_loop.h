@@ -59,8 +59,11 @@ public:
         // game ends, or kUntilInput.
         double wait = 0;
     };
-    // Runs one frame covering `elapsed` seconds since the last one.
-    Outcome frame(double elapsed);
+    // Runs one frame covering `elapsed` seconds since the last one. With
+    // `may_draw` false (the front end's drawing is still busy with the last
+    // frame) the game steps and nothing is drawn; the next frame that may
+    // draw draws what changed since the last one drawn.
+    Outcome frame(double elapsed, bool may_draw = true);
 
     // Draws the table as it stands, without a step: the effects run on
     // `effect_steps` frames of 1/60 s first while they move, and a picture

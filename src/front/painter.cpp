@@ -26,6 +26,11 @@ SpriteCache::Texture Painter::make(const art::Image& image) { return backend_.ma
 
 void Painter::drop(SpriteCache::Texture texture) { backend_.drop_picture(texture); }
 
+SpriteCache::Texture Painter::make_named(const std::string& name, Vec2 layout_size, float pixels_per_unit, int w,
+                                         int h) {
+    return backend_.make_named_picture(name, layout_size, pixels_per_unit, w, h);
+}
+
 void Painter::set_view(const View& view) {
     if (view.scale != view_.scale) backend_.rescaled();
     sprites_.set_scale(view.scale);

@@ -63,6 +63,9 @@ public:
 private:
     SpriteCache::Texture make(const art::Image& image) override;
     void drop(SpriteCache::Texture texture) override;
+    SpriteCache::Texture make_named(const std::string& name, Vec2 layout_size, float pixels_per_unit, int w,
+                                    int h) override;
+    bool makes_named() const override { return backend_.makes_named_pictures(); }
     void draw_item(const DrawItem& item);
     void draw_picture(const DrawItem& item);
     void draw_text(const DrawItem& item);

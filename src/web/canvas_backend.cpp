@@ -1,65 +1,65 @@
 #include "web/canvas_backend.h"
 
-#include <cstdlib>
-#include <vector>
-
 #include "web/js_bridge.h"
+#include "web/page_glyphs.h"
 
 namespace tallowby {
 
+CanvasBackend::CanvasBackend() : named_pictures_(twjs_pictures_named() != 0) {}
+
 void CanvasBackend::begin_frame(const front::FrameStart& frame) {
     using Fill = front::FrameStart::Fill;
-    const int fill = frame.fill == Fill::nothing ? 0 : frame.fill == Fill::outside_table ? 1 : 2;
+    const float fill = frame.fill == Fill::nothing ? 0 : frame.fill == Fill::outside_table ? 1 : 2;
     const front::PixelRect& t = frame.table;
-    twjs_begin_frame(t.x, t.y, t.w, t.h, frame.surround.r, frame.surround.g, frame.surround.b, fill);
+    ops_.clear();
+    texts_.clear();
+    text_count_ = 0;
+    op({kOpBegin, t.x, t.y, t.w, t.h, frame.surround.r, frame.surround.g, frame.surround.b, fill});
     if (frame.fill == Fill::nothing) {
-        std::vector<float> rects;
-        rects.reserve(frame.damage.size() * 4);
-        for (const front::PixelRect& r : frame.damage) rects.insert(rects.end(), {r.x, r.y, r.w, r.h});
-        twjs_damage(rects.data(), static_cast<int>(frame.damage.size()));
+        op({kOpDamage, static_cast<float>(frame.damage.size())});
+        for (const front::PixelRect& r : frame.damage) op({r.x, r.y, r.w, r.h});
     }
 }
 
-void CanvasBackend::end_frame() { twjs_end_frame(); }
+void CanvasBackend::end_frame() {
+    twjs_frame(ops_.data(), static_cast<int>(ops_.size()), texts_.data(), static_cast<int>(texts_.size()));
+}
 
 front::DrawBackend::Picture CanvasBackend::make_picture(const art::Image& image) {
     const auto bytes = image.to_rgba8();
     return static_cast<Picture>(twjs_image_make(image.width(), image.height(), bytes.data()));
 }
 
+front::DrawBackend::Picture CanvasBackend::make_named_picture(const std::string& name, Vec2 layout_size,
+                                                              float pixels_per_unit, int w, int h) {
+    return static_cast<Picture>(twjs_picture_named(name.c_str(), layout_size.x, layout_size.y, pixels_per_unit, w, h));
+}
+
 void CanvasBackend::drop_picture(Picture picture) { twjs_image_drop(static_cast<int>(picture)); }
 
 void CanvasBackend::draw_picture(Picture picture, const front::PixelRect& rect, float degrees, int flip, Color tint,
                                  bool /*opaque*/) {
-    twjs_image_draw(static_cast<int>(picture), rect.x + rect.w / 2, rect.y + rect.h / 2, rect.w, rect.h, degrees,
-                    flip, tint.r, tint.g, tint.b, tint.a);
+    op({kOpPicture, static_cast<float>(picture), rect.x + rect.w / 2, rect.y + rect.h / 2, rect.w, rect.h, degrees,
+        static_cast<float>(flip), tint.r, tint.g, tint.b, tint.a});
 }
 
 void CanvasBackend::fill_rect(const front::PixelRect& rect, Color c) {
-    twjs_fill_rect(rect.x, rect.y, rect.w, rect.h, c.r, c.g, c.b, c.a);
+    op({kOpFill, rect.x, rect.y, rect.w, rect.h, c.r, c.g, c.b, c.a});
 }
 
 int CanvasBackend::text_width(const std::string& line, int px) { return twjs_text_width(line.c_str(), px); }
 
-art::Mask CanvasBackend::glyph_mask(const std::string& text, int px) {
-    art::Mask m;
-    int w = 0, h = 0;
-    std::uint8_t* bytes = twjs_glyph_mask(text.c_str(), px, &w, &h);
-    if (!bytes) return m;
-    m.width = w;
-    m.height = h;
-    m.alpha.assign(bytes, bytes + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    std::free(bytes);
-    return m;
-}
+art::Mask CanvasBackend::glyph_mask(const std::string& text, int px) { return page_glyph_mask(text, px); }
 
 void CanvasBackend::draw_text(const std::string& text, int px, Vec2 centre, float squeeze, float degrees, int flip,
                               Color c) {
-    twjs_text_draw(text.c_str(), px, centre.x, centre.y, squeeze, degrees, flip, c.r, c.g, c.b, c.a);
+    texts_.append(text).push_back('\0');
+    op({kOpText, static_cast<float>(text_count_++), static_cast<float>(px), centre.x, centre.y, squeeze, degrees,
+        static_cast<float>(flip), c.r, c.g, c.b, c.a});
 }
 
 void CanvasBackend::draw_spark(Vec2 centre, float size, Color c) {
-    twjs_spark(centre.x, centre.y, size, c.r, c.g, c.b, c.a);
+    op({kOpSpark, centre.x, centre.y, size, c.r, c.g, c.b, c.a});
 }
 
 }  // namespace tallowby

@@ -1,32 +1,27 @@
 // The module's imports (declared in js_bridge.h): each hands its call to the
 // page object that app.js gives the module as `page`.
 mergeInto(LibraryManager.library, {
-  twjs_begin_frame: function (x, y, w, h, r, g, b, fill) {
-    Module.page.beginFrame(x, y, w, h, r, g, b, fill);
-  },
-  twjs_damage: function (rects, count) {
-    Module.page.damage(HEAPF32.subarray(rects >> 2, (rects >> 2) + count * 4));
-  },
-  twjs_end_frame: function () {
-    Module.page.endFrame();
-  },
-  twjs_fill_rect: function (x, y, w, h, r, g, b, a) {
-    Module.page.fillRect(x, y, w, h, r, g, b, a);
+  // A frame's numbers and texts are copied out of the module's memory, so
+  // the page may hand them on (to the drawing worker) as they are.
+  twjs_frame: function (ops, count, texts, textBytes) {
+    const numbers = HEAPF32.slice(ops >> 2, (ops >> 2) + count);
+    const words = textBytes ? new TextDecoder().decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
+    Module.page.frame(numbers, words);
   },
   twjs_image_make: function (w, h, ptr) {
     return Module.page.imageMake(w, h, HEAPU8.subarray(ptr, ptr + w * h * 4));
   },
+  twjs_pictures_named: function () {
+    return Module.page.pictureNamed ? 1 : 0;
+  },
+  twjs_picture_named: function (name, lw, lh, ppu, w, h) {
+    return Module.page.pictureNamed(UTF8ToString(name), lw, lh, ppu, w, h);
+  },
   twjs_image_drop: function (id) {
     Module.page.imageDrop(id);
   },
-  twjs_image_draw: function (id, cx, cy, w, h, degrees, flip, r, g, b, a) {
-    Module.page.imageDraw(id, cx, cy, w, h, degrees, flip, r, g, b, a);
-  },
   twjs_text_width: function (text, px) {
     return Module.page.textWidth(UTF8ToString(text), px);
-  },
-  twjs_text_draw: function (text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
-    Module.page.textDraw(UTF8ToString(text), px, cx, cy, squeeze, degrees, flip, r, g, b, a);
   },
   twjs_glyph_mask__deps: ['malloc'],
   twjs_glyph_mask: function (text, px, wPtr, hPtr) {
@@ -38,9 +33,6 @@ mergeInto(LibraryManager.library, {
     HEAP32[wPtr >> 2] = mask.width;
     HEAP32[hPtr >> 2] = mask.height;
     return ptr;
-  },
-  twjs_spark: function (cx, cy, size, r, g, b, a) {
-    Module.page.spark(cx, cy, size, r, g, b, a);
   },
   twjs_clip: function (name, ptr, count, rate) {
     Module.page.sound.clip(UTF8ToString(name), HEAP16.slice(ptr >> 1, (ptr >> 1) + count), rate);
@@ -68,6 +60,9 @@ mergeInto(LibraryManager.library, {
   },
   twjs_log: function (line) {
     Module.page.log(UTF8ToString(line));
+  },
+  twjs_say: function (words) {
+    Module.page.say(UTF8ToString(words));
   },
   twjs_files_changed: function () {
     Module.page.filesChanged();

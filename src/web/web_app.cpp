@@ -71,11 +71,12 @@ void WebApp::focus(bool focused) {
     loop_.wake();
 }
 
-double WebApp::frame(double now_ms) {
+double WebApp::frame(double now_ms, bool may_draw) {
     const double elapsed = last_ms_ ? std::max(0.0, (now_ms - *last_ms_) / 1000.0) : 0.0;
     last_ms_ = now_ms;
-    const front::FrameLoop::Outcome out = loop_.frame(elapsed);
+    const front::FrameLoop::Outcome out = loop_.frame(elapsed, may_draw);
     for (const std::string& line : log_.take_lines()) twjs_log(line.c_str());
+    if (const std::string words = move_words_.after_frame(); !words.empty()) twjs_say(words.c_str());
     if (out.wait == 0) return 0;
     return std::isfinite(out.wait) ? out.wait * 1000.0 : -1.0;
 }

@@ -16,6 +16,7 @@
 #include "platform/prefs.h"
 #include "scene/table_game.h"
 #include "web/canvas_backend.h"
+#include "web/move_words.h"
 #include "web/web_services.h"
 
 namespace tallowby {
@@ -41,7 +42,10 @@ public:
     // Runs one frame at page time `now_ms`; returns the milliseconds the page
     // may wait before the next one: 0 for the next animation frame, a
     // positive wait while at rest, a negative value to sleep until input.
-    double frame(double now_ms);
+    // With `may_draw` false (the drawing worker is still busy with the last
+    // frame) the game steps but nothing is drawn; the next frame that may
+    // draw draws what changed since the last one drawn.
+    double frame(double now_ms, bool may_draw = true);
 
     // For the test hook (web_test_hook.cpp, in the test module only).
     Engine& engine() { return table_->engine(); }
@@ -62,6 +66,7 @@ private:
     CanvasBackend backend_;
     front::Painter painter_;
     front::FrameLoop loop_;
+    MoveWords move_words_;
     std::optional<double> last_ms_;
 };
 

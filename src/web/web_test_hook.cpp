@@ -43,7 +43,9 @@ Node* target(WebApp& app, const std::string& what, bool& whole_subtree) {
         return tallowby::driver::card_node(std::stoi(what));
     whole_subtree = true;
     if (Node* zone = tallowby::driver::zone_node(what)) return zone;
-    return root->find(what);
+    if (Node* node = root->find(what)) return node;
+    // What stays over every scene (the house adverts).
+    return app.engine().kept_root().find(what);
 }
 
 Vec2 to_css(const WebApp& app, Vec2 table_point) {

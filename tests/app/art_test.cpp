@@ -145,6 +145,9 @@ TEST(Art, EveryNameTheTableUsesIsKnownAndUnknownNamesGetAPlaceholder) {
         const Sprite s = draw_sprite(name, {174, 240}, 0.5f, kNoGlyphs);
         EXPECT_TRUE(s.known) << name;
         EXPECT_EQ(s.invisible, name == "zone/area") << name;
+        // What a front end learns of a picture without drawing it.
+        EXPECT_EQ(sprite_opaque(name), s.opaque) << name;
+        EXPECT_EQ(sprite_invisible(name), s.invisible) << name;
     }
     for (const char* name : {"ui/no_such_thing", "card/face/5/1", "card/face/1/14", "card/back/6", "card/back/x", ""}) {
         const Sprite s = draw_sprite(name, {100, 60}, 1, kNoGlyphs);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +191,39 @@ TEST_F(FrontOnAKeptSurfaceTest, OnlyThePartThatChangedIsDrawnAgain) {
     loop.resize({400, 300, 2});
     loop.frame(1.0 / 60);
     EXPECT_NE(backend.starts.back().fill, FrameStart::Fill::nothing);
+}
+
+// While the front end's drawing is busy the game steps undrawn; the next
+// frame that may draw carries every change since the last one drawn.
+TEST_F(FrontOnAKeptSurfaceTest, FramesThatMayNotDrawStepTheGameAndTheNextDrawnOneUnitesTheirChanges) {
+    loop.resize({400, 300, 1});
+    loop.frame(1.0 / 60);
+    const int drawn = backend.frames;
+    box().set_local_position(at(300, 200));
+    FrameLoop::Outcome out = loop.frame(1.0 / 60, false);
+    EXPECT_FALSE(out.drawn);
+    EXPECT_EQ(out.wait, 0) << "a change waits to be drawn: the next frame is due";
+    box().set_local_position(at(200, 50));
+    out = loop.frame(1.0 / 60, false);
+    EXPECT_FALSE(out.drawn);
+    EXPECT_EQ(backend.frames, drawn);
+    EXPECT_EQ(loop.frames_drawn(), 1);
+
+    out = loop.frame(1.0 / 60, true);
+    EXPECT_TRUE(out.drawn);
+    EXPECT_EQ(backend.frames, drawn + 1);
+    EXPECT_EQ(backend.starts.back().fill, FrameStart::Fill::nothing);
+    // The box's first place (where the screen still shows it) and its last;
+    // the place in between was never on screen.
+    ASSERT_EQ(backend.damage.size(), 2u);
+    const auto covers = [&](float x, float y) {
+        return std::any_of(backend.damage.begin(), backend.damage.end(),
+                           [&](const PixelRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
+    };
+    EXPECT_TRUE(covers(100, 100));
+    EXPECT_TRUE(covers(200, 50));
+    EXPECT_FALSE(covers(300, 200));
+    EXPECT_EQ(backend.calls.back(), "fill 180,40 40x20");
 }
 
 TEST_F(FrontTest, ANewScaleLetsThePicturesGoAndAStillDrawsWithoutAStep) {

@@ -9,6 +9,9 @@ import {
 
 const env = siteAndBrowser();
 
+const cardWords = (code) =>
+  `${['', 'ace', 2, 3, 4, 5, 6, 7, 8, 9, 10, 'jack', 'queen', 'king'][code % 100]} of ${['', 'hearts', 'spades', 'diamonds', 'clubs'][Math.floor(code / 100)]}`;
+
 async function knownDeal() {
   const context = await env.browser.createBrowserContext();
   const page = await phonePage(context);
@@ -65,6 +68,10 @@ describe('touch on a known deal', () => {
     assert.equal(d.plays[2].at(-1).enable, true, 'the card it uncovered is turned up');
     assert.equal(d.moves, 1);
     assert.ok(d.score > 0);
+    // The live region says it in the game's words; the refused drag said nothing.
+    assert.deepEqual(await page.evaluate(() => window.tallowby.said()), {
+      now: '10 of hearts to column 1', all: ['10 of hearts to column 1'],
+    });
   });
 
   test('a tap sends a card to the first pile that takes it, and the sound is heard', async () => {
@@ -72,10 +79,14 @@ describe('touch on a known deal', () => {
     const d = await settle(page);
     assert.deepEqual(codes(d.collectors[0]), [301]);
     assert.equal(d.plays[6].length, 6);
-    // The first touches unlocked the audio; the card's landing played.
+    assert.equal((await page.evaluate(() => window.tallowby.said())).now, 'ace of diamonds to foundation 1');
+    // The first touches unlocked the audio; the card's landing played on a
+    // running context, which sleeps again once nothing plays.
     const sound = await page.evaluate(() => window.tallowby.sound());
-    assert.equal(sound.state, 'running');
+    assert.notEqual(sound.state, 'none');
     assert.ok(sound.played > 0);
+    await page.waitForFunction(() => window.tallowby.sound().started > 0);
+    await page.waitForFunction(() => window.tallowby.sound().state === 'suspended');
   });
 
   test('a tap on the stock draws and undo puts it back', async () => {
@@ -85,12 +96,14 @@ describe('touch on a known deal', () => {
     assert.equal(d.waste.length, 1, 'draw one');
     assert.equal(d.stock.length, before.stock.length - 1);
     assert.equal(d.waste[0].code, before.stock[0].code);
+    assert.equal((await page.evaluate(() => window.tallowby.said())).now, `drew ${cardWords(d.waste[0].code)}`);
 
     await touchTap(page, await locate(page, 'controls/undo'));
     d = await settle(page);
     assert.equal(d.waste.length, 0);
     assert.deepEqual(codes(d.stock), codes(before.stock));
     assert.equal(d.undo.depth, before.undo.depth);
+    assert.equal((await page.evaluate(() => window.tallowby.said())).now, 'undone');
   });
 
   test('a reload resumes the same table from the browser storage', async () => {

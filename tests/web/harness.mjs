@@ -33,20 +33,28 @@ function chromiumPath() {
   }
 }
 
-export async function serveSite() {
-  const child = spawn(process.execPath, [path.join(root, 'src/web/serve.mjs'), siteDir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+// The site's server; with `log`, `sent` lists every answer it gave
+// ({ bytes, status, path }, bytes as they went on the wire).
+export async function serveSite({ log = false } = {}) {
+  const args = [path.join(root, 'src/web/serve.mjs'), siteDir, '--port', '0', ...(log ? ['--log'] : [])];
+  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const sent = [];
   const url = await new Promise((resolve, reject) => {
     let out = '';
     child.stdout.on('data', (d) => {
       out += d;
-      const m = out.match(/serving (http:\/\/\S+)/);
-      if (m) resolve(m[1]);
+      const lines = out.split('\n');
+      out = lines.pop();
+      for (const line of lines) {
+        const m = line.match(/^serving (http:\/\/\S+)/);
+        if (m) resolve(m[1]);
+        const s = line.match(/^sent (\d+) (\d+) (\S+)/);
+        if (s) sent.push({ bytes: Number(s[1]), status: Number(s[2]), path: s[3] });
+      }
     });
     child.on('exit', (code) => reject(new Error(`the site server ended (${code})`)));
   });
-  return { url, close: () => child.kill() };
+  return { url, sent, close: () => child.kill() };
 }
 
 // For a test file: the site served and a browser started before its tests,

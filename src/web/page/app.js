@@ -13,6 +13,7 @@ const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
+const said = document.getElementById('said');
 
 function say(text) {
   notice.textContent = text;
@@ -106,8 +107,8 @@ function makePainter() {
     try {
       const worker = new Worker(new URL('./render_worker.js', import.meta.url), { type: 'module' });
       const offscreen = canvas.transferControlToOffscreen();
-      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf' }, [offscreen]);
-      worker.onmessage = ({ data }) => data.type === 'first-frame' && performance.mark('tallowby-first-frame');
+      const drawDelay = testing ? Number(new URLSearchParams(location.search).get('drawdelay')) || 0 : 0;
+      worker.postMessage({ type: 'start', canvas: offscreen, font: 'DejaVuSans-Bold.ttf', drawDelay, testing }, [offscreen]);
       worker.onerror = (e) => console.error(`tallowby: the drawing worker failed: ${e.message}`);
       return { painter: new PainterProxy(worker), inWorker: true };
     } catch (e) {
@@ -129,22 +130,40 @@ async function start() {
   const { painter, inWorker } = makePainter();
   const sound = new Sound();
   let files = null;
+  const texts = new Set();  // every text drawn or measured, for the tests
+  const spoken = [];  // every move's words, for the tests
+  const noted = (f) => (testing ? (text, ...rest) => (texts.add(text), f(text, ...rest)) : f);
+  let firstFrameMarked = false;
+  // The table's first frame replaces the felt and "dealing…" of the page.
+  const firstFrameDrawn = () => {
+    firstFrameMarked = true;
+    performance.mark('tallowby-first-frame');
+    document.getElementById('dealing').hidden = true;
+  };
+  painter.onFirstFrame = firstFrameDrawn;
+  if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
   const page = {
-    beginFrame: painter.beginFrame.bind(painter),
-    endFrame: painter.endFrame.bind(painter),
-    damage: painter.damage.bind(painter),
-    fillRect: painter.fillRect.bind(painter),
+    frame: (ops, frameTexts) => {
+      if (testing) for (const t of frameTexts) texts.add(t);
+      const drawn = painter.drawFrame(ops, frameTexts);
+      if (!inWorker && drawn && !firstFrameMarked) firstFrameDrawn();
+    },
     imageMake: painter.imageMake.bind(painter),
     imageDrop: painter.imageDrop.bind(painter),
-    imageDraw: painter.imageDraw.bind(painter),
-    textWidth: painter.textWidth.bind(painter),
-    textDraw: painter.textDraw.bind(painter),
-    glyphMask: painter.glyphMask.bind(painter),
-    spark: painter.spark.bind(painter),
+    // The worker draws the pictures itself; the page draws them only when it
+    // draws the table.
+    pictureNamed: inWorker ? painter.pictureNamed.bind(painter) : null,
+    textWidth: noted(painter.textWidth.bind(painter)),
+    glyphMask: noted(painter.glyphMask.bind(painter)),
     sound,
     store: null,
     openUrl: (url) => window.open(url, '_blank', 'noopener,noreferrer'),
     log,
+    // The live region: what the last move did, in the game's words.
+    say: (words) => {
+      said.textContent = words;
+      if (testing) spoken.push(words);
+    },
     filesChanged: () => files?.changed(),
   };
 
@@ -201,17 +220,26 @@ async function start() {
   const frame = (now) => {
     raf = 0;
     const began = performance.now();
-    const wait = module._tw_frame(now);
+    // While the worker draws the last frame the game steps without drawing;
+    // the worker's answer wakes the frames again.
+    const mayDraw = !painter.busy;
+    skipped = !mayDraw;
+    const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     frameTimes?.record(performance.now() - began);
-    if (!firstFrameMarked && !inWorker) {
-      firstFrameMarked = true;
-      performance.mark('tallowby-first-frame');
-    }
     if (document.hidden) return;
     if (wait === 0) wake();
     else if (wait > 0) timer = setTimeout(wake, wait);
   };
-  let firstFrameMarked = false;
+  // A frame skipped while the worker was busy is drawn as soon as it is
+  // free, not a display frame later.
+  let skipped = false;
+  painter.onFree = () => {
+    if (!skipped || document.hidden) return wake();
+    if (raf) cancelAnimationFrame(raf);
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    frame(performance.now());
+  };
 
   // A new size or density, however it came (the window, the phone turned,
   // the keyboard or a browser bar, fullscreen, a zoom): the game lays the
@@ -272,7 +300,14 @@ async function start() {
   });
   window.addEventListener('pagehide', () => files.flush());
 
-  hook?.offer({ module, store, sound, frameTimes, canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }) });
+  hook?.offer({
+    module, store, sound, frameTimes,
+    canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
+    frames: () => ({ ...(painter.counts ?? {}) }),
+    pictures: () => ({ ...(painter.pictureCounts ?? {}) }),
+    texts: () => [...texts],
+    said: () => ({ now: said.textContent, all: [...spoken] }),
+  });
   setState('playing');
   wake();
 }

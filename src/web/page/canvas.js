@@ -5,7 +5,19 @@
 // where a browser cannot hand a canvas to a worker.
 
 export const FONT_FAMILY = 'TallowbyDejaVu';
+// The operations of a frame by their codes (web/js_bridge.h): the method
+// that carries each out and its count of arguments; damage (code 1) has
+// its own count.
+const OP_DAMAGE = 1;
+const OPS = {
+  0: { method: 'beginFrame', count: 8, draws: false },
+  2: { method: 'fillRect', count: 8, draws: true },
+  3: { method: 'imageDraw', count: 11, draws: true },
+  4: { method: 'textDraw', count: 11, draws: true, text: true },
+  5: { method: 'spark', count: 7, draws: true },
+};
 const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
+const MOST_WIDTHS = 2000;  // widths kept before the list starts again (the clock's seconds add one each)
 
 function rgba(r, g, b, a) {
   const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -29,6 +41,7 @@ export class CanvasPainter {
     this.images = new Map();
     this.tinted = new Map();
     this.texts = new Map();
+    this.widths = new Map();  // "px|text" -> width: each measured once
     this.nextId = 1;
     this.frame = 0;
     this.clipped = false;
@@ -46,7 +59,29 @@ export class CanvasPainter {
     }
   }
 
-  endFrame() {}
+  // One whole frame as the module writes it (web/js_bridge.h): operation
+  // codes, each followed by its arguments, and the frame's texts by number.
+  // Answers whether anything was drawn.
+  drawFrame(ops, texts) {
+    let drawn = false;
+    for (let i = 0; i < ops.length; ) {
+      const code = ops[i++];
+      if (code === OP_DAMAGE) {
+        const n = ops[i];
+        this.damage(ops.subarray(i + 1, i + 1 + 4 * n));
+        i += 1 + 4 * n;
+        continue;
+      }
+      const op = OPS[code];
+      if (!op) throw new Error(`tallowby: unknown drawing operation ${code}`);
+      const args = Array.from(ops.subarray(i, i + op.count));
+      if (op.text) args[0] = texts[args[0]];
+      this[op.method](...args);
+      i += op.count;
+      drawn ||= op.draws;
+    }
+    return drawn;
+  }
 
   font(px) {
     return `${px}px ${FONT_FAMILY}`;
@@ -162,8 +197,15 @@ export class CanvasPainter {
   }
 
   textWidth(text, px) {
-    this.scratch.font = this.font(px);
-    return Math.ceil(this.scratch.measureText(text).width);
+    const key = `${px}|${text}`;
+    let w = this.widths.get(key);
+    if (w === undefined) {
+      if (this.widths.size >= MOST_WIDTHS) this.widths.clear();
+      this.scratch.font = this.font(px);
+      w = Math.ceil(this.scratch.measureText(text).width);
+      this.widths.set(key, w);
+    }
+    return w;
   }
 
   // The text in white (or a colour) on a canvas of its own: lines broken at

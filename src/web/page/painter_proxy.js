@@ -1,49 +1,97 @@
-// The page's side of the drawing worker: what the module draws in a frame
-// is gathered as commands and posted in one message at the frame's end,
-// pictures' pixels moved rather than copied. Measuring texts and drawing
-// their masks for the pictures must answer at once, so they are done here on
-// a canvas of the page's own, in the same font.
+// The page's side of the drawing worker: the frame the module wrote into one
+// buffer is posted in one message, with the pictures named for it (the
+// worker draws them itself with the art code, render_worker.js). Measuring
+// a text must answer at once, so it is done here on a canvas of the page's
+// own, in the same font.
+//
+// One frame at a time waits for the worker: until it says it has begun the
+// last frame posted, `busy` is true and the page lets the game step without
+// drawing, so the frame posted next is the newest and carries everything
+// that changed since the last one; `onFree` runs when the worker takes it.
+// The page writes its next frame while the worker draws the last.
 
 import { CanvasPainter, makeCanvas } from './canvas.js';
-
-const DRAWN = new Set(['imageDraw', 'textDraw', 'fillRect', 'spark']);
 
 export class PainterProxy {
   constructor(worker) {
     this.worker = worker;
-    this.commands = [];
+    this.pictures = [];  // pictures made since the last frame: [id, w, h, pixels]
+    this.named = [];  // pictures named since the last frame: [id, name, lw, lh, ppu, w, h]
+    this.dropped = [];
     this.transfer = [];
-    this.drawn = false;
     this.nextId = 1;
     this.measure = new CanvasPainter(makeCanvas(8, 8));
-    for (const name of ['beginFrame', 'fillRect', 'imageDrop', 'imageDraw', 'textDraw', 'spark'])
-      this[name] = (...args) => {
-        this.commands.push([name, ...args]);
-        if (DRAWN.has(name)) this.drawn = true;
-      };
-  }
-
-  damage(rects) {
-    this.commands.push(['damage', Float32Array.from(rects)]);
+    this.busy = false;
+    this.onFree = null;
+    this.onFirstFrame = null;
+    this.onTexts = null;  // under test: the texts the worker drew on pictures
+    // Counts for the tests: frames posted, begun and drawn by the worker, the
+    // numbers of the latest begun and drawn, the most ever posted and not
+    // begun, and the most ever with the worker (not drawn) at once.
+    this.counts = { posted: 0, started: 0, drawn: 0, lastStarted: 0, lastDrawn: 0, mostInFlight: 0, mostWithWorker: 0 };
+    // Under test: the worker's pictures, drawn, read from its cache, being written.
+    this.pictureCounts = { drawn: 0, read: 0, writing: 0 };
+    worker.onmessage = ({ data }) => this.answer(data);
   }
 
   imageMake(w, h, bytes) {
     const copy = new Uint8ClampedArray(bytes);
     const id = this.nextId++;
-    this.commands.push(['imageAdopt', id, w, h, copy]);
+    this.pictures.push([id, w, h, copy]);
     this.transfer.push(copy.buffer);
     return id;
+  }
+
+  // A picture the worker draws when a frame first uses it.
+  pictureNamed(name, lw, lh, ppu, w, h) {
+    const id = this.nextId++;
+    this.named.push([id, name, lw, lh, ppu, w, h]);
+    return id;
+  }
+
+  imageDrop(id) {
+    this.dropped.push(id);
   }
 
   resize(w, h) {
     this.worker.postMessage({ type: 'resize', width: w, height: h });
   }
 
-  endFrame() {
-    this.worker.postMessage({ type: 'frame', commands: this.commands, drawn: this.drawn }, this.transfer);
-    this.commands = [];
+  // The whole frame in one message: the pictures made for it, the pictures
+  // no longer used, its operations (moved, not copied) and its texts.
+  drawFrame(ops, texts) {
+    const seq = ++this.counts.posted;
+    const message = { type: 'frame', seq, named: this.named, pictures: this.pictures, dropped: this.dropped, ops, texts };
+    this.worker.postMessage(message, [...this.transfer, ops.buffer]);
+    this.pictures = [];
+    this.named = [];
+    this.dropped = [];
     this.transfer = [];
-    this.drawn = false;
+    this.busy = true;
+    this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastStarted);
+    this.counts.mostWithWorker = Math.max(this.counts.mostWithWorker, seq - this.counts.lastDrawn);
+  }
+  answer(data) {
+    if (data.type === 'pictures') {
+      const { drawn, read, writing } = data;
+      this.pictureCounts = { drawn, read, writing };
+    } else if (data.pictures) {
+      this.pictureCounts = data.pictures;
+    }
+    if (data.type === 'first-frame') {
+      this.onFirstFrame?.();
+    } else if (data.type === 'started') {
+      this.counts.started++;
+      this.counts.lastStarted = data.seq;
+      if (data.seq === this.counts.posted) {
+        this.busy = false;
+        this.onFree?.();
+      }
+    } else if (data.type === 'drawn') {
+      if (data.texts) this.onTexts?.(data.texts);
+      this.counts.drawn++;
+      this.counts.lastDrawn = data.seq;
+    }
   }
 
   textWidth(text, px) {

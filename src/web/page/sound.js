@@ -1,27 +1,36 @@
 // The game's clips through Web Audio. Browsers let a page make sound only
 // after a tap, so the audio starts with the first press on the table; clips
-// played before then are not heard, as with a muted phone.
+// played before then are not heard, as with a muted phone. The audio runs
+// only while a clip plays: between clips (and with the game's sound off,
+// when no clip is asked for) it is suspended, so it costs no processor.
+
+const SUSPEND_AFTER_MS = 250;  // the quiet kept after a clip before the audio sleeps
 
 export class Sound {
   constructor() {
     this.clips = new Map();  // name -> {samples, rate, buffer}
     this.context = null;
-    this.played = 0;
+    this.played = 0;   // clips asked for after the unlock
+    this.started = 0;  // clips that began on a running context
+    this.playing = 0;
+    this.unlocked = false;
+    this.sleep = null;
   }
 
   clip(name, samples, rate) {
     this.clips.set(name, { samples, rate, buffer: null });
   }
 
+  // The first press makes the audio (a context made then may run); it
+  // sleeps again at once until a clip is played.
   unlock() {
-    if (this.context) {
-      if (this.context.state === 'suspended') this.context.resume();
-      return;
-    }
+    if (this.unlocked) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     this.context = new Context();
-    if (this.context.state === 'suspended') this.context.resume();
+    this.unlocked = true;
+    const started = this.context.state === 'suspended' ? this.context.resume() : Promise.resolve();
+    started.then(() => this.rest(), () => {});
   }
 
   buffer(clip) {
@@ -36,11 +45,35 @@ export class Sound {
 
   play(name) {
     const clip = this.clips.get(name);
-    if (!clip || !this.context || this.context.state !== 'running') return;
+    if (!clip || !this.context || this.context.state === 'closed') return;
+    clearTimeout(this.sleep);
+    this.sleep = null;
     const source = this.context.createBufferSource();
     source.buffer = this.buffer(clip);
     source.connect(this.context.destination);
-    source.start();
+    this.playing++;
+    source.onended = () => {
+      this.playing--;
+      this.rest();
+    };
+    // A sleeping context is woken first; the clip starts when it runs.
+    const ready = this.context.state === 'running' ? Promise.resolve() : this.context.resume();
+    ready.then(
+      () => {
+        source.start();
+        this.started++;
+      },
+      () => this.playing--,
+    );
     this.played++;
+  }
+
+  // With nothing playing the audio is suspended a moment later.
+  rest() {
+    if (this.playing > 0 || !this.context || this.sleep) return;
+    this.sleep = setTimeout(() => {
+      this.sleep = null;
+      if (this.playing === 0 && this.context.state === 'running') this.context.suspend();
+    }, SUSPEND_AFTER_MS);
   }
 }

@@ -28,7 +28,10 @@ export function frameTimer() {
   };
 }
 
-export function offer({ module, store, sound, canvas, frameTimes }) {
+// Also the worker's frames (posted, drawn, the most with it at once), its
+// pictures (drawn, read from its cache, being written to it), the
+// texts drawn or measured, and the words of the live region.
+export function offer({ module, store, sound, canvas, frameTimes, frames, pictures, texts, said }) {
   window.tallowby = {
     dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
     locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
@@ -36,6 +39,11 @@ export function offer({ module, store, sound, canvas, frameTimes }) {
     settled: () => store.settled(),
     frameTimes: () => frameTimes.take(),
     canvas,
-    sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played }),
+    frames,
+    pictures,
+    shown: () => frames().drawn,
+    texts,
+    said,
+    sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played, started: sound.started }),
   };
 }

@@ -1,0 +1,52 @@
+// The drawing worker's own module (page/render_worker.js): the game's art
+// code and nothing else, so the worker draws each picture when it is first
+// drawn, off the page's thread. Texts on pictures come from the worker's
+// canvas in the page's font (twjs_glyph_mask).
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "art/art.h"
+#include "web/page_glyphs.h"
+
+namespace {
+
+// The last picture drawn, read by the worker before it asks for the next.
+struct Drawn {
+    std::int32_t width = 0, height = 0;
+    std::int32_t known = 0;
+    const std::uint8_t* rgba = nullptr;  // straight alpha, width × height × 4 bytes
+};
+
+Drawn& drawn() {
+    static Drawn d;
+    return d;
+}
+
+std::vector<std::uint8_t>& pixels() {
+    static std::vector<std::uint8_t> p;
+    return p;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Draws picture `name` for a node of lw × lh units at `ppu` pixels a unit.
+EMSCRIPTEN_KEEPALIVE const Drawn* tp_draw(const char* name, float lw, float lh, float ppu) {
+    const tallowby::art::Sprite s = tallowby::art::draw_sprite(name, {lw, lh}, ppu, &tallowby::page_glyph_mask);
+    pixels() = s.image.to_rgba8();
+    Drawn& d = drawn();
+    d.width = s.image.width();
+    d.height = s.image.height();
+    d.known = s.known ? 1 : 0;
+    d.rgba = pixels().data();
+    return &d;
+}
+
+// Lets the last picture's bytes go.
+EMSCRIPTEN_KEEPALIVE void tp_forget() { std::vector<std::uint8_t>().swap(pixels()); }
+}

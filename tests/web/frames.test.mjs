@@ -1,0 +1,106 @@
+// The screen keeps up with the game when drawing is slow: the page never has
+// more than one frame waiting for the drawing worker, so after a minute of the win's
+// fireworks on a slowed page a tap's result is on screen within two frames of
+// the worker being free.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import {
+  KNOWN_DEAL, dump, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser, touchTap,
+} from './harness.mjs';
+
+const env = siteAndBrowser();
+
+// Frames of the game held with the fireworks up: a minute at 60 frames a second.
+const HELD_FRAMES = 3600;
+// The worker is made to take this long over each frame (?test&drawdelay=),
+// several page frames, so a page that posted every frame would queue them.
+const DRAW_DELAY_MS = 100;
+
+// A saved game one card from the win: every card home but the king of
+// clubs, alone on the first column. The records are written as the game
+// writes its own snapshot, under the cards' node names.
+function oneCardFromWin(cards) {
+  const records = {};
+  const put = (key, v) => (records[key] = { t: 'i', v });
+  for (const { code, name } of cards) {
+    const suit = Math.floor(code / 100), rank = code % 100;
+    if (code === 413) {
+      put(`collector:${name}`, -1);
+      put(`!collector:${name}`, 0);
+      put(`!collector_index:${name}`, 1);
+      put(`enable:${name}`, 1);
+    } else {
+      put(`!collector:${name}`, -1);
+      put(`collector:${name}`, suit - 1);
+      put(`collector_index:${name}`, rank);
+      put(`enable:${name}`, 0);
+    }
+  }
+  put('isSaved', 1);
+  return records;
+}
+
+test('after a minute of fireworks on a slowed page a tap shows within two frames of the worker being free', async () => {
+  const context = await env.browser.createBrowserContext();
+  let page = await phonePage(context);
+  // A real game saved by the page gives the cards' names and the rest of the
+  // snapshot; then it is rewritten one card from the win.
+  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
+  await openGame(page, env.site.url);
+  await settle(page);
+  await touchTap(page, await locate(page, 301));
+  await settle(page);
+  await page.evaluate(() => window.tallowby.settled());
+  const { cards } = await dump(page);
+  await page.close();
+
+  page = await phonePage(context);
+  await seedStore(page, env.site.url, oneCardFromWin(cards));
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(`${env.site.url}?test&drawdelay=${DRAW_DELAY_MS}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.state === 'playing' || document.body.dataset.state === 'failed');
+  let d = await settle(page, 60000);
+  assert.deepEqual(d.collectors.map((c) => c.length), [13, 13, 13, 12]);
+  assert.deepEqual(d.plays[0].map((c) => c.code), [413]);
+
+  await touchTap(page, await locate(page, 413));
+  await page.waitForFunction(() => window.tallowby.dump().shown.fireworks, { timeout: 60000 });
+  const won = (await dump(page)).frame;
+  await page.waitForFunction((f) => window.tallowby.dump().frame >= f, { timeout: 0, polling: 500 }, won + HELD_FRAMES);
+  d = await dump(page);
+  assert.equal(d.shown.fireworks, true, 'the fireworks are still up');
+  assert.equal(d.finished, true);
+  assert.equal((await page.evaluate(() => window.tallowby.said())).now, 'king of clubs to foundation 4, won');
+
+  // Never more than one frame waiting for the worker, through the whole
+  // minute: the page writes the next while the worker draws the last.
+  const held = await page.evaluate(() => window.tallowby.frames());
+  assert.equal(held.mostInFlight, 1);
+  assert.ok(held.mostWithWorker <= 2, `${held.mostWithWorker} frames with the worker at once`);
+  assert.ok(held.drawn > 10, `the worker drew ${held.drawn} frames`);
+
+  // The win's advert is up; the tap under test closes it.
+  assert.equal(d.shown.win_panel, false, 'the win panel waits for the advert');
+  await touchTap(page, await locate(page, 'house_ads/sheet/close'));
+  const atTap = await page.evaluate(() => window.tallowby.frames());
+  await page.waitForFunction((p) => window.tallowby.frames().lastDrawn > p, { timeout: 60000 }, atTap.posted);
+  // Counted from the frame the worker was drawing (or last drew) at the tap.
+  const shown = await page.evaluate(() => window.tallowby.frames());
+  assert.ok(
+    shown.drawn - atTap.started <= 2,
+    `the tap's frame was the worker's ${shown.drawn - atTap.started}th after the one it was on`,
+  );
+  d = await dump(page);
+  assert.equal(d.shown.win_panel, true, 'the advert closed, the win panel shows');
+
+  // Its New Game deals again, the fireworks gone.
+  await touchTap(page, await locate(page, 'win_panel/sheet/win_new_game'));
+  d = await settle(page, 60000);
+  assert.equal(d.shown.fireworks, false);
+  assert.equal(d.finished, false);
+  assert.equal(d.stock.length, 24);
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
