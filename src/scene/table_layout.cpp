@@ -187,6 +187,7 @@ TableLayout lay_out(const Surface& surface) {
     L.canvas = {w / L.scale, h / L.scale};
     L.touch = touch_css * ppc / L.scale;
     L.text_factor = std::max(1.0f, legible_css * ppc / (smallest_font * L.scale));
+    L.strip = std::clamp(L.touch, strip_open_min, strip_open_max);
     L.centre = L.canvas * 0.5f;
     L.pause_rest = {L.centre.x, L.canvas.y + 1000};
     if (L.arrangement == Arrangement::landscape)
