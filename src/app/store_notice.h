@@ -2,7 +2,8 @@
 // The one on-screen word that this run's changes are not being saved: the
 // store was held by another program at start (or is damaged and cannot be
 // replaced), so the game plays in memory. Shown once, for a few seconds from the first
-// frame on which the store says so, over the lower part of the table.
+// frame on which the store says so, in the line the table's arrangement
+// keeps for it.
 
 #include <string>
 
@@ -18,8 +19,11 @@ public:
 
     // Appends the notice to `list` while it is due. `memory_only` is the
     // store's state this frame and `dt` the frame's time.
+    // `place`: where on the table, in layout units (`TableLayout::notice`,
+    // the line the arrangement keeps clear of its zones and controls).
+    void add_to(DrawList& list, bool memory_only, double dt, const layout::Box& place);
     // `canvas`: the table's size in layout units; the notice stands above
-    // the bottom edge, across the middle.
+    // the bottom edge, across the middle (the upright table's place).
     void add_to(DrawList& list, bool memory_only, double dt, Vec2 canvas = layout::canvas);
 
 private:

@@ -76,7 +76,7 @@ public:
           painter_(backend_, services.log, "window"),
           loop_(game_, painter_, [this](DrawList& list, double dt) {
               store_notice_.add_to(list, services_.store_backend && services_.store_backend->memory_only(), dt,
-                                   game_.engine().canvas_size());
+                                   layout::lay_out(game_.engine().surface()).notice);
           }) {
         fit();
     }

@@ -102,6 +102,7 @@ struct TableLayout {
     std::array<Vec2, 3> waste{};       // the fan's slots
     Readout score, moves, time;
     Box daily;                          // the daily challenge's date line
+    Box notice;                         // a front end's notice line (the store's): over no zone or control
     std::array<Vec2, 6> controls{};     // settings, hint, magic, shuffle, undo, pause
     float control_size = 170;           // the round buttons' diameter
     float control_label_dy = 113;       // their words, below the centre

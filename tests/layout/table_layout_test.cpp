@@ -107,6 +107,17 @@ TEST_P(LayoutAtSize, EveryZoneAndControlIsOnTheSurfaceAndNoneOverlap) {
             }
         }
 
+    // The notice line (the store's) is on the surface and covers no control
+    // and no words; turned, no zone either (upright it lies over the
+    // columns' empty lower end). The daily challenge's date line, turned,
+    // shares its place and goes under it while it shows.
+    const bool wide = L.arrangement == layout::Arrangement::landscape;
+    EXPECT_TRUE(L.notice.inside(L.canvas));
+    for (const auto& [name, box] : wide ? all : controls)
+        if (!(wide && name == "daily challenge's date")) {
+            EXPECT_FALSE(L.notice.overlaps(box)) << "the notice and " << name;
+        }
+
     // The longest column fits at its tightest strips, the fan inside the surface.
     for (int c = 0; c < 7; ++c) EXPECT_GE(L.play_box(c).size.y + 0.01f, layout::longest_column_h) << "column " << c;
     EXPECT_TRUE(L.waste_box().inside(L.canvas));
