@@ -78,7 +78,9 @@ int run_screenshot(const AppOptions& options, const std::string& default_data_di
                     front::Painter painter(backend, session.log(), "window");
                     TableGame game(*engine);
                     front::FrameLoop loop(game, painter);
-                    loop.resize({options.shot_w, options.shot_h, 1});
+                    // The picture's own size, at the density the script's
+                    // last `size W H D` gave (a phone's), one without.
+                    loop.resize({options.shot_w, options.shot_h, engine->surface().pixels_per_css});
                     loop.draw_still(kEffectFrames);
                 }
                 if (IMG_SavePNG(surface, options.screenshot->string().c_str()) != 0) {

@@ -108,10 +108,12 @@ std::string check(const Command& c) {
         return "";
     }
     if (c.verb == "size") {
-        if (n != 2) return want(2);
-        return int_in(a[0], 1, kMaxSurface) && int_in(a[1], 1, kMaxSurface)
-                   ? ""
-                   : "size wants a width and a height in pixels, each from 1 to " + std::to_string(kMaxSurface);
+        if (n != 2 && n != 3) return "size takes W H or W H DENSITY";
+        if (!int_in(a[0], 1, kMaxSurface) || !int_in(a[1], 1, kMaxSurface))
+            return "size wants a width and a height in pixels, each from 1 to " + std::to_string(kMaxSurface);
+        if (n == 3 && !real_in(a[2], kMinDensity, kMaxDensity))
+            return "size wants a density (pixels per CSS pixel) from 0.25 to 8";
+        return "";
     }
     if (c.verb == "focus") {
         if (n != 1) return want(1);

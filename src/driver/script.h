@@ -16,6 +16,7 @@ inline constexpr long long kMaxFrames = 24LL * 3600 * 60;       // a day of fram
 inline constexpr double kMaxWaitSeconds = 24.0 * 3600;          // a day
 inline constexpr double kMaxCoordinate = 100'000;               // canvas units either side of the origin
 inline constexpr int kMaxSurface = 16384;                        // pixels a side of the surface
+inline constexpr double kMinDensity = 0.25, kMaxDensity = 8;     // the surface's pixels per CSS pixel
 
 struct Command {
     int line = 0;                    // 1-based line number in the script

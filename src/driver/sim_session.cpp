@@ -299,7 +299,8 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
         } else if (c.verb == "ad") {
             return ad_command(a);
         } else if (c.verb == "size") {
-            set_surface({std::stoi(a[0]), std::stoi(a[1]), 1});
+            // The script reader has checked the density's range.
+            set_surface({std::stoi(a[0]), std::stoi(a[1]), a.size() == 3 ? std::stof(a[2]) : 1.0f});
         } else if (c.verb == "launch") {
             launch();
         } else if (c.verb == "quit") {

@@ -72,6 +72,8 @@ void portrait(TableLayout& L) {
     // takes the waste's place, between the collectors and the stock.
     const float from = column(3) + card_w / 2 + kGap, to = column(6) - card_w / 2 - kGap;
     L.auto_complete = {{(from + to) / 2, kTopRowY}, {to - from, std::max(130.0f, L.touch)}};
+    // Just above the bar, across the bottom of the columns.
+    L.notice = {{L.canvas.x / 2, bar_y - c / 2 - kBarGap - 55}, {kPortraitW - 80, 110}};
     const float backdrop_bottom = bar_y - c / 2 - 25;
     L.win_backdrop = {{L.canvas.x / 2, backdrop_bottom / 2}, {L.canvas.x, backdrop_bottom}};
 }
@@ -104,6 +106,10 @@ void landscape(TableLayout& L) {
         *rows[i] = {{right_x, y}, {right_x, y + 50}, strip_w};
     }
     L.daily = {{first + kColumnsW / 2 - card_w / 2, banner_h + 4 + kDailyLine / 2}, {kColumnsW, kDailyLine}};
+    // The line under the banner, across the table: the columns reach the
+    // bottom edge and the right strip is full, so this is the felt no zone
+    // or control uses (the daily challenge's date goes under it while it shows).
+    L.notice = {{L.canvas.x / 2, L.daily.centre.y}, {landscape_w(c) - 2 * kMargin, kDailyLine}};
     // Two columns of three, the last row on the bottom edge.
     const float pitch = c + kControlRowExtra;
     const float bottom_row = L.canvas.y - kBottomMargin - (c / 2 + 52);
@@ -187,6 +193,7 @@ TableLayout lay_out(const Surface& surface) {
     L.canvas = {w / L.scale, h / L.scale};
     L.touch = touch_css * ppc / L.scale;
     L.text_factor = std::max(1.0f, legible_css * ppc / (smallest_font * L.scale));
+    L.strip = std::clamp(L.touch, strip_open_min, strip_open_max);
     L.centre = L.canvas * 0.5f;
     L.pause_rest = {L.centre.x, L.canvas.y + 1000};
     if (L.arrangement == Arrangement::landscape)

@@ -30,10 +30,14 @@ inline constexpr float card_h = 240;
 inline constexpr float column_pitch = 186;
 
 // The visible strip of a covered face-up card: the corner index (rank over
-// suit) lies in the top 56 units, so a strip never gets narrower. A face-down
+// suit) lies in the top 56 units, so a strip never gets narrower. A column
+// whose cards fit opens its strips to a touch target's height, at least 80
+// units and at most two thirds of the card (on a small phone a touch target
+// is most of a card); a growing column closes them up evenly. A face-down
 // card shows half the strip of a face-up one.
 inline constexpr float strip_min = 56;
-inline constexpr float strip_max = 80;
+inline constexpr float strip_open_min = 80;
+inline constexpr float strip_open_max = 160;
 inline constexpr float face_down_share = 0.5f;
 // The longest column the game can build: a King down to an Ace under six
 // face-down cards.
@@ -89,6 +93,7 @@ struct TableLayout {
     Vec2 canvas = layout::canvas;  // units: the surface's size over `scale`
     float touch = 0;          // units of a 44-CSS-pixel touch target
     float text_factor = 1;    // table text grows by this where it would fall below 10 CSS px
+    float strip = strip_open_min;  // a covered face-up card's strip while its column fits
 
     std::array<Vec2, 4> collectors{};  // centres, in list order
     std::array<float, 7> column_x{};   // centres of the play zones
@@ -97,6 +102,7 @@ struct TableLayout {
     std::array<Vec2, 3> waste{};       // the fan's slots
     Readout score, moves, time;
     Box daily;                          // the daily challenge's date line
+    Box notice;                         // a front end's notice line (the store's): over no zone or control
     std::array<Vec2, 6> controls{};     // settings, hint, magic, shuffle, undo, pause
     float control_size = 170;           // the round buttons' diameter
     float control_label_dy = 113;       // their words, below the centre
@@ -118,7 +124,7 @@ struct TableLayout {
         return {controls[static_cast<std::size_t>(i)], {control_size, control_size}};
     }
     // The gap between two face-up cards of a column, and the tightest one.
-    float spacing() const { return strip_max - card_h; }
+    float spacing() const { return strip - card_h; }
     float tightest() const { return strip_min - card_h; }
     // The panels' size factor: fitting `size` (units, at factor 1) into the
     // canvas, and no smaller than makes `smallest_button` a touch target and

@@ -103,7 +103,7 @@ protected:
         using namespace layout;
         const auto column_x = [this](int c) { return L.column_x[static_cast<std::size_t>(c)]; };
         const float first_card_y = L.column_top + card_h / 2;
-        const float face_down_strip = strip_max * face_down_share;
+        const float face_down_strip = L.strip * face_down_share;
         // A♥: the face's light colour above its big suit symbol, red ink and no black.
         EXPECT_TRUE(near(pic.at(column_x(0), first_card_y - 40), art::palette::face_light, 0.05f));
         EXPECT_GT(pic.share(column_x(0), first_card_y, card_w - 20, card_h - 20, reddish), 0.08);

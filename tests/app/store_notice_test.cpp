@@ -43,5 +43,27 @@ TEST(StoreNotice, ShowsOnEveryFrameTheStoreIsNotKeepingAndOnlyThen) {
     }
 }
 
+// The notice is drawn in the line the table's arrangement keeps for it,
+// upright and turned, its words no smaller than the table's smallest.
+TEST(StoreNotice, DrawsInItsPlaceOfTheTableInLegibleWords) {
+    for (const Surface surface : {Surface{1170, 2532, 3}, Surface{2532, 1170, 3}, Surface{1280, 720, 1}}) {
+        const layout::TableLayout L = layout::lay_out(surface);
+        SCOPED_TRACE(std::to_string(surface.width) + "x" + std::to_string(surface.height));
+        DrawList list;
+        StoreNotice::add_to(list, false, L.notice);
+        ASSERT_EQ(list.size(), 2u);
+        for (const DrawItem& item : list) {
+            const layout::Box box{item.centre, item.size};
+            EXPECT_GE(box.left(), L.notice.left() - 0.01f);
+            EXPECT_LE(box.right(), L.notice.right() + 0.01f);
+            EXPECT_GE(box.top(), L.notice.top() - 0.01f);
+            EXPECT_LE(box.bottom(), L.notice.bottom() + 0.01f);
+        }
+        const DrawItem& text = list[1];
+        EXPECT_LE(text.font_size * 1.25f, L.notice.size.y) << "one line";
+        EXPECT_GE(text.font_size * L.scale / surface.pixels_per_css, layout::legible_css);
+    }
+}
+
 }  // namespace
 }  // namespace tallowby

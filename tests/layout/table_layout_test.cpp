@@ -29,6 +29,10 @@ struct Size {
     int css_w, css_h;
     float density;  // pixels per CSS pixel
     bool phone;
+    // On a phone, the least visible strip of a covered face-up card, in CSS
+    // pixels: in a column of three face-down and four face-up cards, and in
+    // the longest column (King to Ace under six face-down cards).
+    float typical_strip_css = 0, longest_strip_css = 0;
     Surface surface() const {
         return {static_cast<int>(static_cast<float>(css_w) * density), static_cast<int>(static_cast<float>(css_h) * density),
                 density};
@@ -36,8 +40,10 @@ struct Size {
 };
 
 const Size kSizes[] = {
-    {"phone_390x844", 390, 844, 3, true},       {"phone_844x390", 844, 390, 3, true},
-    {"phone_360x640", 360, 640, 3, true},       {"tablet_820x1180", 820, 1180, 2, false},
+    {"phone_390x844", 390, 844, 3, true, 44, 35},
+    {"phone_844x390", 844, 390, 3, true, 44, 17.5},
+    {"phone_360x640", 360, 640, 3, true, 43.5, 23.5},
+    {"tablet_820x1180", 820, 1180, 2, false},
     {"tablet_1180x820", 1180, 820, 2, false},   {"window_1024x768", 1024, 768, 1, false},
     {"window_1280x720", 1280, 720, 1, false},   {"window_1920x1080", 1920, 1080, 1, false},
     {"window_2560x1440", 2560, 1440, 1, false}, {"window_minimum", kMinWindowW, kMinWindowH, 1, false},
@@ -101,6 +107,17 @@ TEST_P(LayoutAtSize, EveryZoneAndControlIsOnTheSurfaceAndNoneOverlap) {
             }
         }
 
+    // The notice line (the store's) is on the surface and covers no control
+    // and no words; turned, no zone either (upright it lies over the
+    // columns' empty lower end). The daily challenge's date line, turned,
+    // shares its place and goes under it while it shows.
+    const bool wide = L.arrangement == layout::Arrangement::landscape;
+    EXPECT_TRUE(L.notice.inside(L.canvas));
+    for (const auto& [name, box] : wide ? all : controls)
+        if (!(wide && name == "daily challenge's date")) {
+            EXPECT_FALSE(L.notice.overlaps(box)) << "the notice and " << name;
+        }
+
     // The longest column fits at its tightest strips, the fan inside the surface.
     for (int c = 0; c < 7; ++c) EXPECT_GE(L.play_box(c).size.y + 0.01f, layout::longest_column_h) << "column " << c;
     EXPECT_TRUE(L.waste_box().inside(L.canvas));
@@ -159,6 +176,11 @@ protected:
             }
         }
     }
+    // Whether a touch at `p` reaches the card.
+    bool touches(const Card* card, Vec2 p) {
+        const Node* hit = engine().events().hit(p);
+        return hit && (hit == &card->node() || hit->is_descendant_of(card->node()));
+    }
     TableLayout L;
 };
 
@@ -214,6 +236,63 @@ TEST_P(SceneAtSize, TheLongestColumnAndTheFanStayOnTheSurfaceWithReadableStrips)
     run("settle");
     for (Card* c : gm().temp_stack)
         EXPECT_TRUE(Box({c->node().world_position().xy(), {layout::card_w, layout::card_h}}).inside(L.canvas));
+}
+
+// A covered face-up card shows a strip as wide as its column has room
+// for, up to the layout's open strip (a touch target's height on a phone),
+// and that strip is where a tap or a drag takes it.
+TEST_P(SceneAtSize, CoveredCardsShowWideStripsThatAreWhereTheyAreTouched) {
+    struct Column {
+        const char* name;
+        int face_down;
+        std::vector<int> face_up;
+        float least_css;
+    };
+    std::vector<int> king_to_ace;
+    for (int rank = 13; rank >= 1; --rank) king_to_ace.push_back((rank % 2 ? 200 : 100) + rank);
+    const Column columns[] = {
+        {"three face-down, four face-up", 3, {213, 112, 211, 110}, GetParam().typical_strip_css},
+        {"King to Ace under six face-down", 6, king_to_ace, GetParam().longest_strip_css},
+    };
+    for (const Column& col : columns) {
+        SCOPED_TRACE(col.name);
+        test::Arrangement a;
+        for (int i = 0; i < col.face_down; ++i) a.plays[6].cards.push_back(301 + i);
+        a.plays[6].face_down = col.face_down;
+        a.plays[6].cards.insert(a.plays[6].cards.end(), col.face_up.begin(), col.face_up.end());
+        a.plays[0].cards = {413};
+        for (int c = 1; c < 6; ++c) a.plays[static_cast<std::size_t>(c)].cards = {401 + c};
+        arrange(a);
+        run("frames 2");
+        const std::vector<Card*> cards = pile_cards(play(6).node());
+        ASSERT_EQ(cards.size(), static_cast<std::size_t>(col.face_down) + col.face_up.size());
+        const bool fits = col.face_down < layout::longest_face_down;
+        for (std::size_t i = static_cast<std::size_t>(col.face_down); i + 1 < cards.size(); ++i) {
+            const Vec2 at = cards[i]->node().world_position().xy();
+            const float top = at.y - layout::card_h / 2;
+            const float strip = cards[i + 1]->node().world_position().y - layout::card_h / 2 - top;
+            SCOPED_TRACE("card " + std::to_string(cards[i]->code()) + ", strip " + std::to_string(strip));
+            // A column that fits opens its strips all the way; a long one
+            // closes them up, never below the corner index.
+            if (fits) {
+                EXPECT_NEAR(strip, L.strip, 0.01f);
+            }
+            EXPECT_GE(strip + 0.01f, layout::strip_min);
+            EXPECT_LE(strip, layout::strip_open_max + 0.01f);
+            if (GetParam().phone) {
+                EXPECT_GE(css(L, strip) + 0.01f, col.least_css);
+            }
+            // The whole strip is the card's to touch, and no more of it.
+            for (const float y : {top + 1, top + strip / 2, top + strip - 1})
+                EXPECT_TRUE(touches(cards[i], {at.x, y})) << y;
+            EXPECT_TRUE(touches(cards[i + 1], {at.x, top + strip + 1}));
+        }
+        if (!fits) continue;
+        // A drag takes a covered card by its strip, with the cards on it.
+        run("drag 112 p0");
+        run("settle");
+        EXPECT_EQ(pile(play(0)), (std::vector<int>{413, 112, 211, 110}));
+    }
 }
 
 std::string size_name(const ::testing::TestParamInfo<Size>& size) { return size.param.name; }

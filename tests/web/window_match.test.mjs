@@ -27,7 +27,9 @@ function windowScreenshot() {
   const lines = Object.entries(replayRecords(KNOWN_DEAL)).map(
     ([key, r]) => `pref ${r.t === 'i' ? 'int' : 'text'} ${key} ${r.v}`,
   );
-  writeFileSync(script, [...lines, 'launch', 'settle', ''].join('\n'));
+  // The phone's density: the table keeps its touch targets in CSS pixels.
+  const density = PHONE.viewport.deviceScaleFactor;
+  writeFileSync(script, [`size ${W} ${H} ${density}`, ...lines, 'launch', 'settle', ''].join('\n'));
   const file = path.join(out, 'window.png');
   execFileSync(windowBin, ['--screenshot', file, '--script', script, '--size', `${W}x${H}`], { stdio: 'inherit' });
   return readFileSync(file);

@@ -24,7 +24,10 @@
 
 #include "driver/script.h"
 #include "driver/sim_session.h"
+#include "platform/engine.h"
 #include "platform/store_lock.h"
+#include "scene/table_arranger.h"
+#include "scene/table_layout.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -301,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"DragNanY", "drag 101 0 nan\n", 1},
                       BadScript{"PressBackPastTheLast", "press back 6\n", 1},
                       BadScript{"PressBackHuge", "press back 99999999999999999999\n", 1},
-                      BadScript{"PressDrawTwo", "press draw 2\n", 1}),
+                      BadScript{"PressDrawTwo", "press draw 2\n", 1},
+                      BadScript{"SizeDensityZero", "size 390 844 0\n", 1},
+                      BadScript{"SizeDensityPastEight", "launch\nsize 390 844 8.5\n", 2},
+                      BadScript{"SizeDensityNan", "size 390 844 nan\n", 1},
+                      BadScript{"SizeDensityNotANumber", "size 390 844 3x\n", 1},
+                      BadScript{"SizeFourNumbers", "size 390 844 3 1\n", 1}),
     [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
 
 // The bounds themselves are numbers the script may use, and each reaches the
@@ -394,6 +402,38 @@ TEST(SimScript, AnImplicitLaunchRunsTheScenesFirstFrame) {
     EXPECT_EQ(codes.size(), 52u);
     EXPECT_EQ(codes.count(-1), 0u) << "a card without its identity";
     EXPECT_EQ(d["cards"], json::parse(explicit_launch.out)["cards"]);
+}
+
+// `size W H D` lays the table out for a surface of D pixels per CSS pixel
+// (a phone's), before a launch or during a game; without D, one.
+TEST(SimScript, SizeTakesAnOptionalDensity) {
+    struct Case {
+        const char* script;
+        Surface surface;
+        layout::Arrangement arrangement;
+    };
+    const Case cases[] = {
+        {"size 1170 2532 3\nlaunch\nsettle\ntap stock\nsettle\ndump\n", {1170, 2532, 3}, layout::Arrangement::portrait},
+        {"launch\nsettle\nsize 2532 1170 2.625\ntap stock\nsettle\ndump\n", {2532, 1170, 2.625f},
+         layout::Arrangement::landscape},
+        {"size 1170 2532\nlaunch\nsettle\ntap stock\nsettle\ndump\n", {1170, 2532, 1}, layout::Arrangement::portrait},
+        {"size 1 1 8\nlaunch\nsettle\ntap stock\nsettle\ndump\n", {1, 1, 8}, layout::Arrangement::portrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SimSession session(SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
+        std::ostringstream out, err;
+        ASSERT_EQ(session.run_script(parse_script(c.script), out, err), 0) << err.str();
+        ASSERT_NE(session.engine(), nullptr);
+        EXPECT_EQ(session.engine()->surface(), c.surface);
+        const layout::TableLayout& L = TableArranger::of(*session.engine()->scene_root())->current();
+        EXPECT_EQ(L.surface, c.surface);
+        EXPECT_EQ(L.arrangement, c.arrangement);
+        // The touch target is 44 CSS pixels at that density.
+        EXPECT_NEAR(L.touch * L.scale / c.surface.pixels_per_css, layout::touch_css, 0.01f);
+        // The stock was found and tapped on the table as laid out.
+        EXPECT_FALSE(json::parse(out.str())["waste"].empty());
+    }
 }
 
 // A text that is not UTF-8, as a key or a value: the dump says which bytes
