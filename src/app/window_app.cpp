@@ -303,13 +303,16 @@ void Window::log_first_frame(const std::vector<std::pair<const char*, Steady::ti
 
 // With --verbose, the frame that took the events that came before it, and
 // the first frame at rest after any event: the line a script driving the
-// window waits for before its next step.
+// window waits for before its next step. Rest is said from the frame after
+// the one that took the input on, so an answer that starts a frame late
+// still counts as movement first.
 void Window::trace_frame() {
     ++frames_run_;
     if (!options_.verbose) return;
-    if (events_since_frame_) services_.log.line("window: frame " + std::to_string(frames_run_) + " took the input");
+    const bool took_input = events_since_frame_;
+    if (took_input) services_.log.line("window: frame " + std::to_string(frames_run_) + " took the input");
     events_since_frame_ = false;
-    if (rest_unsaid_ && loop_.at_rest()) {
+    if (rest_unsaid_ && !took_input && loop_.at_rest()) {
         services_.log.line("window: at rest after frame " + std::to_string(frames_run_));
         rest_unsaid_ = false;
     }
