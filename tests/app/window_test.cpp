@@ -59,17 +59,14 @@ public:
 
     // A whole line holding `text`, after the last line found.
     ::testing::AssertionResult next(const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + kLimit;
-        do {
-            const std::string log = read_file(file_);
+        const bool found = poll([&](const std::string& log) {
             const auto at = log.find(text, from_);
             const auto end = at == std::string::npos ? at : log.find('\n', at);
-            if (end != std::string::npos) {
-                from_ = end + 1;
-                return ::testing::AssertionSuccess();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < until);
+            if (end == std::string::npos) return false;
+            from_ = end + 1;
+            return true;
+        });
+        if (found) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no line \"" << text << "\" within 30 s after byte " << from_
                                              << " of the window's log:\n"
                                              << read_file(file_);
@@ -84,20 +81,27 @@ public:
     // the log says it gained it (the focus may have come with the window).
     ::testing::AssertionResult focused() {
         const std::string marker = "window: input: focus ";
-        const auto until = std::chrono::steady_clock::now() + kLimit;
-        do {
-            const std::string log = read_file(file_);
+        const bool found = poll([&](const std::string& log) {
             const auto at = log.rfind(marker);
-            if (at != std::string::npos && log.compare(at + marker.size(), 7, "gained\n") == 0)
-                return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < until);
+            return at != std::string::npos && log.compare(at + marker.size(), 7, "gained\n") == 0;
+        });
+        if (found) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the window did not say it has the focus within 30 s:\n"
                                              << read_file(file_);
     }
-    std::string text() const { return read_file(file_); }
 
 private:
+    // Reads the log again until `found` holds of it, for kLimit at most.
+    template <class Found>
+    bool poll(Found found) {
+        const auto until = std::chrono::steady_clock::now() + kLimit;
+        do {
+            if (found(read_file(file_))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+
     fs::path file_;
     std::size_t from_ = 0;
 };
@@ -139,10 +143,13 @@ protected:
 
     void xdo(const std::string& display, std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        Exit e;
-        run_output(args, {"DISPLAY=" + display}, 20, &e);
-        ASSERT_FALSE(e.timed_out);
-        ASSERT_EQ(e.code, 0) << "xdotool " << args[1];
+        const fs::path said = dir / "xdotool.log";
+        fs::remove(said);
+        const pid_t pid = spawn(args, {"DISPLAY=" + display}, said.string());
+        const Exit e = wait_for(pid, 20);
+        if (e.timed_out) stop(pid);
+        ASSERT_FALSE(e.timed_out) << "xdotool " << args[1];
+        ASSERT_EQ(e.code, 0) << "xdotool " << args[1] << ": " << read_file(said);
     }
 
     // The game on 'display', windowed at `size`, its verbose log on
@@ -179,11 +186,14 @@ protected:
         EXPECT_EQ(exit->code, 0) << read_file(game_log);
     }
 
+    // The game's window, looked for once its first frame is on screen:
+    // while SDL sets up its renderer the X window may be made anew, and an
+    // id found then can be gone by the first click.
     unsigned long find_window(const std::string& display) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
             const std::string out = run_output({"xdotool", "search", "--name", "^Tallowby$"}, {"DISPLAY=" + display}, 5);
-            if (!out.empty()) return std::stoul(out);
+            if (!out.empty() && out.find('\n') + 1 == out.size()) return std::stoul(out);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return 0;
@@ -201,10 +211,10 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    // The deal flies the cards out; let it land.
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    // The deal flies the cards out; let it land.
-    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen"));
 
     const std::string wid = std::to_string(window);
     const auto [sx, sy] = window_pixel(table().stock);
@@ -249,9 +259,9 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     ASSERT_NE(other.id(), 0u);
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen"));
     ASSERT_TRUE(give_focus(display.name(), window));
     ASSERT_TRUE(window_log.focused());
 
@@ -285,9 +295,9 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen"));
 
     // A wide window: the table is laid out anew in its landscape form; the
     // ace of hearts must be found where it is drawn now.
@@ -341,9 +351,9 @@ TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
     ASSERT_TRUE(wm.ready()) << "the window manager did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen"));
     const std::string wid = std::to_string(window);
     const std::string windowed = std::to_string(kWindowW) + "x" + std::to_string(kWindowH);
     ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
@@ -396,9 +406,9 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogGoesToItsFile) {
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log, "200x300");
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen"));
     const std::string wid = std::to_string(window);
 
     const std::string hints = run_output({"xprop", "-id", wid, "WM_NORMAL_HINTS"}, {"DISPLAY=" + display.name()}, 10);
