@@ -32,7 +32,7 @@ std::string usage() {
            "  --size WxH         the screenshot's size in pixels (default 1080x1920)\n"
            "  --quit-after N     close the window by itself after N frames (timing and tests)\n"
            "  --verbose          also write the diagnostic log on stderr (it always goes to tallowby.log\n"
-           "                     beside the store)\n"
+           "                     beside the store), with a line for each input and for the table at rest\n"
            "  --help             this list\n"
            "\n"
            "keys in the window:\n"

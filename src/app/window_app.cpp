@@ -67,6 +67,48 @@ std::optional<Key> table_key(const SDL_Keysym& k) {
     }
 }
 
+// What an event is, for the verbose log's "input:" lines; empty for those
+// not worth a line (key releases, repeats, exposures).
+std::string describe(const SDL_Event& e) {
+    const auto at = [](int x, int y) { return " at " + std::to_string(x) + "," + std::to_string(y); };
+    const auto touch = [](const SDL_TouchFingerEvent& f) {
+        return " " + std::to_string(f.fingerId) + " at " + std::to_string(f.x) + "," + std::to_string(f.y);
+    };
+    switch (e.type) {
+        case SDL_QUIT: return "quit";
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) return {};
+            const Uint16 mod = e.key.keysym.mod;
+            std::string name = SDL_GetKeyName(e.key.keysym.sym);
+            if (mod & KMOD_SHIFT) name = "Shift+" + name;
+            if (mod & KMOD_ALT) name = "Alt+" + name;
+            if (mod & KMOD_CTRL) name = "Ctrl+" + name;
+            return "key " + name;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return {};
+            return std::string("mouse ") + (e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up") + " " +
+                   std::to_string(e.button.button) + at(e.button.x, e.button.y);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return {};
+            return "mouse moved to " + std::to_string(e.motion.x) + "," + std::to_string(e.motion.y);
+        case SDL_FINGERDOWN: return "finger down" + touch(e.tfinger);
+        case SDL_FINGERMOTION: return "finger moved" + touch(e.tfinger);
+        case SDL_FINGERUP: return "finger up" + touch(e.tfinger);
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: return "focus gained";
+                case SDL_WINDOWEVENT_FOCUS_LOST: return "focus lost";
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    return "size changed to " + std::to_string(e.window.data1) + "x" + std::to_string(e.window.data2);
+                case SDL_WINDOWEVENT_CLOSE: return "close";
+                default: return {};
+            }
+        default: return {};
+    }
+}
+
 class Window {
 public:
     Window(const AppOptions& options, WindowServices& services, FontSet& fonts, SDL_Window* window,
@@ -94,6 +136,7 @@ private:
     void focus(bool focused);
     int finger(SDL_FingerID id);
     void log_first_frame(const std::vector<std::pair<const char*, Steady::time_point>>& marks);
+    void trace_frame();
 
     const AppOptions& options_;
     WindowServices& services_;
@@ -107,6 +150,11 @@ private:
     bool focused_ = true;
     bool mouse_down_ = false;
     std::map<SDL_FingerID, int> fingers_;
+    // For the verbose log: frames run, whether events came since the last
+    // frame, and since the table was last said to be at rest.
+    int frames_run_ = 0;
+    bool events_since_frame_ = false;
+    bool rest_unsaid_ = true;
 };
 
 // The surface is the renderer's output, in pixels; the window's size is in
@@ -162,7 +210,12 @@ void Window::focus(bool focused) {
 }
 
 void Window::handle(const SDL_Event& e) {
-    if (e.type != SDL_POLLSENTINEL) loop_.wake();
+    if (e.type != SDL_POLLSENTINEL) {
+        loop_.wake();
+        events_since_frame_ = rest_unsaid_ = true;
+    }
+    if (options_.verbose)
+        if (const std::string what = describe(e); !what.empty()) services_.log.line("window: input: " + what);
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: running_ = false; break;
@@ -248,6 +301,23 @@ void Window::log_first_frame(const std::vector<std::pair<const char*, Steady::ti
     services_.log.line(line);
 }
 
+// With --verbose, the frame that took the events that came before it, and
+// the first frame at rest after any event: the line a script driving the
+// window waits for before its next step. Rest is said from the frame after
+// the one that took the input on, so an answer that starts a frame late
+// still counts as movement first.
+void Window::trace_frame() {
+    ++frames_run_;
+    if (!options_.verbose) return;
+    const bool took_input = events_since_frame_;
+    if (took_input) services_.log.line("window: frame " + std::to_string(frames_run_) + " took the input");
+    events_since_frame_ = false;
+    if (rest_unsaid_ && !took_input && loop_.at_rest()) {
+        services_.log.line("window: at rest after frame " + std::to_string(frames_run_));
+        rest_unsaid_ = false;
+    }
+}
+
 int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& marks) {
     auto last = Steady::now();
     auto next_frame = last;
@@ -273,6 +343,7 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
             // The speaker opens once the table shows; see MixerAudio.
             services_.audio->open();
         }
+        trace_frame();
         const double interval =
             out.wait > 0 ? std::min(out.wait, kIdleInterval) : 1.0 / std::max(1, services_.app->target_frame_rate());
         next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));

@@ -1,7 +1,8 @@
 // The real window on a virtual display, driven by real mouse clicks and
 // drags through xdotool: draw from the stock, move the ace of hearts onto a
 // foundation, close the window as a user would, then read what the game
-// stored in its SQLite file.
+// stored in its SQLite file. Each step waits for the window's own log
+// (--verbose) to say it has handled the input and the table is at rest.
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,69 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
+// The window's log file, read as it grows. Each wait looks only past the
+// line the wait before it found, so a step waits for what the window did
+// after the step before. The time limit only bounds a failure.
+class WindowLog {
+public:
+    static constexpr auto kLimit = std::chrono::seconds(30);
+
+    explicit WindowLog(fs::path file) : file_(std::move(file)) {}
+
+    // A whole line holding `text`, after the last line found.
+    ::testing::AssertionResult next(const std::string& text) {
+        const bool found = poll([&](const std::string& log) {
+            const auto at = log.find(text, from_);
+            const auto end = at == std::string::npos ? at : log.find('\n', at);
+            if (end == std::string::npos) return false;
+            from_ = end + 1;
+            return true;
+        });
+        if (found) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no line \"" << text << "\" within 30 s after byte " << from_
+                                             << " of the window's log:\n"
+                                             << read_file(file_);
+    }
+    // The line of an input (or a size) the window handled, then the table
+    // at rest after it.
+    ::testing::AssertionResult at_rest_after(const std::string& text) {
+        if (auto found = next(text); !found) return found;
+        return next("window: at rest after frame");
+    }
+    // The window has the keyboard focus: the last focus line anywhere in
+    // the log says it gained it (the focus may have come with the window).
+    ::testing::AssertionResult focused() {
+        const std::string marker = "window: input: focus ";
+        const bool found = poll([&](const std::string& log) {
+            const auto at = log.rfind(marker);
+            return at != std::string::npos && log.compare(at + marker.size(), 7, "gained\n") == 0;
+        });
+        if (found) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window did not say it has the focus within 30 s:\n"
+                                             << read_file(file_);
+    }
+
+private:
+    // Reads the log again until `found` holds of it, for kLimit at most.
+    template <class Found>
+    bool poll(Found found) {
+        const auto until = std::chrono::steady_clock::now() + kLimit;
+        do {
+            if (found(read_file(file_))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+
+    fs::path file_;
+    std::size_t from_ = 0;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool"})
             ASSERT_TRUE(on_path(tool)) << tool << " is missing: bash scripts/setup.sh installs it";
-        dir = fs::temp_directory_path() / ("tallowby-window-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         store = dir / "prefs.db";
@@ -85,16 +143,21 @@ protected:
 
     void xdo(const std::string& display, std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        Exit e;
-        run_output(args, {"DISPLAY=" + display}, 20, &e);
-        ASSERT_FALSE(e.timed_out);
-        ASSERT_EQ(e.code, 0) << "xdotool " << args[1];
+        const fs::path said = dir / "xdotool.log";
+        fs::remove(said);
+        const pid_t pid = spawn(args, {"DISPLAY=" + display}, said.string());
+        const Exit e = wait_for(pid, 20);
+        if (e.timed_out) stop(pid);
+        ASSERT_FALSE(e.timed_out) << "xdotool " << args[1];
+        ASSERT_EQ(e.code, 0) << "xdotool " << args[1] << ": " << read_file(said);
     }
 
-    // The game on 'display', windowed at the test size, logging to 'game_log'.
-    pid_t start_game(const std::string& display, const fs::path& game_log) {
-        return spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
-                      std::to_string(kWindowW) + "x" + std::to_string(kWindowH)},
+    // The game on 'display', windowed at `size`, its verbose log on
+    // 'game_log' and in `window_log`.
+    pid_t start_game(const std::string& display, const fs::path& game_log,
+                     const std::string& size = std::to_string(kWindowW) + "x" + std::to_string(kWindowH)) {
+        return spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window", size,
+                      "--verbose"},
                      env(display), game_log.string());
     }
 
@@ -123,18 +186,23 @@ protected:
         EXPECT_EQ(exit->code, 0) << read_file(game_log);
     }
 
+    // The game's window, looked for once its first frame is on screen:
+    // while SDL sets up its renderer the X window may be made anew, and an
+    // id found then can be gone by the first click.
     unsigned long find_window(const std::string& display) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
             const std::string out = run_output({"xdotool", "search", "--name", "^Tallowby$"}, {"DISPLAY=" + display}, 5);
-            if (!out.empty()) return std::stoul(out);
+            if (!out.empty() && out.find('\n') + 1 == out.size()) return std::stoul(out);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return 0;
     }
 
     Log log;
-    fs::path dir, store;
+    fs::path dir = fs::temp_directory_path() / ("tallowby-window-" + std::to_string(getpid()));
+    fs::path store;
+    WindowLog window_log{dir / "tallowby.log"};
 };
 
 TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
@@ -143,15 +211,15 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    // The deal flies the cards out; let it land.
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    // The deal flies the cards out; let it land.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
 
     const std::string wid = std::to_string(window);
     const auto [sx, sy] = window_pixel(table().stock);
     xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     // The ace of hearts lies alone on the first column; drag it to the first foundation.
     const auto [ax, ay] = window_pixel(first_column_card());
@@ -159,7 +227,7 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     Exit e;
     ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
@@ -191,11 +259,11 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     ASSERT_NE(other.id(), 0u);
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_TRUE(give_focus(display.name(), window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(window_log.focused());
 
     // Press on the ace of hearts and carry it over the first foundation...
     const std::string wid = std::to_string(window);
@@ -203,13 +271,14 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
     const auto [fx, fy] = window_pixel(first_foundation());
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     xdo(display.name(), drag);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(window_log.next("window: input: mouse moved to " + std::to_string(fx) + "," + std::to_string(fy)));
+    ASSERT_TRUE(window_log.next("took the input"));
     // ...then another window takes the focus: the drag ends there, over the
     // foundation. The button comes up later, back over the column.
     ASSERT_TRUE(give_focus(display.name(), other.id()));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: focus lost"));
     xdo(display.name(), {"mousemove", "--window", wid, std::to_string(ax), std::to_string(ay), "mouseup", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     Exit e;
     ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
@@ -226,23 +295,23 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
 
     // A wide window: the table is laid out anew in its landscape form; the
     // ace of hearts must be found where it is drawn now.
     constexpr int kWideW = 900, kWideH = 640;
     const std::string wid = std::to_string(window);
     xdo(display.name(), {"windowsize", wid, std::to_string(kWideW), std::to_string(kWideH)});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: 900x640 pixels"));
     ASSERT_EQ(table(kWideW, kWideH).arrangement, layout::Arrangement::landscape);
     const auto [ax, ay] = window_pixel(first_column_card(kWideW, kWideH), kWideW, kWideH);
     const auto [fx, fy] = window_pixel(first_foundation(kWideW, kWideH), kWideW, kWideH);
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     Exit e;
     ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
@@ -282,9 +351,9 @@ TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
     ASSERT_TRUE(wm.ready()) << "the window manager did not start";
     const fs::path game_log = dir / "game.log";
     const pid_t game = start_game(display.name(), game_log);
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
     const std::string wid = std::to_string(window);
     const std::string windowed = std::to_string(kWindowW) + "x" + std::to_string(kWindowH);
     ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
@@ -293,18 +362,20 @@ TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
     // The screen of the virtual display.
     constexpr int kScreenW = 1280, kScreenH = 1024;
     ASSERT_EQ(window_size_once(display.name(), wid, "1280x1024"), "1280x1024") << read_file(dir / "tallowby.log");
+    ASSERT_TRUE(window_log.at_rest_after("window: 1280x1024 pixels"));
     const auto [sx, sy] = window_pixel(table(kScreenW, kScreenH).stock, kScreenW, kScreenH);
     xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     xdo(display.name(), {"key", "alt+Return"});
     ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
+    ASSERT_TRUE(window_log.at_rest_after("window: " + windowed + " pixels"));
     const auto [ax, ay] = window_pixel(first_column_card());
     const auto [fx, fy] = window_pixel(first_foundation());
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(window_log.at_rest_after("window: input: mouse up 1"));
 
     Exit e;
     ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
@@ -328,18 +399,16 @@ TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
 // undo key, a pause that keeps Space from reaching the stock, then one
 // more draw just before the window closes. Started smaller than the
 // smallest legible size, the window is the minimum size. The diagnostic
-// log goes to its file, none of it to the terminal.
-TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
+// log goes to its file, and the terminal shows nothing but its lines.
+TEST_F(WindowTest, KeysPlayTheTableAndTheLogGoesToItsFile) {
     write_ordered_deck_prefs();
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
     const fs::path game_log = dir / "game.log";
-    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--window",
-                              "200x300"},
-                             env(display.name()), game_log.string());
+    const pid_t game = start_game(display.name(), game_log, "200x300");
+    ASSERT_TRUE(window_log.at_rest_after("window: first frame on screen")) << read_file(game_log);
     const unsigned long window = find_window(display.name());
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
     const std::string wid = std::to_string(window);
 
     const std::string hints = run_output({"xprop", "-id", wid, "WM_NORMAL_HINTS"}, {"DISPLAY=" + display.name()}, 10);
@@ -349,13 +418,19 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
     EXPECT_NE(geometry.find("Height: 553"), std::string::npos) << geometry;
 
     ASSERT_TRUE(give_focus(display.name(), window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (const char* key : {"space", "space", "space", "BackSpace", "ctrl+z", "Escape", "space", "Escape"}) {
+    ASSERT_TRUE(window_log.focused());
+    // xdotool's name of each key, and the window's.
+    const std::pair<const char*, const char*> keys[] = {
+        {"space", "Space"},   {"space", "Space"},   {"space", "Space"}, {"BackSpace", "Backspace"},
+        {"ctrl+z", "Ctrl+Z"}, {"Escape", "Escape"}, {"space", "Space"}, {"Escape", "Escape"}};
+    for (const auto& [key, name] : keys) {
         xdo(display.name(), {"key", key});
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(window_log.at_rest_after(std::string("window: input: key ") + name));
     }
+    // The last draw is still flying when the close comes.
     xdo(display.name(), {"key", "space"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(window_log.next("window: input: key Space"));
+    ASSERT_TRUE(window_log.next("took the input"));
 
     Exit e;
     ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
@@ -372,25 +447,41 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
     EXPECT_EQ(waste, 6);
     prefs.close();
 
-    EXPECT_EQ(read_file(game_log), "") << "nothing on the terminal without --verbose";
     const std::string file_log = read_file(dir / "tallowby.log");
     EXPECT_NE(file_log.find("first frame on screen"), std::string::npos) << file_log;
     EXPECT_NE(file_log.find("window: closed"), std::string::npos) << file_log;
+    // With --verbose the terminal has the log's lines, in the file too,
+    // and nothing else.
+    std::istringstream terminal(read_file(game_log));
+    for (std::string line; std::getline(terminal, line);) {
+        ASSERT_EQ(line.rfind("tallowby: ", 0), 0u) << line;
+        EXPECT_NE(file_log.find(" " + line.substr(10) + "\n"), std::string::npos) << line;
+    }
 }
 
-TEST_F(WindowTest, VerboseAlsoWritesTheLogOnTheTerminal) {
+// The log always goes to its file; to the terminal only with --verbose.
+TEST_F(WindowTest, TheLogIsOnTheTerminalOnlyWithVerbose) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
-    const fs::path err = dir / "err.log";
-    const pid_t game = spawn({TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA, "--quit-after",
-                              "3", "--verbose"},
-                             env(display.name()), err.string());
-    const Exit e = wait_for(game, 30);
-    ASSERT_FALSE(e.timed_out);
-    EXPECT_EQ(e.code, 0);
-    const std::string text = read_file(err);
-    EXPECT_NE(text.find("tallowby: window: first frame on screen"), std::string::npos) << text;
-    EXPECT_NE(read_file(dir / "tallowby.log").find("first frame on screen"), std::string::npos);
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        const fs::path err = dir / (verbose ? "verbose.log" : "quiet.log");
+        fs::remove(dir / "tallowby.log");
+        std::vector<std::string> argv = {TALLOWBY_BINARY, "--store", store.string(), "--data", TALLOWBY_TEST_DATA,
+                                         "--quit-after", "3"};
+        if (verbose) argv.push_back("--verbose");
+        const Exit e = wait_for(spawn(argv, env(display.name()), err.string()), 30);
+        ASSERT_FALSE(e.timed_out);
+        EXPECT_EQ(e.code, 0);
+        const std::string text = read_file(err);
+        if (verbose)
+            EXPECT_NE(text.find("tallowby: window: first frame on screen"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "") << "nothing on the terminal without --verbose";
+        const std::string file_log = read_file(dir / "tallowby.log");
+        EXPECT_NE(file_log.find("first frame on screen"), std::string::npos) << file_log;
+        EXPECT_NE(file_log.find("window: closed"), std::string::npos) << file_log;
+    }
 }
 
 TEST_F(WindowTest, WithoutADisplayItSaysSoAndFails) {
