@@ -24,15 +24,25 @@ constexpr Vec2 kTable{400, 300};
 
 class RecordingBackend final : public DrawBackend {
 public:
-    explicit RecordingBackend(bool keeps) : keeps_(keeps) {}
+    explicit RecordingBackend(bool keeps, bool names = false) : keeps_(keeps), names_(names) {}
     bool keeps_last_frame() const override { return keeps_; }
+    bool makes_named_pictures() const override { return names_; }
+    Picture make_named_picture(const std::string& name, Vec2 size, float ppu, int w, int h) override {
+        named.push_back(name + " " + std::to_string(std::lround(size.x)) + "x" + std::to_string(std::lround(size.y)) +
+                        " units at " + std::to_string(std::lround(ppu)) + " = " + std::to_string(w) + "x" +
+                        std::to_string(h));
+        return ++made;
+    }
     void begin_frame(const FrameStart& frame) override {
         starts.push_back(frame);
         damage.assign(frame.damage.begin(), frame.damage.end());
         calls.clear();
     }
     void end_frame() override { ++frames; }
-    Picture make_picture(const art::Image&) override { return ++made; }
+    Picture make_picture(const art::Image&) override {
+        ++images;
+        return ++made;
+    }
     void drop_picture(Picture) override { ++dropped; }
     void draw_picture(Picture, const PixelRect& r, float, int, Color, bool opaque) override {
         calls.push_back("picture " + rect(r) + (opaque ? " opaque" : ""));
@@ -51,13 +61,14 @@ public:
                std::to_string(std::lround(r.w)) + "x" + std::to_string(std::lround(r.h));
     }
 
-    bool keeps_;
+    bool keeps_, names_;
     std::vector<FrameStart> starts;
+    std::vector<std::string> named;  // pictures handed over by name
     std::vector<PixelRect> damage;  // of the last frame
     std::vector<std::string> calls;  // of the last frame
     int frames = 0, sparks = 0;
     Picture made = 0;
-    int dropped = 0;
+    int images = 0, dropped = 0;
 };
 
 // The game's side, as small as it can be: a fixed table letterboxed, every
@@ -80,7 +91,7 @@ private:
 
 class FrontTest : public ::testing::Test {
 protected:
-    explicit FrontTest(bool keeps = false) : backend(keeps) {
+    explicit FrontTest(bool keeps = false, bool names = false) : backend(keeps, names) {
         engine.register_scene("s", [](Engine&, Node& root) {
             Node& felt = root.add_child("felt");
             felt.set_size(kTable);
@@ -109,6 +120,36 @@ class FrontOnAKeptSurfaceTest : public FrontTest {
 protected:
     FrontOnAKeptSurfaceTest() : FrontTest(true) {}
 };
+
+// A backend that draws the pictures itself from their names (the browser's
+// drawing worker).
+class FrontNamingPicturesTest : public FrontTest {
+protected:
+    FrontNamingPicturesTest() : FrontTest(false, true) {}
+};
+
+TEST_F(FrontNamingPicturesTest, PicturesAreHandedOverByNameAndSizeNeverDrawnHere) {
+    loop.resize({800, 900, 2});
+    loop.frame(1.0 / 60);
+    EXPECT_EQ(backend.images, 0);
+    EXPECT_EQ(backend.named, (std::vector<std::string>{"table/felt 400x300 units at 2 = 800x600"}));
+    // The felt is known to be opaque by its name: still only the surround is
+    // painted, and the table is drawn as from images.
+    EXPECT_EQ(backend.starts[0].fill, FrameStart::Fill::outside_table);
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"picture 0,150 800x600 opaque", "fill 160,330 80x40"}));
+
+    // Kept while the scale holds; a hit area draws nothing, so it is not
+    // handed over at all; a new scale names the felt again at its pixels.
+    Node& hit = engine.scene_root()->add_child("hit");
+    hit.set_size({50, 50});
+    hit.add_component<Picture>().set_sprite("zone/area");
+    EXPECT_TRUE(loop.frame(1.0 / 60).drawn);
+    EXPECT_EQ(backend.named.size(), 1u);
+    loop.resize({400, 450, 1});
+    loop.frame(1.0 / 60);
+    EXPECT_EQ(backend.named.back(), "table/felt 400x300 units at 1 = 400x300");
+    EXPECT_EQ(backend.images, 0);
+}
 
 TEST_F(FrontTest, TheSurfaceReachesTheGameAndTheTableIsDrawnWhereItAnswered) {
     loop.resize({800, 900, 2});
