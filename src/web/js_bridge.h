@@ -56,7 +56,9 @@ void twjs_store_put_float(const char* key, double value);
 void twjs_store_put_text(const char* key, const char* value);
 void twjs_store_commit();
 // 1 while the page's store keeps what is written: no transaction has failed
-// since the last one that succeeded, and the database is open.
+// since the last one that succeeded, and the database is open (a database
+// that went under the page is made anew and written whole before this is 1
+// again).
 int twjs_store_keeping();
 
 // --- the rest of the device ---------------------------------------------------------

@@ -21,7 +21,8 @@ class Log;
 // every record before the module starts and hands them in (`loaded`); each
 // frame's batch then goes to the page as one transaction, so a frame's writes
 // are durable together or not at all. The page retries a batch whose
-// transaction failed together with the next one.
+// transaction failed together with the next one, and holds every value
+// handed to it, so a database deleted under the tab is made anew whole.
 class IndexedDbBackend : public PrefBackend {
 public:
     using Values = std::map<std::string, PrefValue, std::less<>>;

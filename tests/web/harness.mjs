@@ -161,13 +161,19 @@ export async function touchDrag(page, from, to, steps = 12) {
   await page.touchscreen.touchEnd();
 }
 
-// The stored records of the game's store, read in the page.
+// The stored records of the game's store, read in the page; null when
+// there is no store (the reading does not make one).
 export function storedPrefs(page) {
   return page.evaluate(
     () =>
       new Promise((resolve, reject) => {
         const open = indexedDB.open('tallowby', 1);
-        open.onerror = () => reject(open.error);
+        let absent = false;
+        open.onupgradeneeded = () => {
+          absent = true;
+          open.transaction.abort();
+        };
+        open.onerror = () => (absent ? resolve(null) : reject(open.error));
         open.onsuccess = () => {
           const store = open.result.transaction('prefs').objectStore('prefs');
           const keys = store.getAllKeys(), values = store.getAll();

@@ -1,12 +1,14 @@
 // The browser's store when it cannot keep what the player does: failing
 // write transactions or the site's data cleared under the open tab show the
-// table's notice; and stored integers the module cannot take read as defaults.
+// table's notice; a database deleted under the tab is made anew and holds
+// the whole game again; and stored integers the module cannot take read as
+// defaults.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, dump, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser, storedPrefs,
-  touchTap,
+  KNOWN_DEAL, codes, dump, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser,
+  storedPrefs, touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -19,6 +21,10 @@ async function knownDeal(extra = {}) {
   await settle(page);
   return { context, page, origin: new URL(env.site.url).origin };
 }
+
+// Statistics the tab holds from earlier games, which a deletion of the
+// browser's storage takes from it.
+const FIGURES = { win_number: { t: 'i', v: 41 }, lost_number: { t: 'i', v: 7 }, stats_streak: { t: 'i', v: 3 } };
 
 const noticeIs = (page, shown) =>
   page.waitForFunction((s) => window.tallowby.dump().store_notice === s, { timeout: 15000 }, shown);
@@ -71,12 +77,119 @@ test('write transactions that fail (a quota too small) show the notice until sav
   await context.close();
 });
 
-test("the site's data cleared under the open tab shows the notice", async () => {
-  const { context, page, origin } = await knownDeal();
+// The tab makes its database anew at once, so the notice is seen for long
+// only while the browser refuses to open it (here: every open throws).
+test("the site's data cleared under the open tab shows the notice while the store cannot be made anew", async () => {
+  const { context, page, origin } = await knownDeal(FIGURES);
   assert.equal((await dump(page)).store_notice, false);
+  await page.evaluate(() => {
+    const real = IDBFactory.prototype.open;
+    window.restoreOpen = () => (IDBFactory.prototype.open = real);
+    IDBFactory.prototype.open = () => {
+      throw new DOMException('refused by the test', 'UnknownError');
+    };
+  });
   const client = await page.createCDPSession();
   await client.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
   await touchTap(page, await locate(page, 301));
   await noticeIs(page, true);
+  await settle(page);
+  await page.evaluate(() => window.tallowby.settled());
+  assert.equal((await dump(page)).store_notice, true, 'the notice went though nothing is kept');
+  // The browser opens it again: the next save makes the store anew, whole.
+  await page.evaluate(() => window.restoreOpen());
+  await touchTap(page, await locate(page, 110));
+  await noticeIs(page, false);
+  await settle(page);
+  await page.evaluate(() => window.tallowby.settled());
+  const stored = await storedPrefs(page);
+  assert.equal(stored?.saved_move, (await dump(page)).moves);
+  assert.equal(stored.win_number, 41);
   await context.close();
 });
+
+// How the game's database goes while its tab plays: the browser clears the
+// site's data (its connection is closed under the page), or another page of
+// the site deletes it (the tab is asked to let go). The second answers how
+// the deletion ended: 'blocked' while the tab holds on to the database.
+const DELETIONS = [
+  [
+    "the site's data cleared",
+    async ({ page, origin }) => {
+      const client = await page.createCDPSession();
+      await client.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+      await client.detach();
+    },
+  ],
+  [
+    'the database deleted by another page of the site',
+    async ({ context, page }) => {
+      const other = await context.newPage();
+      await other.goto(`${env.site.url}manifest.webmanifest`);
+      const ended = await other.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const req = indexedDB.deleteDatabase('tallowby');
+            req.onsuccess = () => resolve('success');
+            req.onblocked = () => resolve('blocked');
+            req.onerror = () => resolve(`error ${req.error}`);
+          }),
+      );
+      await other.close();
+      await page.bringToFront();
+      assert.equal(ended, 'success', 'the tab did not let go of the database');
+    },
+  ],
+];
+
+for (const [name, remove] of DELETIONS) {
+  test(`${name} under the open tab: the store is made anew with the whole game, and a reload resumes it`, async () => {
+    const { context, page, origin } = await knownDeal(FIGURES);
+    // 301 goes home: the game is saved.
+    await touchTap(page, await locate(page, 301));
+    await settle(page);
+    await page.evaluate(() => window.tallowby.settled());
+    assert.equal((await storedPrefs(page))?.isSaved, 1);
+
+    await remove({ context, page, origin });
+    // The tab notices by itself, makes the database anew and writes the game
+    // and the figures into it; then the notice goes.
+    await page.waitForFunction(() => window.tallowby.store().reopened > 0, { timeout: 15000 });
+    await noticeIs(page, false);
+    await page.evaluate(() => window.tallowby.settled());
+    let stored = await storedPrefs(page);
+    assert.equal(stored?.win_number, 41, `stored after the deletion: ${JSON.stringify(stored)}`);
+    assert.equal(stored.lost_number, 7);
+    assert.equal(stored.isSaved, 1);
+    assert.equal(stored.saved_move, 1);
+
+    // 110 onto 411: the next save goes into the new database.
+    await touchTap(page, await locate(page, 110));
+    const before = await settle(page);
+    assert.equal(before.moves, 2);
+    await page.evaluate(() => window.tallowby.settled());
+    stored = await storedPrefs(page);
+    assert.equal(stored.saved_move, before.moves);
+    assert.equal((await page.evaluate(() => window.tallowby.store())).keeping, true);
+
+    // The tab that made the store anew still holds it.
+    const second = await phonePage(context);
+    await openGame(second, env.site.url, { state: 'refused' });
+    await second.close();
+
+    await openGame(page, env.site.url);
+    const d = await settle(page);
+    assert.equal(d.loaded, true, 'the reload dealt a new game');
+    assert.equal(d.moves, before.moves);
+    assert.equal(d.score, before.score);
+    for (const pile of ['stock', 'waste']) assert.deepEqual(codes(d[pile]), codes(before[pile]), pile);
+    assert.deepEqual(d.plays.map(codes), before.plays.map(codes));
+    assert.deepEqual(d.collectors.map(codes), before.collectors.map(codes));
+    assert.equal(d.stats.won, 41);
+    assert.equal(d.stats.lost, 7);
+    assert.equal(d.stats.streak, 3);
+    assert.equal(d.store_notice, false);
+    assert.ok(page.problems.every((p) => !p.startsWith('page error')), page.problems.join('; '));
+    await context.close();
+  });
+}

@@ -7,7 +7,7 @@
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 import { PainterProxy } from './painter_proxy.js';
 import { Sound } from './sound.js';
-import { PrefStore, claimStore, isStoredInt, openDatabase } from './store.js';
+import { PrefStore, claimStore, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const testing = new URLSearchParams(location.search).has('test');
@@ -182,11 +182,10 @@ async function start() {
   page.store = store;
   files = userFiles(module);
 
+  const handIn = { i: ['tw_pref_int', 'number'], f: ['tw_pref_float', 'number'], t: ['tw_pref_text', 'string'] };
   for (const [key, record] of await store.readAll()) {
-    const k = String(key);
-    if (record?.t === 'i' && isStoredInt(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
-    else if (record?.t === 'f' && typeof record.v === 'number') module.ccall('tw_pref_float', null, ['string', 'number'], [k, record.v]);
-    else if (record?.t === 't' && typeof record.v === 'string') module.ccall('tw_pref_text', null, ['string', 'string'], [k, record.v]);
+    const [call, type] = handIn[record.t];
+    module.ccall(call, null, ['string', type], [key, record.v]);
   }
 
   // The canvas fills the page; its pixels are the device's. The surface the
@@ -216,6 +215,8 @@ async function start() {
     }
     if (!raf && !document.hidden) raf = requestAnimationFrame(frame);
   };
+  // The store's notice comes and goes with the next frame, at rest too.
+  store.onKeeping = wake;
   const frameTimes = hook?.frameTimer();
   const frame = (now) => {
     raf = 0;

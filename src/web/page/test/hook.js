@@ -37,6 +37,9 @@ export function offer({ module, store, sound, canvas, frameTimes, frames, pictur
     locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
     centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
     settled: () => store.settled(),
+    // Whether the page's store keeps what is written, and how often its
+    // database was opened anew after it went.
+    store: () => ({ keeping: store.keeping, reopened: store.reopened }),
     frameTimes: () => frameTimes.take(),
     canvas,
     frames,
