@@ -4,7 +4,7 @@
 // the search uses them for waste sizes, see fingerprint.h).
 //
 // Open addressing over buckets of one cache line, six keys each, in one flat
-// array that doubles when it is 70 % full; the fingerprint itself picks the
+// array that doubles when it is 90 % full; the fingerprint itself picks the
 // bucket, so growing needs nothing else, and a look-up touches one line
 // unless its bucket is full. Keys are compared whole: two of n distinct
 // positions share a fingerprint with odds about n^2 / 2^65, around 3e-6 for
@@ -71,7 +71,7 @@ public:
     // The peak while growing: the old array and the new one twice its size.
     std::size_t bytes_while_growing() const { return bytes() * 3; }
     // True if inserting 'extra' more keys could make it grow.
-    bool will_grow(std::size_t extra = 1) const { return (size_ + extra) * 10 > buckets_.size() * kPerBucket * 7; }
+    bool will_grow(std::size_t extra = 1) const { return (size_ + extra) * 10 > buckets_.size() * kPerBucket * 9; }
 
     void grow() {
         Buckets old(buckets_.size() * 2);
