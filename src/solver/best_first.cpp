@@ -52,7 +52,7 @@ BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.start.pos
 
 std::size_t BestFirst::bytes() const {
     return parent_.capacity() * sizeof(std::uint32_t) + move_.capacity() * sizeof(std::uint16_t) + open_.bytes() +
-           moves_.capacity() * sizeof(Move) + steps_.capacity() * sizeof(Step);
+           moves_.capacity() * sizeof(Move) + children_.capacity() * sizeof(Child) + steps_.capacity() * sizeof(Step);
 }
 
 bool BestFirst::add(const Position& p, std::uint32_t parent, std::size_t move) {
@@ -86,23 +86,30 @@ Outcome BestFirst::run(std::uint64_t quota) {
         const Position p = packer_.unpack(w.position);
         moves_.clear();
         generator.generate(p, moves_);
+        // All the children are played first and their look-ups in the
+        // visited set started, so that those are under way together.
+        children_.clear();
         for (std::size_t i = 0; i < moves_.size(); ++i) {
-            const Move& move = moves_[i];
-            Position child = p;
+            Child& child = children_.emplace_back(p, i);
             steps_.clear();
-            if (!generator.apply(child, move, steps_)) {
+            if (!generator.apply(child.position, moves_[i], steps_)) {
                 ++shared_.refused_moves;
+                children_.pop_back();
                 continue;
             }
-            settle(generator, shared_.prune, child, steps_);
-            if (MoveGenerator::trivially_won(child)) {
-                generator.finish(child, steps_);
+            settle(generator, shared_.prune, child.position, steps_);
+            if (MoveGenerator::trivially_won(child.position)) {
+                generator.finish(child.position, steps_);
                 won_from_ = id;
                 return Outcome::won;
             }
-            const Shared::Recorded recorded = shared_.record(child, move.parts[0].kind);
+            child.probe = shared_.hash.probe(child.position);
+            shared_.visited.prefetch(child.probe.key);
+        }
+        for (const Child& child : children_) {
+            const Shared::Recorded recorded = shared_.record(child.position, child.probe, moves_[child.move].parts[0].kind);
             if (recorded == Shared::Recorded::full) return Outcome::full;
-            if (recorded == Shared::Recorded::fresh && !add(child, id, i)) return Outcome::full;
+            if (recorded == Shared::Recorded::fresh && !add(child.position, id, child.move)) return Outcome::full;
         }
         if (!shared_.within_budget()) return Outcome::full;
     }

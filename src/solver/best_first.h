@@ -60,6 +60,14 @@ private:
     std::vector<std::uint16_t> move_;
     OpenList open_;
     std::vector<Move> moves_;
+    // The children of the position being expanded, played, not yet recorded.
+    struct Child {
+        Child(const Position& parent, std::size_t index) : position(parent), move(index) {}
+        Position position;
+        std::size_t move = 0;  // in moves_
+        Probe probe{};
+    };
+    std::vector<Child> children_;
     std::vector<Step> steps_;
     std::uint32_t won_from_ = 0;  // the node whose move won, and that move's steps in steps_
 };

@@ -3,7 +3,7 @@
 // with 16 bits of marks (which variants of the position have been searched:
 // the search uses them for waste sizes, see fingerprint.h).
 //
-// Open addressing over buckets of one cache line, six keys each, in 64
+// Open addressing over buckets of one cache line, six keys each, in eight
 // shards (by the fingerprint's top bits), each a flat array that doubles when
 // it is 90 % full; the fingerprint itself picks the shard and the bucket, so
 // growing needs nothing else, and a look-up touches one line unless its
@@ -128,13 +128,14 @@ private:
     using Buckets = std::vector<Bucket, PageAllocator<Bucket>>;
     // The keys are spread over shards by their top bits, and each shard
     // doubles on its own, so growing holds one shard's old array at a time
-    // rather than the whole set's.
+    // rather than the whole set's. Few enough that a shard soon passes the
+    // 2 MiB from which it is given huge pages.
     struct Shard {
         Buckets buckets;
         std::size_t size = 0;
         bool will_grow() const { return (size + 1) * 10 > buckets.size() * kPerBucket * 9; }
     };
-    static constexpr int kShardBits = 6;
+    static constexpr int kShardBits = 3;
     static constexpr std::size_t kShards = std::size_t{1} << kShardBits;
     Shard& shard_of(std::uint64_t key) { return shards_[key >> (64 - kShardBits)]; }
     const Shard& shard_of(std::uint64_t key) const { return shards_[key >> (64 - kShardBits)]; }
