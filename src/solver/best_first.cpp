@@ -21,19 +21,25 @@ int priority(const Position& p) {
 
 }  // namespace
 
-void BestFirst::OpenList::push(int priority, std::uint32_t node) {
-    const std::size_t b = static_cast<std::size_t>(std::clamp(priority, 0, kBuckets - 1));
-    std::vector<std::uint32_t>& bucket = buckets_[b];
+std::size_t BestFirst::OpenList::growth(int priority) const {
+    const std::vector<Waiting>& bucket = buckets_[bucket_of(priority)];
+    return bucket.size() < bucket.capacity() ? 0 : (2 * bucket.capacity() + 16) * sizeof(Waiting);
+}
+
+void BestFirst::OpenList::push(int priority, const Waiting& w) {
+    const std::size_t b = bucket_of(priority);
+    std::vector<Waiting>& bucket = buckets_[b];
     const std::size_t before = bucket.capacity();
-    bucket.push_back(node);
-    bytes_ += (bucket.capacity() - before) * sizeof(std::uint32_t);
+    if (bucket.size() == before) bucket.reserve(2 * before + 16);
+    bucket.push_back(w);
+    bytes_ += (bucket.capacity() - before) * sizeof(Waiting);
     lowest_ = std::min(lowest_, b);
 }
 
-bool BestFirst::OpenList::pop(std::uint32_t& node) {
+bool BestFirst::OpenList::pop(Waiting& w) {
     while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
     if (lowest_ == buckets_.size()) return false;
-    node = buckets_[lowest_].back();
+    w = buckets_[lowest_].back();
     buckets_[lowest_].pop_back();
     return true;
 }
@@ -41,87 +47,96 @@ bool BestFirst::OpenList::pop(std::uint32_t& node) {
 BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.start.position) {
     // The root is recorded by whoever set up the shared set; it is expanded
     // here as well, which only costs the moves it has.
-    add(shared.root, kNone);
+    add(shared.root, kNone, 0);
 }
 
 std::size_t BestFirst::bytes() const {
-    return nodes_.capacity() * sizeof(PackedPosition) + parent_.capacity() * sizeof(std::uint32_t) + open_.bytes() +
-           moves_.capacity() * sizeof(Move) + steps_.capacity() * sizeof(Step);
+    return parent_.capacity() * sizeof(std::uint32_t) + move_.capacity() * sizeof(std::uint16_t) + open_.bytes() +
+           moves_.capacity() * sizeof(Move) + children_.capacity() * sizeof(Child) + steps_.capacity() * sizeof(Step);
 }
 
-bool BestFirst::add(const Position& p, std::uint32_t parent) {
-    if (nodes_.size() == nodes_.capacity()) {
-        // The arrays are about to double, and the old ones are held while
-        // they are copied.
-        const std::size_t grow = (nodes_.capacity() + 1024) * (2 * sizeof(PackedPosition) + 2 * sizeof(std::uint32_t));
-        if (shared_.footprint() + grow > shared_.max_bytes) return false;
-        shared_.peak_bytes = std::max(shared_.peak_bytes, shared_.footprint() + grow);
-        nodes_.reserve(2 * nodes_.capacity() + 1024);
-        parent_.reserve(2 * parent_.capacity() + 1024);
+bool BestFirst::add(const Position& p, std::uint32_t parent, std::size_t move) {
+    if (move > std::numeric_limits<std::uint16_t>::max()) return false;
+    const int rank = priority(p);
+    // The arrays grow by doubling, and the old ones are held while they are copied.
+    const std::size_t grow = open_.growth(rank) + (parent_.size() < parent_.capacity() ? 0 : (parent_.capacity() + 1024) * 2 * (sizeof(std::uint32_t) + sizeof(std::uint16_t)));
+    if (grow > 0) {
+        const std::size_t need = shared_.footprint() + grow;
+        if (need > shared_.max_bytes) return false;
+        shared_.peak_bytes = std::max(shared_.peak_bytes, need);
     }
-    const auto node = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(packer_.pack(p));
+    if (parent_.size() == parent_.capacity()) {
+        parent_.reserve(2 * parent_.capacity() + 1024);
+        move_.reserve(2 * move_.capacity() + 1024);
+    }
+    const auto node = static_cast<std::uint32_t>(parent_.size());
+    open_.push(rank, Waiting{packer_.pack(p), node});
     parent_.push_back(parent);
-    open_.push(priority(p), node);
+    move_.push_back(static_cast<std::uint16_t>(move));
     return true;
 }
 
 Outcome BestFirst::run(std::uint64_t quota) {
     const MoveGenerator& generator = shared_.generator;
     const std::uint64_t stop = shared_.states + quota;
-    std::uint32_t id = 0;
+    Waiting w;
     while (shared_.states < stop) {
-        if (!open_.pop(id)) return Outcome::exhausted;
-        const Position p = packer_.unpack(nodes_[id]);
+        if (!open_.pop(w)) return Outcome::exhausted;
+        const std::uint32_t id = w.node;
+        const Position p = packer_.unpack(w.position);
         moves_.clear();
         generator.generate(p, moves_);
-        for (const Move& move : moves_) {
-            Position child = p;
+        // All the children are played first and their look-ups in the
+        // visited set started, so that those are under way together.
+        children_.clear();
+        for (std::size_t i = 0; i < moves_.size(); ++i) {
+            Child& child = children_.emplace_back(p, i);
             steps_.clear();
-            if (!generator.apply(child, move, steps_)) {
+            if (!generator.apply(child.position, moves_[i], steps_)) {
                 ++shared_.refused_moves;
+                children_.pop_back();
                 continue;
             }
-            settle(generator, shared_.prune, child, steps_);
-            if (MoveGenerator::trivially_won(child)) {
-                generator.finish(child, steps_);
+            settle(generator, shared_.prune, child.position, steps_);
+            if (MoveGenerator::trivially_won(child.position)) {
+                generator.finish(child.position, steps_);
                 won_from_ = id;
                 return Outcome::won;
             }
-            const Shared::Recorded recorded = shared_.record(child, move.parts[0].kind);
+            child.probe = shared_.hash.probe(child.position);
+            shared_.visited.prefetch(child.probe.key);
+        }
+        for (const Child& child : children_) {
+            const Shared::Recorded recorded = shared_.record(child.position, child.probe, moves_[child.move].parts[0].kind);
             if (recorded == Shared::Recorded::full) return Outcome::full;
-            if (recorded == Shared::Recorded::fresh && !add(child, id)) return Outcome::full;
+            if (recorded == Shared::Recorded::fresh && !add(child.position, id, child.move)) return Outcome::full;
         }
         if (!shared_.within_budget()) return Outcome::full;
     }
     return Outcome::paused;
 }
 
-// Each step of the line is found again by trying the moves of its parent
-// until one gives the node.
+// The line is played again from the root: each node names which of its
+// parent's moves led to it, and the moves are generated in the same order
+// from the same packed positions as when the search met them.
 bool BestFirst::line_to(std::uint32_t node, std::vector<Step>& log) const {
     std::vector<std::uint32_t> chain;
     for (std::uint32_t x = node; x != kNone; x = parent_[x]) chain.push_back(x);
     std::reverse(chain.begin(), chain.end());
     std::vector<Move> moves;
-    std::vector<Step> tried;
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-        const Position from = packer_.unpack(nodes_[chain[i]]);
+    PackedPosition at = packer_.pack(shared_.root);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const Position from = packer_.unpack(at);
         moves.clear();
         shared_.generator.generate(from, moves);
-        bool found = false;
-        for (const Move& m : moves) {
-            Position child = from;
-            tried.clear();
-            if (!shared_.generator.apply(child, m, tried)) continue;
-            settle(shared_.generator, shared_.prune, child, tried);
-            if (packer_.pack(child) == nodes_[chain[i + 1]]) {
-                log.insert(log.end(), tried.begin(), tried.end());
-                found = true;
-                break;
-            }
-        }
-        if (!found) return false;
+        const std::size_t index = move_[chain[i]];
+        if (index >= moves.size()) return false;
+        Position child = from;
+        const std::size_t before = log.size();
+        if (!shared_.generator.apply(child, moves[index], log)) return false;
+        settle(shared_.generator, shared_.prune, child, log);
+        if (before == log.size()) return false;
+        at = packer_.pack(child);
     }
     return true;
 }

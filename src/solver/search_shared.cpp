@@ -32,12 +32,12 @@ std::size_t Shared::footprint() const {
 }
 
 Shared::Recorded Shared::record(const Position& p, const Probe& probe, MoveKind kind) {
-    if (visited.will_grow()) {
+    if (visited.will_grow(probe.key)) {
         // Grow ahead, so that recording never grows twice unchecked.
-        const std::size_t need = footprint() + visited.bytes_while_growing() - visited.bytes();
+        const std::size_t need = footprint() + visited.bytes_while_growing(probe.key) - visited.bytes();
         if (need > max_bytes) return Recorded::full;
         peak_bytes = std::max(peak_bytes, need);
-        visited.grow();
+        visited.grow(probe.key);
     }
     if (!visited.insert(probe.key, probe.want, probe.marks)) return Recorded::known;
     // Some cards can never leave their columns: nothing to search.

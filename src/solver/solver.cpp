@@ -14,6 +14,9 @@ namespace {
 
 // Positions the first, depth-first turn on a deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
+// What a search holds as soon as it is set up: its empty visited set and the
+// depth-first search's first position with its moves, with room to spare.
+constexpr std::size_t kNewStageBytes = VisitedSet::initial_bytes() + 64 * 1024;
 
 }  // namespace
 
@@ -100,9 +103,13 @@ Result solve(const Layout& layout, const Options& options) {
             case Outcome::paused: break;
         }
         if (relax && !relaxed_tried) {
-            Options one = options;
-            one.draw_count = 1;
-            relaxed.emplace(start, one, true, kFirstLook);
+            // A new search holds its visited set and first line at once,
+            // so it starts only where that fits beside the other.
+            if (main.shared().footprint() + kNewStageBytes <= budget.max_bytes) {
+                Options one = options;
+                one.draw_count = 1;
+                relaxed.emplace(start, one, true, kFirstLook);
+            }
             relaxed_tried = true;
         }
         if (relaxed) {

@@ -3,14 +3,16 @@
 // with 16 bits of marks (which variants of the position have been searched:
 // the search uses them for waste sizes, see fingerprint.h).
 //
-// Open addressing over buckets of one cache line, six keys each, in one flat
-// array that doubles when it is 70 % full; the fingerprint itself picks the
-// bucket, so growing needs nothing else, and a look-up touches one line
-// unless its bucket is full. Keys are compared whole: two of n distinct
+// Open addressing over buckets of one cache line, six keys each, in eight
+// shards (by the fingerprint's top bits), each a flat array that doubles when
+// it is 90 % full; the fingerprint itself picks the shard and the bucket, so
+// growing needs nothing else, and a look-up touches one line unless its
+// bucket is full. Keys are compared whole: two of n distinct
 // positions share a fingerprint with odds about n^2 / 2^65, around 3e-6 for
 // a search of ten million positions. A false match could only hide a winning
 // line, never produce a wrong one (every solution is replayed).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,16 @@ namespace tallowby::solver {
 
 class VisitedSet {
 public:
-    explicit VisitedSet(std::size_t initial_buckets = 1u << 11) : buckets_(initial_buckets) {}
+    // 'initial_buckets' over all shards together.
+    explicit VisitedSet(std::size_t initial_buckets = kInitialBuckets) {
+        const std::size_t each = per_shard(initial_buckets);
+        for (Shard& shard : shards_) shard.buckets = Buckets(each);
+        bytes_ = kShards * each * sizeof(Bucket);
+    }
+    // What a new set holds, before anything is inserted.
+    static constexpr std::size_t initial_bytes(std::size_t initial_buckets = kInitialBuckets) {
+        return kShards * per_shard(initial_buckets) * sizeof(Bucket) + kRecent * sizeof(Recent);
+    }
 
     // If 'key' is present with all of 'want' among its marks, false.
     // Otherwise adds the key if needed, adds 'marks' to its marks, and true.
@@ -38,10 +49,11 @@ public:
         // ones are never more than the table's.
         Recent& recent = recent_[(key >> 40) & (kRecent - 1)];
         if (recent.key == key && (recent.marks & want) == want) return false;
-        if (will_grow()) grow();
-        const std::size_t mask = buckets_.size() - 1;
+        Shard& shard = shard_of(key);
+        if (shard.will_grow()) grow(shard);
+        const std::size_t mask = shard.buckets.size() - 1;
         for (std::size_t b = key & mask;; b = (b + 1) & mask) {
-            Bucket& bucket = buckets_[b];
+            Bucket& bucket = shard.buckets[b];
             for (int j = 0; j < kPerBucket; ++j) {
                 if (bucket.keys[j] == key) {
                     const bool searched = (bucket.marks[j] & want) == want;
@@ -53,6 +65,7 @@ public:
                     bucket.keys[j] = key;
                     bucket.marks[j] = marks;
                     recent = Recent{key, marks};
+                    ++shard.size;
                     ++size_;
                     return true;
                 }
@@ -62,37 +75,25 @@ public:
 
     void prefetch(std::uint64_t key) const {
         if (key == 0) key = 1;
-        __builtin_prefetch(&buckets_[key & (buckets_.size() - 1)]);
+        const Shard& shard = shard_of(key);
+        __builtin_prefetch(&shard.buckets[key & (shard.buckets.size() - 1)]);
         __builtin_prefetch(&recent_[(key >> 40) & (kRecent - 1)]);
     }
 
     std::size_t size() const { return size_; }
-    std::size_t bytes() const { return buckets_.size() * sizeof(Bucket) + kRecent * sizeof(Recent); }
-    // The peak while growing: the old array and the new one twice its size.
-    std::size_t bytes_while_growing() const { return bytes() * 3; }
-    // True if inserting 'extra' more keys could make it grow.
-    bool will_grow(std::size_t extra = 1) const { return (size_ + extra) * 10 > buckets_.size() * kPerBucket * 7; }
-
-    void grow() {
-        Buckets old(buckets_.size() * 2);
-        old.swap(buckets_);
-        for (const Bucket& from : old)
-            for (int i = 0; i < kPerBucket && from.keys[i] != 0; ++i) place(from.keys[i], from.marks[i]);
+    std::size_t bytes() const { return bytes_ + kRecent * sizeof(Recent); }
+    // The peak while the shard of 'key' grows: its old array beside the new one twice its size.
+    std::size_t bytes_while_growing(std::uint64_t key) const {
+        return bytes() + 2 * shard_of(key == 0 ? 1 : key).buckets.size() * sizeof(Bucket);
     }
+    // True if inserting 'key' could make its shard grow.
+    bool will_grow(std::uint64_t key) const { return shard_of(key == 0 ? 1 : key).will_grow(); }
+    void grow(std::uint64_t key) { grow(shard_of(key == 0 ? 1 : key)); }
 
 private:
+    static constexpr std::size_t kInitialBuckets = std::size_t{1} << 11;
     static constexpr int kPerBucket = 6;
-    // Puts a key known to be absent in the first free slot of its probe.
-    void place(std::uint64_t key, std::uint16_t marks) {
-        const std::size_t mask = buckets_.size() - 1;
-        for (std::size_t b = key & mask;; b = (b + 1) & mask)
-            for (int j = 0; j < kPerBucket; ++j)
-                if (buckets_[b].keys[j] == 0) {
-                    buckets_[b].keys[j] = key;
-                    buckets_[b].marks[j] = marks;
-                    return;
-                }
-    }
+    static constexpr std::size_t per_shard(std::size_t buckets) { return std::max<std::size_t>(1, buckets / kShards); }
     struct alignas(64) Bucket {
         std::array<std::uint64_t, kPerBucket> keys{};
         std::array<std::uint16_t, kPerBucket> marks{};
@@ -125,14 +126,47 @@ private:
         bool operator==(const PageAllocator&) const { return true; }
     };
     using Buckets = std::vector<Bucket, PageAllocator<Bucket>>;
+    // The keys are spread over shards by their top bits, and each shard
+    // doubles on its own, so growing holds one shard's old array at a time
+    // rather than the whole set's. Few enough that a shard soon passes the
+    // 2 MiB from which it is given huge pages.
+    struct Shard {
+        Buckets buckets;
+        std::size_t size = 0;
+        bool will_grow() const { return (size + 1) * 10 > buckets.size() * kPerBucket * 9; }
+    };
+    static constexpr int kShardBits = 3;
+    static constexpr std::size_t kShards = std::size_t{1} << kShardBits;
+    Shard& shard_of(std::uint64_t key) { return shards_[key >> (64 - kShardBits)]; }
+    const Shard& shard_of(std::uint64_t key) const { return shards_[key >> (64 - kShardBits)]; }
+    void grow(Shard& shard) {
+        Buckets old(shard.buckets.size() * 2);
+        old.swap(shard.buckets);
+        bytes_ += old.size() * sizeof(Bucket);
+        const std::size_t mask = shard.buckets.size() - 1;
+        for (const Bucket& from : old)
+            for (int i = 0; i < kPerBucket && from.keys[i] != 0; ++i)
+                // Puts a key known to be absent in the first free slot of its probe.
+                for (std::size_t b = from.keys[i] & mask;; b = (b + 1) & mask) {
+                    Bucket& to = shard.buckets[b];
+                    int j = 0;
+                    while (j < kPerBucket && to.keys[j] != 0) ++j;
+                    if (j < kPerBucket) {
+                        to.keys[j] = from.keys[i];
+                        to.marks[j] = from.marks[i];
+                        break;
+                    }
+                }
+    }
     struct Recent {
         std::uint64_t key = 0;
         std::uint16_t marks = 0;
     };
     static constexpr std::size_t kRecent = std::size_t{1} << 14;
-    Buckets buckets_;
+    std::array<Shard, kShards> shards_;
     std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
     std::size_t size_ = 0;
+    std::size_t bytes_ = 0;  // of all shards' buckets
 };
 
 }  // namespace tallowby::solver

@@ -37,5 +37,33 @@ TEST(VisitedSet, KeepsKeysAndMarksThroughGrowth) {
     EXPECT_EQ(visited.size(), kKeys);
 }
 
+// The byte budget is checked against what growing will hold before the set
+// grows: the growth it predicts must be the growth that happens, keys piled
+// into one shard or spread over all.
+TEST(VisitedSet, GrowsAsItSaysItWill) {
+    for (const bool spread : {false, true}) {
+        VisitedSet visited(64);
+        const std::size_t empty = visited.bytes();
+        int grown = 0;
+        for (std::uint64_t i = 1; i <= 20000; ++i) {
+            const std::uint64_t key = spread ? i * 0x9E3779B97F4A7C15ull : i;
+            const std::size_t before = visited.bytes();
+            const bool grows = visited.will_grow(key);
+            const std::size_t peak = visited.bytes_while_growing(key);
+            EXPECT_GT(peak, before);
+            ASSERT_TRUE(visited.insert(key, 0, 0));
+            if (grows) {
+                ++grown;
+                EXPECT_EQ(visited.bytes() - before, (peak - before) / 2) << i;
+            } else {
+                EXPECT_EQ(visited.bytes(), before) << i;
+            }
+        }
+        EXPECT_GE(grown, 5) << spread;
+        // Six keys a bucket of 64 bytes, the buckets more than a third full.
+        EXPECT_LT(visited.bytes() - empty, 20000 * 64u / 2) << spread;
+    }
+}
+
 }  // namespace
 }  // namespace tallowby::solver
