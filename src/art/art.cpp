@@ -471,6 +471,15 @@ void icon(Painter& p, const std::string& what, float r, const GlyphSource& glyph
         const float dir = start - 90;
         const Vec2 tip = from + Vec2{std::cos(dir * kPi / 180), std::sin(dir * kPi / 180)} * head;
         p.fill(arrow_head(tip, dir, head, r * 0.4f), c);
+    } else if (what == "redo") {
+        // The undo ring mirrored: it turns forward, with the clock.
+        const float ring = r * 0.42f, start = -25, head = r * 0.3f;
+        p.fill(arc_shape({0, 0}, ring, w, -290, start), c);
+        const float a = start * kPi / 180;
+        const Vec2 from{ring * std::cos(a), ring * std::sin(a)};
+        const float dir = start + 90;
+        const Vec2 tip = from + Vec2{std::cos(dir * kPi / 180), std::sin(dir * kPi / 180)} * head;
+        p.fill(arrow_head(tip, dir, head, r * 0.4f), c);
     } else if (what == "hint") {
         Shape bulb;
         bulb.add(circle({0, -r * 0.14f}, r * 0.36f));
@@ -716,7 +725,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         out.opaque = name == "ads/banner";
         return out;
     } else if (is(0, "ui") && parts.size() == 2) {
-        static const char* kIcons[] = {"undo",     "hint",      "magic",    "shuffle",  "settings", "pause",
+        static const char* kIcons[] = {"undo",     "redo",     "hint",      "magic",    "shuffle",  "settings", "pause",
                                        "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats"};
         if (parts[1] == "close" && size.x > size.y * 1.6f) {
             // A wide close control is a button with its word on it.
@@ -760,7 +769,7 @@ std::vector<std::string> known_sprite_names() {
     }
     for (int b = 0; b < 6; ++b) names.push_back("card/back/" + std::to_string(b));
     for (const char* n : {"card/empty", "zone/base/play", "zone/base/collector", "zone/area", "zone/light",
-                          "table/felt", "ui/undo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
+                          "table/felt", "ui/undo", "ui/redo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
                           "ui/settings", "ui/pause", "ui/panel", "ui/sound_on", "ui/sound_off", "ui/notif_on",
                           "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet",
                           "ui/sheet", "ui/stats"})

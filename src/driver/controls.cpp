@@ -10,6 +10,7 @@ using Arg = Control::Argument;
 
 constexpr std::array kControls = {
     Control{"undo", "controls/undo"},
+    Control{"redo", "redo"},
     Control{"hint", "controls/hint"},
     Control{"magic", "controls/magic"},
     Control{"shuffle", "controls/shuffle"},

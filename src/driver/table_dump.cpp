@@ -75,6 +75,8 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
         d["fronts"] = {{"collectors", fronts(gm->collector_zone)}, {"plays", fronts(gm->play_zone)}};
         d["undo"] = {{"depth", GameManager::undoProporties.size()},
                      {"interactable", gm->undo_button && gm->undo_button->interactable()}};
+        d["redo"] = {{"depth", GameManager::redoSteps.size()},
+                     {"shown", gm->redo_button && gm->redo_button->node().shown()}};
         d["stock_picture"] = gm->draw_button ? gm->draw_button->sprite() : "";
         const Node* root = engine->scene_root();
         d["shown"] = {{"auto_complete", gm->auto_complete && gm->auto_complete->shown()},

@@ -13,6 +13,7 @@
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "scene/control_labels.h"
+#include "scene/help_scene.h"
 #include "scene/panels.h"
 #include "scene/scene_building.h"
 #include "scene/table_layout.h"
@@ -244,6 +245,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     bar["settings"]->on_click = [&menus] { menus.open_settings(); };
     bar["pause"]->on_click = [&menus] { menus.open_pause(); };
     label_control_bar(controls);
+    build_help_controls(root, gm);
 
     Button& finish = button(root, "auto_complete", at(canvas_w / 2, controls_y - 230), {420, 130}, "ui/auto_complete");
     finish.on_click = [&gm] { gm.start_auto_complete(); };

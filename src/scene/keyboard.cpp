@@ -36,6 +36,7 @@ bool press_key(Engine& engine, Key key) {
     if (engine.events().gesture_active()) return false;
     switch (key) {
         case Key::undo: return press(engine, "controls/undo");
+        case Key::redo: return press(engine, "redo");
         case Key::draw: return press(engine, "stock");
         case Key::hint: return press(engine, "controls/hint");
         case Key::finish: return press(engine, "auto_complete");

@@ -16,6 +16,7 @@ namespace tallowby {
 
 std::int32_t GameManager::move_number = 0;
 UndoStack GameManager::undoProporties;
+RedoSteps GameManager::redoSteps;
 
 GameManager::~GameManager() {
     if (instance == this) stored::report_once_in(nullptr);
@@ -34,6 +35,7 @@ void GameManager::awake() {
     stack.clear();
     temp_stack.clear();
     undoProporties.clear();
+    redoSteps.clear();
 }
 
 void GameManager::start() {
@@ -87,6 +89,7 @@ void GameManager::initialize_zones() { set_dropZones(); }
 
 void GameManager::push_undo(std::unique_ptr<UndoProporties> record) {
     undoProporties.push_back(std::move(record));
+    if (!redoing_) forget_redo();
     if (undo_button && isStart) undo_button->set_interactable(true);
 }
 

@@ -31,6 +31,8 @@ public:
     // --- shared by the whole program -----------------------------------------
     static std::int32_t move_number;
     static UndoStack undoProporties;
+    // What undo took back and redo can make again (flow/redo.cpp).
+    static RedoSteps redoSteps;
 
     // --- per controller ---------------------------------------------------------
     std::vector<Card*> stack;                 // the stock; element 0 is drawn first
@@ -50,6 +52,7 @@ public:
     TextLabel* time_text = nullptr;           // scene data
     bool lol = false;  // scene data; nothing reads it; kept as part of the component's state
     Button* undo_button = nullptr;            // scene data
+    Button* redo_button = nullptr;            // scene data: shown while there is something to redo
     Node* fireworks = nullptr;                // scene data
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
     float prefHeight = 240;                   // scene data
@@ -102,6 +105,13 @@ public:
     void undo();
     Sequence undo_routine();
 
+    // redo (flow/redo.cpp): makes the newest undone step again, as the
+    // player made it; any other new move forgets what is left to redo
+    void redo();
+    Sequence redo_routine();
+    void forget_redo();
+    void show_redo();
+
     // clock
     void save_date();
     Sequence timer();
@@ -136,6 +146,7 @@ public:
     std::int32_t play_index(const DropZone* z) const;
 
 private:
+    bool redoing_ = false;  // a redo books its move: its undo record keeps the rest to redo
     void write_snapshot(const std::string& prefix);
     bool classify(const std::string& prefix, std::vector<Card*> (&groups)[4]);
     bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
