@@ -105,6 +105,7 @@ Sequence CardCreator::card_distribute() {
     // would turn over an empty stock, and a card played from a column would
     // be written into the deal snapshot as dealt.
     TableHold hold = gm.isLocked.take();
+    dealing = true;
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass) {
         for (std::size_t column = pass; column < 7; ++column) {
@@ -124,6 +125,7 @@ Sequence CardCreator::card_distribute() {
     // were given, they flip to their backs.
     for (; slot < cards.size(); ++slot) gm.put_in_stock(*cards[slot], true);
     gm.save_try_game();
+    dealing = false;
 }
 
 // --- deal sources ------------------------------------------------------------------------

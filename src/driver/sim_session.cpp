@@ -143,7 +143,7 @@ void SimSession::settle() {
     const double start = engine_->time();
     while (true) {
         const GameManager* gm = GameManager::instance;
-        const bool busy = engine_->tweens().playing() > 0 || (gm && gm->isLocked) || engine_->scene_load_pending() ||
+        const bool busy = engine_->tweens().playing() > 0 || (gm && (gm->isLocked || gm->kept_tap)) || engine_->scene_load_pending() ||
                           engine_->has_pending_work() || ads_.busy() ||
                           engine_->scheduler().waiting_except([](Sequence::Handle h) {
                               return h.promise().runs == Runs::endlessly;

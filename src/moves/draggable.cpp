@@ -216,7 +216,20 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& 
 
 // --- tapping ---------------------------------------------------------------------------------
 
-void Draggable::on_pointer_click(PointerEvent&) { tap(true, true); }
+void Draggable::on_pointer_click(PointerEvent&) {
+    // A quick tap that comes while another move holds the table is kept,
+    // the newest only, and made once the table is let go. The deal is no
+    // move: a tap during it is refused.
+    GameManager& gm = *GameManager::instance;
+    const bool dealing = CardCreator::instance && CardCreator::instance->dealing;
+    if (gm.isLocked && !holded && !gm.isFinished && !dealing) {
+        gm.kept_tap = this;
+        return;
+    }
+    tap(true, true);
+}
+
+void Draggable::kept_tap_made() { tap(true, true); }
 void Draggable::OnPointerClick_non_event() { tap(false, true); }
 void Draggable::OnPointerClick_non_event_no_shake() { tap(false, false); }
 

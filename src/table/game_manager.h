@@ -70,12 +70,16 @@ public:
     Node* auto_complete = nullptr;            // scene data
     float card_move_speed = 0.5f;  // nothing reads it; kept as part of the component's state
     std::int32_t deck_restart_counter = 0;
+    // The newest tap on a card made while the table was held; it is made
+    // when the table is let go (moves/kept_tap.cpp).
+    Draggable* kept_tap = nullptr;
     // Stored keys whose out-of-range value this game has logged already.
     stored::ReportedKeys reported_values;
 
     ~GameManager() override;
     void awake() override;  // creation
     void start() override;  // scene start
+    void update(float dt) override;  // makes the kept tap once the table is free
 
     // counters and lights
     void update_score(std::int32_t add_score);
