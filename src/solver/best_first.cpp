@@ -38,7 +38,7 @@ bool BestFirst::OpenList::pop(std::uint32_t& node) {
     return true;
 }
 
-BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.dealt) {
+BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.start.position) {
     // The root is recorded by whoever set up the shared set; it is expanded
     // here as well, which only costs the moves it has.
     add(shared.root, kNone);

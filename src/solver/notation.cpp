@@ -2,9 +2,13 @@
 
 namespace tallowby::solver {
 
-std::string notation(const std::vector<Step>& log) {
-    std::array<int, 4> collector{-1, -1, -1, -1};
-    int used = 0;
+std::string notation(const std::vector<Step>& log, const std::array<std::int8_t, kCollectors>& zone_of_suit) {
+    std::array<int, kCollectors> collector{};
+    std::array<bool, kCollectors> taken{};
+    for (int suit = 0; suit < kCollectors; ++suit) {
+        collector[suit] = zone_of_suit[suit];
+        if (collector[suit] >= 0) taken[collector[suit]] = true;
+    }
     std::string out;
     auto token = [&](const std::string& t) {
         if (!out.empty()) out += ' ';
@@ -15,7 +19,11 @@ std::string notation(const std::vector<Step>& log) {
         const int code = code_of(step.card);
         if (step.home) {
             int& zone = collector[card_suit(step.card)];
-            if (zone < 0) zone = used++;  // Aces never leave, so the first empty is the next unused
+            if (zone < 0) {  // Aces never leave, so a zone once taken stays taken
+                zone = 0;
+                while (taken[zone]) ++zone;
+                taken[zone] = true;
+            }
             token(std::to_string(code) + ">c" + std::to_string(zone));
         } else {
             token(std::to_string(code) + ">p" + std::to_string(step.column));

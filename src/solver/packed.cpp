@@ -2,8 +2,8 @@
 
 namespace tallowby::solver {
 
-Packer::Packer(const Position& dealt) : dealt_(dealt) {
-    for (int i = 0; i < dealt.talon_size; ++i) talon_slot_[dealt.talon[i]] = static_cast<std::uint8_t>(i);
+Packer::Packer(const Position& start) : start_(start) {
+    for (int i = 0; i < start.talon_size; ++i) talon_slot_[start.talon[i]] = static_cast<std::uint8_t>(i);
 }
 
 PackedPosition Packer::pack(const Position& p) const {
@@ -11,11 +11,11 @@ PackedPosition Packer::pack(const Position& p) const {
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
         const int length = col.size - col.down;
-        std::uint32_t word = col.down | static_cast<std::uint32_t>(length) << 3;
+        std::uint32_t word = col.down | static_cast<std::uint32_t>(length) << 5;
         if (length > 0) {
-            word |= static_cast<std::uint32_t>(col.cards[col.down]) << 8;
+            word |= static_cast<std::uint32_t>(col.cards[col.down]) << 10;
             for (int k = 1; k < length; ++k)
-                word |= static_cast<std::uint32_t>(card_suit(col.cards[col.down + k]) >> 1) << (13 + k);
+                word |= static_cast<std::uint32_t>(card_suit(col.cards[col.down + k]) >> 1) << (15 + k);
         }
         q.columns[c] = word;
     }
@@ -31,15 +31,15 @@ Position Packer::unpack(const PackedPosition& q) const {
     for (int c = 0; c < kColumns; ++c) {
         const std::uint32_t word = q.columns[c];
         Column& col = p.columns[c];
-        col.down = static_cast<std::uint8_t>(word & 7);
-        const int length = static_cast<int>(word >> 3 & 31);
-        for (int k = 0; k < col.down; ++k) col.cards[k] = dealt_.columns[c].cards[k];
+        col.down = static_cast<std::uint8_t>(word & 31);
+        const int length = static_cast<int>(word >> 5 & 31);
+        for (int k = 0; k < col.down; ++k) col.cards[k] = start_.columns[c].cards[k];
         if (length > 0) {
-            int card = static_cast<int>(word >> 8 & 63);
+            int card = static_cast<int>(word >> 10 & 63);
             col.cards[col.down] = static_cast<std::uint8_t>(card);
             for (int k = 1; k < length; ++k) {
                 // One rank lower, the other colour, the suit its bit names.
-                const int suit = (card_suit(card) + 1) % 2 + 2 * static_cast<int>(word >> (13 + k) & 1);
+                const int suit = (card_suit(card) + 1) % 2 + 2 * static_cast<int>(word >> (15 + k) & 1);
                 card = suit * 13 + card_rank(card) - 2;
                 col.cards[col.down + k] = static_cast<std::uint8_t>(card);
             }
@@ -47,8 +47,8 @@ Position Packer::unpack(const PackedPosition& q) const {
         col.size = static_cast<std::uint8_t>(col.down + length);
     }
     const std::uint32_t remaining = q.talon & 0xffffff;
-    for (int i = 0; i < dealt_.talon_size; ++i)
-        if (remaining >> i & 1) p.talon[p.talon_size++] = dealt_.talon[i];
+    for (int i = 0; i < start_.talon_size; ++i)
+        if (remaining >> i & 1) p.talon[p.talon_size++] = start_.talon[i];
     p.waste = static_cast<std::uint8_t>(q.talon >> 24);
     for (int s = 0; s < 4; ++s) p.home[s] = static_cast<std::uint8_t>(q.home >> (4 * s) & 15);
     p.play = in_play(p);

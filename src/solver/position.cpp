@@ -8,13 +8,6 @@ namespace {
 
 std::uint64_t bit(int card) { return std::uint64_t{1} << card; }
 
-void turn_up(Position& p, Column& col) {
-    if (col.size > 0 && col.down == col.size) {
-        col.down = static_cast<std::uint8_t>(col.size - 1);
-        p.play |= bit(col.top());
-    }
-}
-
 }  // namespace
 
 Reach reachable(const Position& p, int draw) {
@@ -128,6 +121,15 @@ Position initial_position(const Deal& deal) {
     return p;
 }
 
+void MoveGenerator::uncover(Position& p, int c) const {
+    Column& col = p.columns[c];
+    if (col.size == 0 || col.down != col.size) return;
+    int head = col.size - 1;
+    while (head > face_down_[c] && fits_on(col.cards[head], col.cards[head - 1])) --head;
+    col.down = static_cast<std::uint8_t>(head);
+    for (int k = head; k < col.size; ++k) p.play |= bit(col.cards[k]);
+}
+
 bool MoveGenerator::apply(Position& p, const Move& m, std::vector<Step>& log) const {
     for (int i = 0; i < m.count; ++i)
         if (!apply(p, m.parts[i], log)) return false;
@@ -157,7 +159,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             --col.size;
             p.stale |= static_cast<std::uint8_t>(1u << m.from);
             p.play &= ~bit(step.card);
-            turn_up(p, col);
+            uncover(p, m.from);
             ++p.home[card_suit(step.card)];
             break;
         }
@@ -172,7 +174,7 @@ bool MoveGenerator::apply(Position& p, const Part& m, std::vector<Step>& log) co
             for (int k = m.depth; k < src.size; ++k) dest.cards[dest.size++] = src.cards[k];
             src.size = m.depth;
             p.stale |= static_cast<std::uint8_t>(1u << m.from | 1u << m.to);
-            turn_up(p, src);
+            uncover(p, m.from);
             break;
         }
         case MoveKind::talon_home:

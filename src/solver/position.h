@@ -108,7 +108,14 @@ Reach reachable(const Position& p, int draw);
 
 class MoveGenerator {
 public:
-    MoveGenerator(int draw_count, bool prune) : draw_(draw_count), prune_(prune) {}
+    // 'face_down': how many of each column's cards lay face down where the
+    // search started. A column's cards from there up to Column::down are
+    // face up, but wait under a card that does not fit on them (a position
+    // after magic); when the last card above them leaves, the run at their
+    // top comes free as a whole. By default there are none.
+    static constexpr std::array<std::uint8_t, kColumns> kAllDown{19, 19, 19, 19, 19, 19, 19};
+    MoveGenerator(int draw_count, bool prune, const std::array<std::uint8_t, kColumns>& face_down = kAllDown)
+        : draw_(draw_count), prune_(prune), face_down_(face_down) {}
     // Appends the moves worth trying, best first.
     void generate(const Position& p, std::vector<Move>& out) const;
     // Plays the move (every part of it) and logs it; false, leaving p
@@ -122,9 +129,22 @@ public:
     static bool trivially_won(const Position& p);
     void finish(Position& p, std::vector<Step>& log) const;
 
+    // Some column still holds face-up cards that wait under a card that
+    // does not fit on them.
+    bool waiting_face_up(const Position& p) const {
+        for (int c = 0; c < kColumns; ++c)
+            if (p.columns[c].down > face_down_[c]) return true;
+        return false;
+    }
+
 private:
+    // Column c has just lost the last card that could move: turn the next
+    // card up, or free the run of waiting face-up cards at its top.
+    void uncover(Position& p, int c) const;
+
     int draw_;
     bool prune_;
+    std::array<std::uint8_t, kColumns> face_down_;
 };
 
 }  // namespace tallowby::solver

@@ -7,15 +7,18 @@
 
 namespace tallowby::solver {
 
-Shared::Shared(const Deal& deal, const Options& options)
-    : generator(options.draw_count, options.prune),
+Shared::Shared(const Start& from, const Options& options)
+    : generator(options.draw_count, options.prune, from.face_down),
       prune(options.prune),
-      dealt(initial_position(deal)),
-      root(dealt),
+      start(from),
+      root(from.position),
       hash(options.draw_count),
       max_bytes(options.budget.max_bytes) {
     settle(generator, prune, root, root_log);
-    lost_at_once = prune && !MoveGenerator::trivially_won(root) && dead_end(root);
+    // The frozen-card test takes every card under Column::down for face down,
+    // which face-up cards still waiting under a misfit are not: they may be
+    // carried off by a run headed below them.
+    lost_at_once = prune && !MoveGenerator::trivially_won(root) && !generator.waiting_face_up(root) && dead_end(root);
     if (!lost_at_once) {
         const Probe probe = hash.probe(root);
         visited.insert(probe.key, probe.want, probe.marks);
@@ -38,7 +41,7 @@ Shared::Recorded Shared::record(const Position& p, const Probe& probe, MoveKind 
     }
     if (!visited.insert(probe.key, probe.want, probe.marks)) return Recorded::known;
     // Some cards can never leave their columns: nothing to search.
-    if (prune && dead_end(p)) return Recorded::known;
+    if (prune && !generator.waiting_face_up(p) && dead_end(p)) return Recorded::known;
     ++states;
     ++new_by_kind[static_cast<std::size_t>(kind)];
     return Recorded::fresh;

@@ -1,6 +1,6 @@
 #pragma once
-// What the searches of one deal share: the rules, the position as dealt and
-// after its first automatic moves, the fingerprints, the set of positions
+// What the searches of one deal share: the rules, the starting position as
+// given and after its first automatic moves, the fingerprints, the set of positions
 // already searched, the budget and the effort spent.
 //
 // Two searches may run over the same set in turns. Each expands the
@@ -16,6 +16,7 @@
 #include "solver/fingerprint.h"
 #include "solver/position.h"
 #include "solver/solver.h"
+#include "solver/start.h"
 #include "solver/visited.h"
 
 namespace tallowby::solver {
@@ -33,7 +34,7 @@ public:
 
 class Shared {
 public:
-    Shared(const Deal& deal, const Options& options);
+    Shared(const Start& start, const Options& options);
 
     enum class Recorded { fresh, known, full };
     // Records p as searched, growing the set ahead of need; 'full' when
@@ -53,9 +54,9 @@ public:
 
     const MoveGenerator generator;
     const bool prune;
-    const Position dealt;
+    const Start start;
     Position root;
-    std::vector<Step> root_log;  // the automatic moves from the deal to root
+    std::vector<Step> root_log;  // the automatic moves from the start to root
     bool lost_at_once = false;   // some cards at root can never leave their columns
     const Hasher hash;
     VisitedSet visited;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "solver/stage.h"
+#include "solver/start.h"
 
 namespace tallowby::solver {
 
@@ -31,14 +32,22 @@ const char* verdict_name(Verdict verdict) {
 // often far smaller. The two take turns until one of them settles the deal;
 // a draw-one win settles nothing and ends the draw-one search, which then
 // gives back its share of the memory.
-Result solve(const Deal& deal, const Options& options) {
+Result solve(const Deal& deal, const Options& options) { return solve(layout_of(deal), options); }
+
+Result solve(const Layout& layout, const Options& options) {
+    if (auto error = layout_error(layout)) {
+        Result refused;
+        refused.limit = "refused: " + *error;
+        return refused;
+    }
+    const Start start = start_of(layout);
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     const Budget& budget = options.budget;
     const bool relax = options.prune && options.draw_count == 3;
     Options main_options = options;
     if (relax) main_options.budget.max_bytes = budget.max_bytes / 4 * 3;
-    Stage main(deal, main_options, options.prune, kFirstLook);
+    Stage main(start, main_options, options.prune, kFirstLook);
     std::optional<Stage> relaxed;
     bool relaxed_tried = false;
 
@@ -82,7 +91,7 @@ Result solve(const Deal& deal, const Options& options) {
             Options one = options;
             one.draw_count = 1;
             one.budget.max_bytes = budget.max_bytes / 4;
-            relaxed.emplace(deal, one, true, kFirstLook);
+            relaxed.emplace(start, one, true, kFirstLook);
             relaxed_tried = true;
         }
         if (relaxed) {

@@ -2,10 +2,12 @@
 // Thoughtful Klondike: every card is known, the question is whether the deal
 // can be won, and how.
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "solver/card.h"
 
@@ -43,6 +45,37 @@ struct Result {
     std::array<std::uint64_t, 5> new_by_kind{};
 };
 
+// A table as the game holds it at any point of a game, every card known
+// (card codes as in card.h). The draw mode is Options::draw_count; turn-overs
+// are unlimited, so their count does not matter.
+struct Layout {
+    // Each play zone bottom to top, and how many of its bottom cards lie
+    // face down. Every card above those is face up; the face-up cards need
+    // not form one run (magic puts a hidden card on top of its column): the
+    // ones under the top run can move only once the cards on them have gone.
+    std::array<std::vector<int>, kColumns> columns{};
+    std::array<int, kColumns> face_down{};
+    std::vector<int> stock;  // front() is drawn next
+    std::vector<int> waste;  // back() is the top, the card that can be played
+    // Each collector zone from its Ace up, in the game's zone order: a
+    // solution names these zones, and sends a new Ace to the first empty one.
+    std::array<std::vector<int>, kCollectors> collectors{};
+    bool operator==(const Layout&) const = default;
+};
+
+// The layout of a deal as dealt: waste and collectors empty.
+Layout layout_of(const Deal& deal);
+
+// Why the search cannot start from this layout: not exactly the 52 cards, a
+// collector that is not one suit from its Ace up, a column whose top card
+// lies face down, more than 24 cards in stock and waste, or a column that
+// could grow past 19 cards. nullopt when it can.
+std::optional<std::string> layout_error(const Layout& layout);
+
+// The deal from its first position, or the game from any position. A
+// layout that layout_error() refuses is undecided, with the reason in
+// Result::limit after "refused: ".
 Result solve(const Deal& deal, const Options& options);
+Result solve(const Layout& layout, const Options& options);
 
 }  // namespace tallowby::solver

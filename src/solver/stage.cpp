@@ -14,14 +14,14 @@ constexpr std::uint64_t kTurn = 4096;
 
 }  // namespace
 
-Stage::Stage(const Deal& deal, const Options& options, bool with_best_first, std::uint64_t first_turn)
-    : shared_(deal, options), depth_first_(shared_), turn_size_(first_turn) {
+Stage::Stage(const Start& start, const Options& options, bool with_best_first, std::uint64_t first_turn)
+    : shared_(start, options), depth_first_(shared_), turn_size_(first_turn) {
     shared_.holders.push_back(&depth_first_);
     if (MoveGenerator::trivially_won(shared_.root)) {
         Position p = shared_.root;
         std::vector<Step> line = shared_.root_log;
         shared_.generator.finish(p, line);
-        solution_ = notation(line);
+        solution_ = notation(line, shared_.start.zone_of_suit);
         won_at_once_ = true;
         return;
     }
@@ -51,7 +51,7 @@ Outcome Stage::turn(std::uint64_t quota) {
         case Outcome::won: {
             const std::vector<Step> line = depth ? depth_first_.line() : best_first_->line();
             if (line.empty()) return Outcome::lost_line;
-            solution_ = notation(line);
+            solution_ = notation(line, shared_.start.zone_of_suit);
             return Outcome::won;
         }
         case Outcome::exhausted:

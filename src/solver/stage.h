@@ -18,7 +18,7 @@ namespace tallowby::solver {
 
 class Stage {
 public:
-    Stage(const Deal& deal, const Options& options, bool with_best_first, std::uint64_t first_turn);
+    Stage(const Start& start, const Options& options, bool with_best_first, std::uint64_t first_turn);
 
     // One turn of the next search still open, of at most 'quota' new
     // positions. 'won' leaves the line in solution(); 'exhausted' means

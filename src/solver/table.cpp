@@ -11,6 +11,33 @@ Table::Table(const Deal& deal, int draw_count) : draw_count_(draw_count) {
     for (int slot = 28; slot < kCards; ++slot) stock_.push_back(deal[static_cast<std::size_t>(slot)]);
 }
 
+Table::Table(const Layout& layout, int draw_count) : draw_count_(draw_count) {
+    for (int c = 0; c < kColumns; ++c) {
+        const auto& cards = layout.columns[static_cast<std::size_t>(c)];
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            columns_[c].push_back({cards[i], static_cast<int>(i) >= layout.face_down[static_cast<std::size_t>(c)]});
+    }
+    stock_.assign(layout.stock.begin(), layout.stock.end());
+    waste_ = layout.waste;
+    for (int z = 0; z < kCollectors; ++z) collectors_[z] = layout.collectors[static_cast<std::size_t>(z)];
+}
+
+Layout Table::layout() const {
+    Layout layout;
+    for (int c = 0; c < kColumns; ++c) {
+        int down = 0;
+        for (const TableCard& card : columns_[c]) {
+            layout.columns[static_cast<std::size_t>(c)].push_back(card.code);
+            if (!card.face_up) down = static_cast<int>(layout.columns[static_cast<std::size_t>(c)].size());
+        }
+        layout.face_down[static_cast<std::size_t>(c)] = down;
+    }
+    layout.stock.assign(stock_.begin(), stock_.end());
+    layout.waste = waste_;
+    for (int z = 0; z < kCollectors; ++z) layout.collectors[static_cast<std::size_t>(z)] = collectors_[z];
+    return layout;
+}
+
 bool Table::press() {
     if (!stock_.empty()) {
         for (int i = 0; i < draw_count_ && !stock_.empty(); ++i) {
@@ -143,8 +170,17 @@ std::optional<std::string> Table::apply(std::string_view token) {
 }
 
 ReplayResult replay(const Deal& deal, int draw_count, std::string_view solution) {
-    ReplayResult result;
     Table table(deal, draw_count);
+    return replay(table, solution);
+}
+
+ReplayResult replay(const Layout& layout, int draw_count, std::string_view solution) {
+    Table table(layout, draw_count);
+    return replay(table, solution);
+}
+
+ReplayResult replay(Table& table, std::string_view solution) {
+    ReplayResult result;
     std::size_t pos = 0;
     while (pos < solution.size()) {
         std::size_t end = solution.find(' ', pos);

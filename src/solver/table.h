@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "solver/card.h"
+#include "solver/solver.h"
 
 namespace tallowby::solver {
 
@@ -24,6 +25,9 @@ struct TableCard {
 class Table {
 public:
     Table(const Deal& deal, int draw_count);
+    // A game's table at any point; the layout must pass layout_error().
+    Table(const Layout& layout, int draw_count);
+    Layout layout() const;
 
     // One press of the stock: a draw, or a turn-over of the waste when the
     // stock is empty. Returns false (and changes nothing) when both are empty.
@@ -72,5 +76,8 @@ struct ReplayResult {
 // Plays a space-separated solution from the deal. Also insists on the usual
 // collector choice for every card sent up, so that solutions read naturally.
 ReplayResult replay(const Deal& deal, int draw_count, std::string_view solution);
+// The same from a layout, or from a table as it stands (which it plays on).
+ReplayResult replay(const Layout& layout, int draw_count, std::string_view solution);
+ReplayResult replay(Table& table, std::string_view solution);
 
 }  // namespace tallowby::solver

@@ -7,6 +7,7 @@
 #include "solver/notation.h"
 #include "solver/search_shared.h"
 #include "solver/solver.h"
+#include "solver/start.h"
 #include "solver/table.h"
 
 namespace tallowby::solver {
@@ -21,7 +22,7 @@ struct Searches {
 Verdict run_searches(const Deal& deal, int draw, Searches which, std::string* solution, std::uint64_t limit = 60'000) {
     Options options;
     options.draw_count = draw;
-    Shared shared(deal, options);
+    Shared shared(start_of(layout_of(deal)), options);
     if (shared.lost_at_once) return Verdict::unwinnable;
     std::optional<DepthFirst> depth;
     std::optional<BestFirst> best;
