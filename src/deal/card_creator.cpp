@@ -68,6 +68,7 @@ void CardCreator::start() {
     auto& prefs = engine().prefs();
     deck_card_size = {174, gm.prefHeight};
     const bool mini = stored::mini_faces(engine());
+    four_colour = stored::four_colour_suits(engine());
     general_solvable_setter();
     assign_identities(mini);
 
@@ -106,10 +107,12 @@ Sequence CardCreator::card_distribute() {
     // be written into the deal snapshot as dealt.
     TableHold hold = gm.isLocked.take();
     dealing = true;
+    // The player's animation speed: with it off every card waits one frame.
+    const double step = 0.01 * stored::animation_scale(engine());
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass) {
         for (std::size_t column = pass; column < 7; ++column) {
-            co_await wait_seconds(0.01);
+            co_await wait_seconds(step);
             Card& card = *cards[slot];
             card.node().set_parent(*vertical_layouts[column]);
             card.isOnTable = true;

@@ -35,6 +35,18 @@ constexpr std::array kControls = {
     Control{"stats", ""},
     Control{"close_stats", "stats_panel/sheet/close"},
     Control{"win_new_game", "win_panel/sheet/win_new_game"},
+    Control{"more", "settings_panel/more"},
+    Control{"close_more", "choices_panel/sheet/close"},
+    Control{"easy_on", "choices_panel/sheet/easy/on"},
+    Control{"easy_off", "choices_panel/sheet/easy/off"},
+    Control{"four_colour_on", "choices_panel/sheet/colours/on"},
+    Control{"four_colour_off", "choices_panel/sheet/colours/off"},
+    Control{"speed_normal", "choices_panel/sheet/speed/normal"},
+    Control{"speed_fast", "choices_panel/sheet/speed/fast"},
+    Control{"speed_off", "choices_panel/sheet/speed/off"},
+    Control{"reset_stats", "stats_panel/sheet/reset"},
+    Control{"confirm_yes", "confirm_panel/sheet/yes"},
+    Control{"confirm_no", "confirm_panel/sheet/no"},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "driver/dump_panels.h"
 
+#include "base/pref_keys.h"
 #include "persistence/statistics.h"
+#include "platform/prefs.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
 
@@ -28,15 +30,38 @@ void add_panels(json& dump, Node* scene_root) {
     };
     dump["shown"]["win_panel"] = shown("win_panel");
     dump["shown"]["stats_panel"] = shown("stats_panel");
+    dump["shown"]["choices_panel"] = shown("choices_panel");
+    dump["shown"]["confirm_panel"] = shown("confirm_panel");
+    const auto text_of = [&](const char* path) -> json {
+        const Node* n = scene_root ? scene_root->find(path) : nullptr;
+        const auto* t = n ? n->get_component<TextLabel>() : nullptr;
+        return t ? json(t->text()) : json(nullptr);
+    };
+    dump["labels"]["win_time"] = text_of("win_panel/sheet/time/value");
+    dump["labels"]["win_best_score"] = text_of("win_panel/sheet/best_score/value");
+    dump["labels"]["win_fewest_moves"] = text_of("win_panel/sheet/fewest_moves/value");
+    dump["labels"]["win_best_note"] = text_of("win_panel/sheet/best_note");
+    dump["labels"]["win_daily_note"] = text_of("win_panel/sheet/daily_note");
     json daily = nullptr;
     if (Node* n = scene_root ? scene_root->find("daily_date") : nullptr; n && n->shown())
         if (const auto* t = n->get_component<TextLabel>()) daily = t->text();
     dump["labels"]["daily"] = daily;
 }
 
+json choices_json(const PreferenceStore& prefs) {
+    const std::int32_t speed = prefs.get_int(keys::animation_speed, keys::animation_speed_normal);
+    const char* speed_name = speed == keys::animation_speed_fast ? "fast"
+                             : speed == keys::animation_speed_off ? "off"
+                                                                  : "normal";
+    return {{"easy_only", prefs.get_int(keys::isSolvable, 0) == 1},
+            {"four_colour", prefs.get_int(keys::four_colour_suits, 0) == 1},
+            {"animation_speed", speed_name}};
+}
+
 json statistics_json(const PreferenceStore& prefs) {
     const stats::Statistics s = stats::read(prefs);
     json out = figures_json(s.all);
+    out["finished_by_game"] = s.all.finished_by_game;
     out["draw1"] = figures_json(s.draw1);
     out["draw3"] = figures_json(s.draw3);
     return out;

@@ -95,6 +95,7 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
             std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     d["prefs"] = prefs;
     if (store) d["stats"] = statistics_json(*store);
+    if (store) d["choices"] = choices_json(*store);
 
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
@@ -202,7 +203,9 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& 
     placeholder.set_parent(temp_parent);
     co_await next_frame();
     // 3. The card flies there; the caller lands it in the completion step of
-    //    the frame the animation ends in.
+    //    the frame the animation ends in. The player's animation speed
+    //    shortens the flight (to nothing when off: it lands a frame later).
+    seconds *= stored::animation_scale(engine());
     placeholder.set_shown(false);
     node().set_parent(temp_parent);
     if (pile) {

@@ -41,6 +41,11 @@ std::int32_t int_in(Engine& engine, std::string_view key, std::int32_t fallback,
 std::int32_t draw_count(Engine& engine);
 // "isMini": true for the mini face; a value other than 0 or 1 reads as 1.
 bool mini_faces(Engine& engine);
+// "four_colour_suits": true for four colours, which 1 alone means.
+bool four_colour_suits(Engine& engine);
+// "animation_speed" as a factor of the animations' times: 1, 0.5 or 0; a
+// value out of range reads as normal.
+double animation_scale(Engine& engine);
 // "back_theme": an index into `themes` pictures (0 when there are none).
 std::size_t back_theme(Engine& engine, std::size_t themes);
 // A counter or record that cannot be negative ("win_number", "score", ...).

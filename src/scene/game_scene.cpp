@@ -273,6 +273,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     build_win_panel(root);
     build_menus(root, menus, rate);
     build_statistics_panel(root);
+    build_help_panels(root);
 
     Node& sounds = make(root, "sounds", {}, {0, 0});
     sounds.add_component<AudioOutput>();
@@ -288,6 +289,11 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
             faces.sprites.push_back("card/face/" + std::to_string(suit) + "/" + std::to_string(rank));
         deck.card_sprites.push_back(std::move(faces));
         deck.minicard_sprites.push_back("card/mini/" + std::to_string(suit));
+        CardSprites four;
+        for (int rank = 1; rank <= 13; ++rank)
+            four.sprites.push_back("card/face4/" + std::to_string(suit) + "/" + std::to_string(rank));
+        deck.card_sprites_four.push_back(std::move(four));
+        deck.minicard_sprites_four.push_back("card/mini4/" + std::to_string(suit));
     }
     for (int b = 0; b < kBackThemes; ++b) deck.back_sprite.push_back("card/back/" + std::to_string(b));
     deck.empty_sprite = "card/empty";

@@ -1,8 +1,18 @@
 #include "scene/help_scene.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/pref_keys.h"
 #include "platform/graphic.h"
 #include "platform/node.h"
 #include "scene/scene_building.h"
+#include "scene/table_layout.h"
+#include "screens/choices_panel.h"
+#include "screens/confirm_panel.h"
+#include "screens/statistics_panel.h"
+#include "screens/win_panel.h"
 #include "table/game_manager.h"
 
 namespace tallowby {
@@ -10,11 +20,108 @@ namespace tallowby {
 namespace {
 
 using namespace building;
+using namespace layout;
 
 // The redo control sits just over the undo control, smaller, so the bar
 // keeps its six places.
 constexpr float kRedoSize = 130;
 constexpr float kRedoAboveUndo = 175;
+
+constexpr Color kGold{1.0f, 0.83f, 0.35f, 1};
+constexpr Color kDim{0.78f, 0.84f, 0.95f, 1};
+
+TextLabel& words(Node& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& text,
+                 float font_size, Color color) {
+    auto& t = make(parent, name, position, size).add_component<TextLabel>();
+    t.set_text(text);
+    t.set_font_size(font_size);
+    t.set_color(color);
+    return t;
+}
+
+// A panel over the whole canvas: a backdrop that takes every touch, and a
+// sheet that scales in; both hidden until opened.
+Node& sheet_panel(Node& root, SheetPanel& controller, const std::string& name, Vec2 sheet_size,
+                  const std::string& title) {
+    Node& panel = make(root, name, at(canvas_w / 2, canvas_h / 2), {canvas_w, canvas_h});
+    controller.panel = &panel;
+    auto& backdrop = make(panel, "backdrop", {}, {canvas_w, canvas_h}).add_component<Picture>();
+    backdrop.set_color({0.02f, 0.05f, 0.04f, 0});
+    controller.backdrop = &backdrop;
+    Node& sheet = make(panel, "sheet", {}, sheet_size);
+    sheet.add_component<Picture>().set_sprite("ui/sheet");
+    words(sheet, "title", {0, -sheet_size.y / 2 + 90, 0}, {sheet_size.x - 100, 100}, title, 64, kGold);
+    sheet.set_scale({0, 0, 0});
+    panel.set_shown(false);
+    controller.sheet = &sheet;
+    return sheet;
+}
+
+struct Option {
+    const char* name;
+    const char* sprite;
+    std::function<void()> choose;
+};
+
+// One choice: its title over its options, with the highlight that marks the
+// chosen one.
+void choice_row(Node& sheet, const std::string& name, float y, const std::string& title,
+                const std::vector<Option>& options, Node*& light, std::vector<Node*>& positions) {
+    Node& row = make(sheet, name, {0, y, 0}, {1100, 260});
+    words(row, "title", {0, -95, 0}, {1000, 70}, title, 44, kDim);
+    const float step = options.size() == 3 ? 340.0f : 440.0f;
+    const float first = -step * static_cast<float>(options.size() - 1) / 2;
+    Node& highlight = make(row, "highlight", {}, {330, 150});
+    picture(highlight, "ui/highlight", false);
+    light = &highlight;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        Button& b = button(row, options[i].name, {first + step * static_cast<float>(i), 30, 0}, {300, 120},
+                           options[i].sprite);
+        b.on_click = options[i].choose;
+        positions.push_back(&b.node());
+    }
+}
+
+void build_choices(Node& root, ChoicesPanel& choices) {
+    Node& sheet = sheet_panel(root, choices, "choices_panel", {1160, 1240}, "MORE SETTINGS");
+    choice_row(sheet, "easy", -330, "EASY DEALS ONLY",
+               {{"on", "ui/option_on", [&choices] { choices.set_easy_only(true); }},
+                {"off", "ui/option_off", [&choices] { choices.set_easy_only(false); }}},
+               choices.easy_light, choices.easy_positions);
+    choice_row(sheet, "colours", -40, "FOUR-COLOUR SUITS",
+               {{"on", "ui/option_on", [&choices] { choices.set_four_colour(true); }},
+                {"off", "ui/option_off", [&choices] { choices.set_four_colour(false); }}},
+               choices.colours_light, choices.colours_positions);
+    choice_row(sheet, "speed", 250, "ANIMATION SPEED",
+               {{"normal", "ui/option_normal",
+                 [&choices] { choices.set_animation_speed(keys::animation_speed_normal); }},
+                {"fast", "ui/option_fast", [&choices] { choices.set_animation_speed(keys::animation_speed_fast); }},
+                {"off", "ui/option_still", [&choices] { choices.set_animation_speed(keys::animation_speed_off); }}},
+               choices.speed_light, choices.speed_positions);
+    button(sheet, "close", {0, 500, 0}, {420, 130}, "ui/close").on_click = [&choices] { choices.close(); };
+    // Its button, at the left of the settings panel's title.
+    if (Node* settings = root.find("settings_panel"))
+        button(*settings, "more", {-480, -650, 0}, {130, 130}, "ui/more").on_click = [&choices] { choices.open(); };
+}
+
+void build_confirm(Node& root, ConfirmPanel& confirm) {
+    Node& sheet = sheet_panel(root, confirm, "confirm_panel", {1000, 640}, "ARE YOU SURE?");
+    confirm.question = &words(sheet, "question", {0, -60, 0}, {900, 80}, "", 46, {1, 1, 1, 1});
+    button(sheet, "yes", {-230, 170, 0}, {400, 130}, "ui/yes").on_click = [&confirm] { confirm.confirm(); };
+    button(sheet, "no", {230, 170, 0}, {400, 130}, "ui/no").on_click = [&confirm] { confirm.cancel(); };
+}
+
+// The win panel's two lines, and the controls it dims: those that do
+// nothing once the game is won (the menus stay as they are).
+void build_win_notes(Node& root, WinPanel& win) {
+    if (Node* sheet = root.find("win_panel/sheet")) {
+        win.daily_note = &words(*sheet, "daily_note", {0, -440, 0}, {900, 60}, "", 40, kGold);
+        win.best_note = &words(*sheet, "best_note", {0, 392, 0}, {900, 60}, "", 40, kGold);
+    }
+    for (const char* control : {"controls/hint", "controls/magic", "controls/shuffle", "controls/undo", "redo"})
+        if (Node* n = root.find(control))
+            if (auto* p = n->get_component<Picture>()) win.dimmed_controls.push_back(p);
+}
 
 }  // namespace
 
@@ -29,6 +136,20 @@ void build_help_controls(Node& root, GameManager& gm) {
     redo.set_interactable(false);
     redo.node().set_shown(false);
     gm.redo_button = &redo;
+}
+
+void build_help_panels(Node& root) {
+    Node* game = root.find("game");
+    Node& controllers = game ? *game : root;
+    build_choices(root, controllers.add_component<ChoicesPanel>());
+    if (Node* stats_sheet = root.find("stats_panel/sheet")) {
+        if (auto* stats = controllers.get_component<StatisticsPanel>())
+            button(*stats_sheet, "reset", {0, 610, 0}, {360, 100}, "ui/reset").on_click = [stats] {
+                stats->reset_stats();
+            };
+    }
+    build_confirm(root, controllers.add_component<ConfirmPanel>());
+    if (auto* win = controllers.get_component<WinPanel>()) build_win_notes(root, *win);
 }
 
 }  // namespace tallowby

@@ -11,5 +11,9 @@ class Node;
 // The redo control, over the undo control; hidden until an undo leaves
 // something to redo.
 void build_help_controls(Node& root, GameManager& gm);
+// Over the statistics panel: the further choices (opened from the settings
+// panel), then the confirmation that lies over everything. Also puts the
+// reset control on the statistics panel, which must be built already.
+void build_help_panels(Node& root);
 
 }  // namespace tallowby

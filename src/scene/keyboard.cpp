@@ -26,8 +26,8 @@ bool press(Engine& engine, const char* path) {
 }
 
 // The way out of each panel, topmost panel first.
-constexpr const char* kBackOut[] = {"stats_panel/sheet/close", "rate_panel/rate_later", "pause_panel/resume",
-                                   "settings_panel/close"};
+constexpr const char* kBackOut[] = {"confirm_panel/sheet/no",   "stats_panel/sheet/close", "choices_panel/sheet/close",
+                                   "rate_panel/rate_later",    "pause_panel/resume",      "settings_panel/close"};
 
 }  // namespace
 

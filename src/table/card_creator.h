@@ -22,6 +22,10 @@ class CardCreator : public Component, public SharedInstance<CardCreator> {
 public:
     std::vector<CardSprites> card_sprites;        // scene data
     std::vector<std::string> minicard_sprites;    // scene data
+    // The same faces in four colours (scene data), shown while four_colour is set.
+    std::vector<CardSprites> card_sprites_four;
+    std::vector<std::string> minicard_sprites_four;
+    bool four_colour = false;  // "four_colour_suits", read at scene start and by set_theme
     std::vector<std::string> back_sprite;         // scene data
     std::string empty_sprite;                     // scene data
     Node* parent_of_cards = nullptr;              // scene data: the stock-and-waste area

@@ -115,10 +115,13 @@ void GameManager::put_in_stock(Card& card, bool flip) {
     stack.push_back(&card);
 }
 
+// The stock's and the waste's cards move at the player's animation speed.
 void GameManager::scale_card(Card& card, float to) {
-    engine().tweens().scale(card.node(), {to, to, to}, speed);
+    engine().tweens().scale(card.node(), {to, to, to}, speed * stored::animation_scale(engine()));
 }
 
-void GameManager::move_card_world(Card& card, Vec3 to) { engine().tweens().move_world(card.node(), to, speed); }
+void GameManager::move_card_world(Card& card, Vec3 to) {
+    engine().tweens().move_world(card.node(), to, speed * stored::animation_scale(engine()));
+}
 
 }  // namespace tallowby

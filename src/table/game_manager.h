@@ -73,6 +73,9 @@ public:
     // The newest tap on a card made while the table was held; it is made
     // when the table is let go (moves/kept_tap.cpp).
     Draggable* kept_tap = nullptr;
+    // What the win bettered among the records of the game's draw count.
+    bool new_best_score = false;
+    bool new_fewest_moves = false;
     // Stored keys whose out-of-range value this game has logged already.
     stored::ReportedKeys reported_values;
 
