@@ -257,7 +257,11 @@ int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& m
 
         // Keys act at the frame boundary, as a tap would, and their writes
         // go to the store with this frame's.
-        for (Key key : std::exchange(keys_, {})) press_key(engine_, key);
+        for (Key key : std::exchange(keys_, {})) {
+            // Escape closes a house interstitial before it backs out of a panel.
+            if (key == Key::back && house_ads_ && house_ads_->close_interstitial()) continue;
+            press_key(engine_, key);
+        }
         engine_.step(dt);
         build_draw_list(engine_, list_);
         store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);

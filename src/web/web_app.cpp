@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <cmath>
 #include <filesystem>
 
@@ -97,12 +98,21 @@ void WebApp::focus(bool focused) {
     woken_ = true;
 }
 
+bool WebApp::back() {
+    if (!house_ads_ || !house_ads_->interstitial_showing()) return false;
+    back_pressed_ = true;
+    woken_ = true;
+    return true;
+}
+
 double WebApp::frame(double now_ms) {
     const double elapsed = last_ms_ ? std::max(0.0, (now_ms - *last_ms_) / 1000.0) : 0.0;
     last_ms_ = now_ms;
     const double dt = std::min(elapsed, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
     woken_ = false;
 
+    // Applied at the frame boundary, as the window applies its keys.
+    if (std::exchange(back_pressed_, false) && house_ads_) house_ads_->close_interstitial();
     engine_->step(dt);
     for (const std::string& line : log_.take_lines()) twjs_log(line.c_str());
     build_draw_list(*engine_, list_);

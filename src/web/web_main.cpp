@@ -64,6 +64,8 @@ EMSCRIPTEN_KEEPALIVE void tw_focus(int focused) {
     if (app()) app()->focus(focused != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE int tw_back() { return app() && app()->back() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms) { return app() ? app()->frame(now_ms) : -1.0; }
 
 EMSCRIPTEN_KEEPALIVE const char* tw_dump() { return answer(app() ? app()->dump() : "null"); }

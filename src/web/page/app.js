@@ -222,6 +222,22 @@ async function start() {
   });
   window.addEventListener('pagehide', () => files.flush());
 
+  // The browser's back and Escape close a house interstitial. The page keeps
+  // one history entry of its own on top: a back that finds no interstitial
+  // to close goes on back as the browser would have.
+  history.pushState({ tallowby: true }, '');
+  window.addEventListener('popstate', () => {
+    if (module._tw_back()) {
+      history.pushState({ tallowby: true }, '');
+      wake();
+    } else {
+      history.back();
+    }
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && module._tw_back()) wake();
+  });
+
   if (testing) {
     window.tallowby = {
       dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
