@@ -567,6 +567,17 @@ void icon(Painter& p, const std::string& what, float r, const GlyphSource& glyph
         }
         bars.add(box({0, base + w * 0.5f}, {r * 0.55f, w * 0.5f}, 0));
         p.fill(bars, c);
+    } else if (what == "calendar") {
+        // A sheet of a calendar: a frame, its top bar and a few days.
+        Shape frame;
+        frame.add(box({0, r * 0.06f}, {r * 0.44f, r * 0.38f}, r * 0.06f));
+        frame.outline(w * 0.8f);
+        p.fill(frame, c);
+        Shape top;
+        top.add(box({0, -r * 0.26f}, {r * 0.44f, r * 0.08f}, r * 0.03f));
+        for (int i = 0; i < 6; ++i)
+            top.add(box({(static_cast<float>(i % 3) - 1) * r * 0.24f, r * (i < 3 ? 0.02f : 0.2f)}, {r * 0.06f, r * 0.05f}, 0));
+        p.fill(top, c);
     } else if (what == "more") {
         // Three dots in a row: more choices.
         Shape dots;
@@ -718,6 +729,10 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     } else if (name == "ui/auto_complete") {
         pill_button(fit, size, glyphs, "AUTO COMPLETE");
         return out;
+    } else if (name == "ui/day") {
+        // A day of the calendar: a dark rounded slot.
+        slot_outline(fit, size, 0.25f, 0.35f);
+        return out;
     } else if (name == "ui/panel") {
         panel(fit, size);
         return out;
@@ -740,7 +755,7 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         return out;
     } else if (is(0, "ui") && parts.size() == 2) {
         static const char* kIcons[] = {"undo",     "redo",     "hint",      "magic",    "shuffle",  "settings", "pause",
-                                       "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats", "more"};
+                                       "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats", "more", "calendar"};
         if (parts[1] == "close" && size.x > size.y * 1.6f) {
             // A wide close control is a button with its word on it.
             pill_button(fit, size, glyphs, "CLOSE");
@@ -794,7 +809,7 @@ std::vector<std::string> known_sprite_names() {
                           "table/felt", "ui/undo", "ui/redo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
                           "ui/settings", "ui/pause", "ui/panel", "ui/sound_on", "ui/sound_off", "ui/notif_on",
                           "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet",
-                          "ui/sheet", "ui/stats", "ui/more"})
+                          "ui/sheet", "ui/stats", "ui/more", "ui/calendar", "ui/day"})
         names.emplace_back(n);
     for (const auto& [sprite, word] : kMenuWords) names.emplace_back(sprite);
     return names;

@@ -92,6 +92,9 @@ inline constexpr std::string_view daily_date = "daily_date";
 // Text: the dates ("YYYY-MM-DD") of the daily challenges won, each once,
 // separated by single spaces, oldest win first.
 inline constexpr std::string_view daily_wins = "daily_wins";
+// Text: a past day ("YYYY-MM-DD") the calendar asked to play; the next daily
+// deal is that day's, and the deal spends it (writes "").
+inline constexpr std::string_view daily_pick_date = "daily_pick_date";
 // Games the game played out for the player ("Show me"): booked as neither
 // won nor lost by the player.
 inline constexpr std::string_view stats_finished_by_game = "stats_finished_by_game";

@@ -154,8 +154,8 @@ void CardCreator::set_solvable_distrubiton(std::int32_t draw_count, const std::s
     std::int64_t seed;
     if (isDaily) {
         prefs.set_int(keys::daily_challenge, 0);
-        const DateTime today = engine().clock().now();
-        seed = today.year() * 10000 + today.month() * 100 + today.day();
+        const DailyDay day = daily_deal_day();
+        seed = day.year * 10000 + day.month * 100 + day.day;
     } else {
         seed = engine().clock().tick_ms();
     }

@@ -1,6 +1,9 @@
 #include "driver/dump_panels.h"
 
+#include <cstdio>
+
 #include "base/pref_keys.h"
+#include "persistence/daily_calendar.h"
 #include "persistence/statistics.h"
 #include "platform/prefs.h"
 #include "platform/graphic.h"
@@ -56,6 +59,23 @@ json choices_json(const PreferenceStore& prefs) {
     return {{"easy_only", prefs.get_int(keys::isSolvable, 0) == 1},
             {"four_colour", prefs.get_int(keys::four_colour_suits, 0) == 1},
             {"animation_speed", speed_name}};
+}
+
+json calendar_json(const PreferenceStore& prefs, int year, int month, int today, Node* scene_root) {
+    char first[48];
+    std::snprintf(first, sizeof first, "%04d-%02d-01", year, month);
+    const auto first_day = daily::day_number(first);
+    json days = json::array();
+    const auto won = daily::won_days(prefs);
+    for (int d = 1; first_day && d <= daily::days_in_month(year, month); ++d)
+        days.push_back({{"day", d}, {"won", won.count(*first_day + d - 1) > 0}, {"playable", d <= today}});
+    const daily::Streaks s = first_day ? daily::streaks(won, *first_day + today - 1) : daily::Streaks{};
+    const Node* panel = scene_root ? scene_root->find("calendar_panel") : nullptr;
+    return {{"month", std::string(first).substr(0, 7)},
+            {"days", days},
+            {"streak", s.current},
+            {"best_streak", s.best},
+            {"shown", panel && panel->shown()}};
 }
 
 json statistics_json(const PreferenceStore& prefs) {

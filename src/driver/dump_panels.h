@@ -19,5 +19,9 @@ void add_panels(nlohmann::json& dump, Node* scene_root);
 nlohmann::json statistics_json(const PreferenceStore& prefs);
 // The player's further choices: `easy_only`, `four_colour`, `animation_speed`.
 nlohmann::json choices_json(const PreferenceStore& prefs);
+// The daily calendar of the month of `year`-`month` on day `today`:
+// `month` ("YYYY-MM"), `days` (each `day`, `won`, `playable`), `streak`,
+// `best_streak`, and `shown`.
+nlohmann::json calendar_json(const PreferenceStore& prefs, int year, int month, int today, Node* scene_root);
 
 }  // namespace tallowby::driver

@@ -217,6 +217,8 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     std::string path;
     if (known->node.empty())
         path = statistics_button();
+    else if (known->argument == Control::Argument::day_of_month)
+        path = calendar_cell(arg);
     else if (known->argument != Control::Argument::none)
         path = std::string(known->node) + arg;
     else
@@ -232,6 +234,16 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     }
     tap_at(point_on(*n, true).value_or(n->world_position().xy()));
     return std::nullopt;
+}
+
+std::string SimSession::calendar_cell(const std::string& day) const {
+    const Node* days = engine_->scene_root() ? engine_->scene_root()->find("calendar_panel/sheet/days") : nullptr;
+    for (std::size_t i = 0; days && i < days->child_count(); ++i) {
+        const Node* number = days->child(i)->find("number");
+        const auto* t = number ? number->get_component<TextLabel>() : nullptr;
+        if (t && t->text() == day) return "calendar_panel/sheet/days/" + days->child(i)->name();
+    }
+    return "calendar_panel/sheet/days/none";
 }
 
 std::string SimSession::statistics_button() const {

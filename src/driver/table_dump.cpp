@@ -4,6 +4,7 @@
 #include "driver/table_dump.h"
 
 #include "driver/dump_panels.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/prefs.h"
@@ -86,6 +87,10 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
                       {"pause_panel", shown(root, "pause_panel")},
                       {"rate_panel", shown(root, "rate_panel")}};
         add_panels(d, engine->scene_root());
+        if (store) {
+            const DateTime now = engine->clock().now();
+            d["calendar"] = calendar_json(*store, now.year(), now.month(), now.day(), engine->scene_root());
+        }
     }
     if (deck) d["cards"] = cards_json(deck->cards);
 

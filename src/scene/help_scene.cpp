@@ -9,6 +9,7 @@
 #include "platform/node.h"
 #include "scene/scene_building.h"
 #include "scene/table_layout.h"
+#include "screens/calendar_panel.h"
 #include "screens/choices_panel.h"
 #include "screens/confirm_panel.h"
 #include "screens/statistics_panel.h"
@@ -111,6 +112,36 @@ void build_confirm(Node& root, ConfirmPanel& confirm) {
     button(sheet, "no", {230, 170, 0}, {400, 130}, "ui/no").on_click = [&confirm] { confirm.cancel(); };
 }
 
+void build_calendar(Node& root, CalendarPanel& calendar) {
+    Node& sheet = sheet_panel(root, calendar, "calendar_panel", {1200, 1500}, "DAILY CHALLENGE");
+    calendar.month_label = &words(sheet, "month", {0, -545, 0}, {1000, 70}, "", 48, kDim);
+    const char* kWeekdays[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    constexpr float kStepX = 160, kStepY = 150, kLeft = -480, kTop = -310;
+    Node& header = make(sheet, "weekdays", {0, -430, 0}, {1150, 60});
+    for (int w = 0; w < 7; ++w)
+        words(header, kWeekdays[w], {kLeft + kStepX * static_cast<float>(w), 0, 0}, {140, 50}, kWeekdays[w], 34, kDim);
+    Node& grid = make(sheet, "days", {}, {1150, 900});
+    for (int c = 0; c < CalendarPanel::kCells; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        const Vec3 at_cell{kLeft + kStepX * static_cast<float>(c % 7), kTop + kStepY * static_cast<float>(c / 7), 0};
+        Button& cell = button(grid, "day_" + std::to_string(c), at_cell, {146, 132}, "ui/day");
+        cell.on_click = [&calendar, c] { calendar.play_cell(c); };
+        Node& mark = make(cell.node(), "won", {}, {150, 136});
+        picture(mark, "ui/highlight", false);
+        mark.set_shown(false);
+        calendar.won_marks[i] = &mark;
+        calendar.numbers[i] = &words(cell.node(), "number", {}, {140, 70}, "", 48, {1, 1, 1, 1});
+        calendar.cells[i] = &cell;
+    }
+    calendar.streak_label = &words(sheet, "streak", {0, 570, 0}, {1100, 60}, "", 42, kGold);
+    button(sheet, "close", {0, 670, 0}, {420, 110}, "ui/close").on_click = [&calendar] { calendar.close(); };
+    // Its button, at the left of the pause panel's title.
+    if (Node* pause = root.find("pause_panel"))
+        button(*pause, "calendar", {-350, -500, 0}, {130, 130}, "ui/calendar").on_click = [&calendar] {
+            calendar.open();
+        };
+}
+
 // The win panel's two lines, and the controls it dims: those that do
 // nothing once the game is won (the menus stay as they are).
 void build_win_notes(Node& root, WinPanel& win) {
@@ -148,6 +179,7 @@ void build_help_panels(Node& root) {
                 stats->reset_stats();
             };
     }
+    build_calendar(root, controllers.add_component<CalendarPanel>());
     build_confirm(root, controllers.add_component<ConfirmPanel>());
     if (auto* win = controllers.get_component<WinPanel>()) build_win_notes(root, *win);
 }

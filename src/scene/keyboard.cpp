@@ -26,7 +26,7 @@ bool press(Engine& engine, const char* path) {
 }
 
 // The way out of each panel, topmost panel first.
-constexpr const char* kBackOut[] = {"confirm_panel/sheet/no",   "stats_panel/sheet/close", "choices_panel/sheet/close",
+constexpr const char* kBackOut[] = {"confirm_panel/sheet/no",   "stats_panel/sheet/close", "choices_panel/sheet/close", "calendar_panel/sheet/close",
                                    "rate_panel/rate_later",    "pause_panel/resume",      "settings_panel/close"};
 
 }  // namespace

@@ -71,6 +71,13 @@ private:
     // Keeps the date of a daily deal for the table to show, or clears it
     // for any other new deal; replays and resumes keep what is there.
     void remember_daily_date(bool isDaily);
+    // The day whose daily challenge is dealt: a past day the calendar picked
+    // (spent here), else today.
+    struct DailyDay {
+        int year, month, day;
+    };
+    DailyDay daily_deal_day();
+    DailyDay daily_day_{};
 };
 
 }  // namespace tallowby
