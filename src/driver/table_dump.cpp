@@ -4,6 +4,7 @@
 #include "driver/table_dump.h"
 
 #include "driver/dump_panels.h"
+#include "moves/winning_hint.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
@@ -76,6 +77,15 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
         d["fronts"] = {{"collectors", fronts(gm->collector_zone)}, {"plays", fronts(gm->play_zone)}};
         d["undo"] = {{"depth", GameManager::undoProporties.size()},
                      {"interactable", gm->undo_button && gm->undo_button->interactable()}};
+        if (const WinningHint* h = WinningHint::instance) {
+            json words = nullptr;
+            if (h->words && h->words->node().shown()) words = h->words->text();
+            d["hint"] = {{"answer", hint_kind_name(h->last.kind)},
+                         {"card", h->last.card},
+                         {"zone", h->last.zone},
+                         {"undo", h->last.undo_steps},
+                         {"words", words}};
+        }
         d["redo"] = {{"depth", GameManager::redoSteps.size()},
                      {"shown", gm->redo_button && gm->redo_button->node().shown()}};
         d["stock_picture"] = gm->draw_button ? gm->draw_button->sprite() : "";

@@ -9,6 +9,7 @@
 #include "platform/node.h"
 #include "scene/scene_building.h"
 #include "scene/table_layout.h"
+#include "moves/winning_hint.h"
 #include "screens/calendar_panel.h"
 #include "screens/choices_panel.h"
 #include "screens/confirm_panel.h"
@@ -167,6 +168,20 @@ void build_help_controls(Node& root, GameManager& gm) {
     redo.set_interactable(false);
     redo.node().set_shown(false);
     gm.redo_button = &redo;
+
+    // The hint that always answers: the table's hint first, then the solver.
+    Node* game = root.find("game");
+    auto& hint = (game ? *game : root).add_component<WinningHint>();
+    if (Node* control = root.find("controls/hint"))
+        if (auto* b = control->get_component<Button>()) b->on_click = [&hint] { hint.hint(); };
+    if (Node* stock = root.find("stock")) {
+        Node& light = make(root, "stock_light", stock->world_position() - root.world_position(), stock->size());
+        auto& p = picture(light, "zone/light", false);
+        p.set_opacity(0);
+        hint.stock_light = &p;
+    }
+    hint.words = &words(root, "hint_words", at(canvas_w / 2, controls_y - 340), {canvas_w - 80, 70}, "", 42, kGold);
+    hint.words->node().set_shown(false);
 }
 
 void build_help_panels(Node& root) {

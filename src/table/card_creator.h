@@ -43,6 +43,7 @@ public:
     // Counts the hints that lit a zone; a light's fade-out belongs to the
     // newest one only.
     std::int32_t hint_light_turn = 0;
+    bool hint_proposed = false;  // whether the last hint() shook a card
     bool dealing = false;  // while the deal lays the cards out (taps then are not kept)
 
     static std::vector<std::int32_t> ordered_deck();
