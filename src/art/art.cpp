@@ -785,7 +785,8 @@ const std::pair<const char*, const char*> kMenuWords[] = {
     {"ui/option_on", "ON"},               {"ui/option_off", "OFF"},
     {"ui/option_normal", "NORMAL"},       {"ui/option_fast", "FAST"},
     {"ui/option_still", "OFF"},           {"ui/reset", "RESET"},
-    {"ui/yes", "YES"},                    {"ui/no", "CANCEL"}};
+    {"ui/yes", "YES"},                    {"ui/no", "CANCEL"},
+    {"ui/show_me", "SHOW ME"}};
 }  // namespace
 
 const char* menu_word(const std::string& name) {

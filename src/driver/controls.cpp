@@ -47,6 +47,8 @@ constexpr std::array kControls = {
     Control{"calendar", "pause_panel/calendar"},
     Control{"close_calendar", "calendar_panel/sheet/close"},
     Control{"day", "calendar_panel/sheet/days/day_", Arg::day_of_month},
+    Control{"show_me", "pause_panel/show_me"},
+    Control{"stop_show_me", "show_me_catcher"},
     Control{"reset_stats", "stats_panel/sheet/reset"},
     Control{"confirm_yes", "confirm_panel/sheet/yes"},
     Control{"confirm_no", "confirm_panel/sheet/no"},

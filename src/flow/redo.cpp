@@ -41,32 +41,39 @@ Sequence GameManager::redo_routine() {
         co_return;
     }
 
-    Card& card = *step.card;
-    Draggable* d = card.node().get_component<Draggable>();
-    DropZone* target = zone_of(step.to);
     // Undo put the card back face up on its pile; anything else means the
     // table is not the one the step was taken back from.
-    if (!d || !target || !card.isEnable) {
+    DropZone* target = zone_of(step.to);
+    if (!target) {
         forget_redo();
+        co_return;
+    }
+    co_await move_card_to(*step.card, *target, true);
+    show_redo();  // a redone move can win the game
+}
+
+Sequence GameManager::move_card_to(Card& card, DropZone& target, bool as_redo) {
+    Draggable* d = card.node().get_component<Draggable>();
+    if (!d || !card.isEnable || isLocked) {
+        if (as_redo) forget_redo();
         co_return;
     }
     const TableHold hold = isLocked.take();
     save_date();
     d->OnEnableHelper();
     d->temp_disable();
-    if (!d->isProper() || !target->accepts(*d)) {
-        forget_redo();
+    if (!d->isProper() || !target.accepts(*d)) {
+        if (as_redo) forget_redo();
         co_await d->EndDragHelp(false);
         d->temp_enable();
         co_return;
     }
-    redoing_ = true;
-    target->OnDropHelp(d);
+    redoing_ = as_redo;
+    target.OnDropHelp(d);
     redoing_ = false;
     Sequence finish = d->EndDragHelp(true);
     d->temp_enable();
     co_await std::move(finish);
-    show_redo();  // a redone move can win the game
 }
 
 }  // namespace tallowby

@@ -38,6 +38,12 @@ bool GameManager::winlost_check() {
         time_text->set_text(TimeSpan{counted_seconds((finish_date - start_date).total_seconds())}.format_hms());
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 0);
+    // A game "Show me" played out is not the player's win: it has its own
+    // count, and neither the wins nor the records take it.
+    if (played_by_game) {
+        stored::add_to_count(engine(), keys::stats_finished_by_game, 1);
+        return true;
+    }
     if (best_score < score) prefs.set_int(keys::best_score, score);
     if (move_number < best_move) prefs.set_int(keys::best_move, move_number);
     stored::add_to_count(engine(), keys::win_number, 1);

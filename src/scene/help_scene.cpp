@@ -9,6 +9,7 @@
 #include "platform/node.h"
 #include "scene/scene_building.h"
 #include "scene/table_layout.h"
+#include "moves/show_me.h"
 #include "moves/winning_hint.h"
 #include "screens/calendar_panel.h"
 #include "screens/choices_panel.h"
@@ -143,6 +144,19 @@ void build_calendar(Node& root, CalendarPanel& calendar) {
         };
 }
 
+// The pause panel's "Show me", and the sheet over the table that a tap
+// anywhere stops it by.
+void build_show_me(Node& root, ShowMe& show_me) {
+    if (Node* pause = root.find("pause_panel"))
+        button(*pause, "show_me", {0, 530, 0}, {640, 110}, "ui/show_me").on_click = [&show_me] { show_me.play_out(); };
+    Node& catcher = make(root, "show_me_catcher", {}, {canvas_w, canvas_h});
+    auto& p = catcher.add_component<Picture>();
+    p.set_color({0, 0, 0, 0});
+    catcher.add_component<Button>().on_click = [&show_me] { show_me.stop(); };
+    catcher.set_shown(false);
+    show_me.catcher = &catcher;
+}
+
 // The win panel's two lines, and the controls it dims: those that do
 // nothing once the game is won (the menus stay as they are).
 void build_win_notes(Node& root, WinPanel& win) {
@@ -195,6 +209,7 @@ void build_help_panels(Node& root) {
             };
     }
     build_calendar(root, controllers.add_component<CalendarPanel>());
+    build_show_me(root, controllers.add_component<ShowMe>());
     build_confirm(root, controllers.add_component<ConfirmPanel>());
     if (auto* win = controllers.get_component<WinPanel>()) build_win_notes(root, *win);
 }

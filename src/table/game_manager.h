@@ -76,6 +76,9 @@ public:
     // What the win bettered among the records of the game's draw count.
     bool new_best_score = false;
     bool new_fewest_moves = false;
+    // Set once "Show me" has made a move: a win is then booked as finished
+    // by the game, not won by the player.
+    bool played_by_game = false;
     // Stored keys whose out-of-range value this game has logged already.
     stored::ReportedKeys reported_values;
 
@@ -118,6 +121,10 @@ public:
     Sequence redo_routine();
     void forget_redo();
     void show_redo();
+    // A card (with the cards above it) to `target` as a tap move would take
+    // it there: the same booking, flight, landing and save. A card the zone
+    // does not take goes back at once; `as_redo` keeps what is left to redo.
+    Sequence move_card_to(Card& card, DropZone& target, bool as_redo);
 
     // clock
     void save_date();
