@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libasound2-dev libx11-dev fonts-dejavu-core
-          xvfb xdotool)
+          xvfb xdotool openbox)
 web=0 browser=0
 for arg in "$@"; do
   case $arg in

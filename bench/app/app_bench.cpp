@@ -16,6 +16,7 @@
 #include "app/sdl_text.h"
 #include "art/art.h"
 #include "driver/sim_session.h"
+#include "front/painter.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -31,7 +32,7 @@ using namespace tallowby;
 std::unique_ptr<sim::SimSession> full_table() {
     auto s = std::make_unique<sim::SimSession>(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
     for (const char* line : {"pref int try_again 1", "pref text try_again_draw_count 3", "pref text try_again_diff EASY",
-                             "pref text try_again_random_deck 0", "launch", "settle", "tap stock", "settle",
+                             "pref text try_again_random_deck 0", "pref text try_again_deal_set 2", "launch", "settle", "tap stock", "settle",
                              "tap stock", "settle", "tap stock", "settle"})
         s->run_line(line);
     return s;
@@ -45,8 +46,15 @@ struct Offscreen {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
     }
+    // The painter on the SDL backend, the table fitted into the picture.
+    void paint(Engine& engine) {
+        backend = std::make_unique<SdlBackend>(renderer, *fonts, SdlBackend::Output::surface);
+        painter = std::make_unique<front::Painter>(*backend, log, "window");
+        painter->set_view(front::View::fit(engine.canvas_size(), surface->w, surface->h));
+    }
     ~Offscreen() {
-        drawer.reset();
+        painter.reset();
+        backend.reset();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         fonts.reset();
@@ -56,7 +64,8 @@ struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     Log log;
-    std::unique_ptr<SdlDrawer> drawer;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<front::Painter> painter;
 };
 
 // One frame of the full table, pictures already made (as every frame after
@@ -68,17 +77,16 @@ void BM_DrawFullTableSoftware1080x1920(benchmark::State& state) {
         state.SkipWithError("no font or no software renderer");
         return;
     }
-    out.drawer = std::make_unique<SdlDrawer>(out.renderer, *out.fonts, out.log);
-    out.drawer->set_letterbox(Letterbox::fit(session->engine()->canvas_size(), 1080, 1920));
+    out.paint(*session->engine());
     const DrawList list = build_draw_list(*session->engine());
-    out.drawer->draw(list);
+    out.painter->draw(list);
     for (auto _ : state) {
-        out.drawer->draw(list);
+        out.painter->draw(list);
         SDL_RenderFlush(out.renderer);
         benchmark::ClobberMemory();
     }
     state.counters["items"] = static_cast<double>(list.size());
-    state.counters["drawn"] = static_cast<double>(out.drawer->stats().items_drawn);
+    state.counters["drawn"] = static_cast<double>(out.painter->stats().items_drawn);
 }
 // Repeated, so the report carries the median of the repetitions.
 BENCHMARK(BM_DrawFullTableSoftware1080x1920)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -87,13 +95,12 @@ BENCHMARK(BM_DrawFullTableSoftware1080x1920)->Unit(benchmark::kMillisecond)->Rep
 void BM_DrawFeltOnlySoftware1080x1920(benchmark::State& state) {
     auto session = full_table();
     Offscreen out(1080, 1920);
-    out.drawer = std::make_unique<SdlDrawer>(out.renderer, *out.fonts, out.log);
-    out.drawer->set_letterbox(Letterbox::fit(session->engine()->canvas_size(), 1080, 1920));
+    out.paint(*session->engine());
     DrawList list = build_draw_list(*session->engine());
     list.resize(1);  // the background comes first
-    out.drawer->draw(list);
+    out.painter->draw(list);
     for (auto _ : state) {
-        out.drawer->draw(list);
+        out.painter->draw(list);
         SDL_RenderFlush(out.renderer);
         benchmark::ClobberMemory();
     }

@@ -16,7 +16,9 @@
 #include "platform/prefs.h"
 #include "table/card.h"
 #include "table/card_creator.h"
+#include "table/drop_zone.h"
 #include "table/game_manager.h"
+#include "table/undo_text.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ std::unique_ptr<sim::SimSession> settled_game() {
     auto s = std::make_unique<sim::SimSession>(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
     s->run_line("pref int try_again 1");
     s->run_line("pref text try_again_draw_count 3");
+    s->run_line("pref text try_again_deal_set 2");
     s->launch();
     s->settle();
     return s;
@@ -122,6 +125,35 @@ void BM_SaveGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 
+// The same with a long undo history kept beside the table: 500 records, one
+// in five a draw, the moves each carrying two cards and uncovering one.
+void BM_SaveGameWithALongHistory(benchmark::State& state) {
+    auto s = settled_game();
+    GameManager& gm = *GameManager::instance;
+    const auto& cards = CardCreator::instance->cards;
+    for (std::size_t i = 0; i < 500; ++i) {
+        if (i % 5 == 0) {
+            GameManager::undoProporties.push_back(
+                std::make_unique<UndoProporties>(nullptr, true, false, false, nullptr, nullptr));
+            continue;
+        }
+        Node& from = gm.play_zone[i % 7]->node();
+        auto inner = std::make_unique<UndoProporties>(cards[(i + 3) % 52], false, false, true, &from, nullptr);
+        auto r = std::make_unique<UndoProporties>(cards[i % 52], false, true, true, &from, std::move(inner));
+        r->carried = {cards[(i + 1) % 52], cards[(i + 2) % 52]};
+        GameManager::undoProporties.push_back(std::move(r));
+    }
+    for (auto _ : state) {
+        gm.save_game();
+        state.PauseTiming();
+        s->store().drop_frame();
+        state.ResumeTiming();
+    }
+    state.counters["history_chars"] = static_cast<double>(
+        undo_text::write(GameManager::undoProporties, gm, *CardCreator::instance).size());
+}
+BENCHMARK(BM_SaveGameWithALongHistory)->Unit(benchmark::kMicrosecond);
+
 // Restoring a full table from its snapshot.
 void BM_LoadGame(benchmark::State& state) {
     auto s = settled_game();
@@ -130,6 +162,7 @@ void BM_LoadGame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         gm.stack.clear();
+        gm.temp_stack.clear();
         state.ResumeTiming();
         benchmark::DoNotOptimize(gm.load_game());
     }

@@ -64,10 +64,13 @@ void AdMobManager::RequestInterstitial() {
 }
 
 void AdMobManager::ShowInterstitial() {
-    if (interstitial && interstitial->is_loaded())
+    if (interstitial && interstitial->is_loaded()) {
         interstitial->show();
-    else
+        // An advert stops counting as loaded as it goes on screen.
+        interstitial_on_screen_ = interstitial_on_screen_ || !interstitial->is_loaded();
+    } else {
         RequestInterstitial();
+    }
 }
 
 void AdMobManager::RequestRewardedAds() {
@@ -90,10 +93,14 @@ std::shared_ptr<RewardedAd> AdMobManager::RequestRewardedAd(std::shared_ptr<Rewa
 }
 
 void AdMobManager::ShowRewardedAd() {
+    const auto show = [this](const std::shared_ptr<RewardedAd>& ad) {
+        ad->show();
+        rewarded_on_screen_ = rewarded_on_screen_ || !ad->is_loaded();
+    };
     if (rewardedAd && rewardedAd->is_loaded())
-        rewardedAd->show();
+        show(rewardedAd);
     else if (rewardedAd_2 && rewardedAd_2->is_loaded())
-        rewardedAd_2->show();
+        show(rewardedAd_2);
     else
         RequestRewardedAds();
 }
@@ -112,6 +119,7 @@ void AdMobManager::HandleOnAdFailedToLoad(const std::string& message) {
 }
 
 void AdMobManager::HandleOnAdClosed() {
+    interstitial_on_screen_ = false;
     ++interstitial_closes;
     RequestInterstitial();
     log("HandleAdClosed event received");
@@ -136,10 +144,12 @@ void AdMobManager::HandleRewardedAdOpening() {
 }
 
 void AdMobManager::HandleRewardedAdFailedToShow(const std::string& message) {
+    rewarded_on_screen_ = false;
     log("HandleRewardedAdFailedToShow event received with message: " + message);
 }
 
 void AdMobManager::HandleRewardedAdClosed() {
+    rewarded_on_screen_ = false;
     RequestRewardedAds();
     log("HandleRewardedAdClosed event received");
 }

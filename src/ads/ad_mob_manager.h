@@ -42,6 +42,9 @@ public:
 
     void ShowInterstitial();
     void ShowRewardedAd();
+    // An interstitial or a rewarded advert is on screen, over the table:
+    // from the show that took it until it closes (or fails to show).
+    bool advert_on_screen() const { return interstitial_on_screen_ || rewarded_on_screen_; }
 
     void RequestBanner();
     void RequestInterstitial();
@@ -72,6 +75,8 @@ private:
         };
     }
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool interstitial_on_screen_ = false;
+    bool rewarded_on_screen_ = false;
 };
 
 }  // namespace tallowby

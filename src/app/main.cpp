@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         std::cerr << "tallowby: " << error << "\n";
         return 1;
     }
-    const StoreLock lock = StoreLock::take(*store);
+    StoreLock lock = StoreLock::take(*store);
     if (lock.state() == StoreLock::State::in_use) {
         std::cerr << "tallowby: " << StoreLock::in_use_message(*store) << "\n";
         return 1;
@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
     if (lock.state() == StoreLock::State::failed)
         std::cerr << "tallowby: " << lock.reason() << "; another copy of the game could use " << store->string()
                   << " at the same time\n";
-    return run_window(parsed.options, TALLOWBY_DEFAULT_ASSETS);
+    return run_window(parsed.options, TALLOWBY_DEFAULT_ASSETS, &lock);
 }

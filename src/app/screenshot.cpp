@@ -12,8 +12,10 @@
 #include "app/sdl_text.h"
 #include "driver/script.h"
 #include "driver/sim_session.h"
-#include "platform/draw_list.h"
+#include "front/frame_loop.h"
+#include "front/painter.h"
 #include "platform/engine.h"
+#include "scene/table_game.h"
 
 namespace tallowby {
 
@@ -53,6 +55,9 @@ int run_screenshot(const AppOptions& options, const std::string& default_data_di
         session_options.store_file = options.store;
         session_options.data_dir = options.data ? *options.data : std::filesystem::path(default_data_dir);
         sim::SimSession session(session_options);
+        // The table is laid out for the picture, from the launch on; a
+        // script's own `size` changes it as it would a window's.
+        session.set_surface({options.shot_w, options.shot_h, 1});
         std::ostringstream dumps;  // the script's dumps are not this mode's output
         rc = session.run_script(script, dumps, std::cerr);
         Engine* engine = session.engine();
@@ -69,16 +74,12 @@ int run_screenshot(const AppOptions& options, const std::string& default_data_di
                 rc = 1;
             } else {
                 {
-                    SdlDrawer drawer(renderer, *fonts, session.log());
-                    drawer.set_letterbox(Letterbox::fit(engine->canvas_size(), options.shot_w, options.shot_h));
-                    const DrawList list = build_draw_list(*engine);
-                    drawer.advance_effects(list, 0);
-                    for (int i = 0; drawer.effects_running() && i < kEffectFrames; ++i)
-                        drawer.advance_effects(list, 1.0 / 60.0);
-                    drawer.draw(list);
-                    // Pictures stretched from another size are made at their own now.
-                    if (drawer.refine_pending()) drawer.draw(list);
-                    SDL_RenderFlush(renderer);
+                    SdlBackend backend(renderer, *fonts, SdlBackend::Output::surface);
+                    front::Painter painter(backend, session.log(), "window");
+                    TableGame game(*engine);
+                    front::FrameLoop loop(game, painter);
+                    loop.resize({options.shot_w, options.shot_h, 1});
+                    loop.draw_still(kEffectFrames);
                 }
                 if (IMG_SavePNG(surface, options.screenshot->string().c_str()) != 0) {
                     std::cerr << "tallowby: cannot write " << options.screenshot->string() << ": " << IMG_GetError()

@@ -1,14 +1,11 @@
 #include "app/sdl_draw.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
-#include "art/art.h"
-#include "art/draw_rules.h"
 #include "app/sdl_text.h"
-#include "platform/log.h"
 
 namespace tallowby {
 
@@ -19,10 +16,6 @@ constexpr std::uint64_t kTextUnusedFor = 600;  // frames: the clock's old second
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-}  // namespace
-
-namespace {
-
 std::vector<Uint32> argb_pixels(const art::Image& image) {
     const auto bytes = image.to_rgba8();
     std::vector<Uint32> pixels(bytes.size() / 4);
@@ -31,6 +24,8 @@ std::vector<Uint32> argb_pixels(const art::Image& image) {
                     static_cast<Uint32>(bytes[i * 4 + 1]) << 8 | static_cast<Uint32>(bytes[i * 4 + 2]);
     return pixels;
 }
+
+SDL_FRect frect(const front::PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
@@ -55,9 +50,8 @@ SDL_Texture* make_texture(SDL_Renderer* renderer, const art::Image& image) {
     return t;
 }
 
-SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
-    : renderer_(renderer), fonts_(fonts),
-      sprites_(*this, [&fonts](const std::string& s, int px) { return fonts.mask(s, px); }, log, "window") {
+SdlBackend::SdlBackend(SDL_Renderer* renderer, FontSet& fonts, Output output)
+    : renderer_(renderer), fonts_(fonts), output_(output) {
     // The spark: a soft round dot, added onto the table by its colour.
     art::Image dot(32, 32);
     for (int y = 0; y < 32; ++y)
@@ -73,37 +67,88 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log)
     if (spark_) SDL_SetTextureBlendMode(spark_, SDL_BLENDMODE_ADD);
 }
 
-SdlDrawer::~SdlDrawer() {
-    sprites_.clear();
+SdlBackend::~SdlBackend() {
     clear_texts();
     if (spark_) SDL_DestroyTexture(spark_);
 }
 
-SpriteCache::Texture SdlDrawer::make(const art::Image& image) {
-    return reinterpret_cast<SpriteCache::Texture>(make_texture(renderer_, image));
+front::DrawBackend::Picture SdlBackend::make_picture(const art::Image& image) {
+    return reinterpret_cast<Picture>(make_texture(renderer_, image));
 }
 
-void SdlDrawer::drop(SpriteCache::Texture texture) { SDL_DestroyTexture(reinterpret_cast<SDL_Texture*>(texture)); }
+void SdlBackend::drop_picture(Picture picture) { SDL_DestroyTexture(reinterpret_cast<SDL_Texture*>(picture)); }
 
-const SdlDrawer::Stats& SdlDrawer::stats() const {
-    stats_.sprites_made = sprites_.sprites_made;
-    stats_.art_ms = sprites_.art_ms;
-    return stats_;
-}
-
-void SdlDrawer::clear_texts() {
+void SdlBackend::clear_texts() {
     for (auto& [k, e] : texts_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     texts_.clear();
 }
 
-void SdlDrawer::set_letterbox(const Letterbox& box) {
-    if (box.scale != box_.scale) clear_texts();
-    sprites_.set_scale(box.scale);
-    box_ = box;
+void SdlBackend::begin_frame(const front::FrameStart& frame) {
+    if (++frame_ % kSweepEvery == 0) sweep_texts();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, byte(frame.surround.r), byte(frame.surround.g), byte(frame.surround.b), 255);
+    const SDL_Rect clip{static_cast<int>(frame.table.x), static_cast<int>(frame.table.y),
+                        static_cast<int>(frame.table.w), static_cast<int>(frame.table.h)};
+    if (frame.fill == front::FrameStart::Fill::outside_table) {
+        // Only the surround needs painting, which saves a pass over every
+        // pixel. It reaches a pixel into the table, so rounding leaves no seam.
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        const SDL_Rect bars[4] = {{0, 0, out_w, clip.y + 1},
+                                  {0, clip.y + clip.h - 1, out_w, out_h - clip.y - clip.h + 1},
+                                  {0, clip.y, clip.x + 1, clip.h},
+                                  {clip.x + clip.w - 1, clip.y, out_w - clip.x - clip.w + 1, clip.h}};
+        for (const SDL_Rect& r : bars)
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+    } else {
+        // The renderer keeps no frame, so it is never asked for only a part.
+        SDL_RenderClear(renderer_);
+    }
+    // Nothing strays off the table.
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
-const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Color colour) {
+void SdlBackend::end_frame() {
+    if (output_ == Output::window)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
+}
+
+void SdlBackend::copy(SDL_Texture* texture, const SDL_FRect& dst, float degrees, int flip) {
+    const int sdl_flip = (flip & 1 ? SDL_FLIP_HORIZONTAL : 0) | (flip & 2 ? SDL_FLIP_VERTICAL : 0);
+    if (degrees == 0 && sdl_flip == 0)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(sdl_flip));
+}
+
+void SdlBackend::draw_picture(Picture picture, const front::PixelRect& rect, float degrees, int flip, Color tint,
+                              bool opaque) {
+    auto* texture = reinterpret_cast<SDL_Texture*>(picture);
+    SDL_SetTextureColorMod(texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, byte(tint.a));
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    copy(texture, frect(rect), degrees, flip);
+}
+
+void SdlBackend::fill_rect(const front::PixelRect& rect, Color colour) {
+    const SDL_FRect r = frect(rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+int SdlBackend::text_width(const std::string& line, int px) {
+    int tw = 0, th = 0;
+    TTF_Font* font = fonts_.at(px);
+    return font && TTF_SizeUTF8(font, line.c_str(), &tw, &th) == 0 ? tw : 0;
+}
+
+art::Mask SdlBackend::glyph_mask(const std::string& text, int px) { return fonts_.mask(text, px); }
+
+const SdlBackend::Entry* SdlBackend::text(const std::string& s, int pixel_size, Color colour) {
     const SDL_Color c{byte(colour.r), byte(colour.g), byte(colour.b), 255};
     const std::string key = s + '|' + std::to_string(pixel_size) + '|' + std::to_string(c.r) + ',' +
                             std::to_string(c.g) + ',' + std::to_string(c.b);
@@ -120,153 +165,35 @@ const SdlDrawer::Entry* SdlDrawer::text(const std::string& s, int pixel_size, Co
                 SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
             }
         }
-        ++stats_.texts_made;
         it = texts_.emplace(key, e).first;
     }
     it->second.last_used = frame_;
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlDrawer::draw_picture(const DrawItem& item) {
-    const SpriteCache::Entry& e = sprites_.get(item.name, item.layout_size);
-    auto* texture = reinterpret_cast<SDL_Texture*>(e.texture);
-    if (!texture) return;
-    // The texture is made for the node's own size; the item's scale stretches
-    // it (a card's flip, a button's pulse). A texture of another size (see
-    // sprite()) is stretched to the node.
-    const float want_w = std::ceil(std::max(item.layout_size.x, 1.0f) * box_.scale);
-    const float want_h = std::ceil(std::max(item.layout_size.y, 1.0f) * box_.scale);
-    const float w = (static_cast<float>(e.w) == want_w ? static_cast<float>(e.w) : want_w) * item.scale.x;
-    const float h = (static_cast<float>(e.h) == want_h ? static_cast<float>(e.h) : want_h) * item.scale.y;
-    const Vec2 c = box_.to_pixels(item.centre);
-    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    const bool plain = item.rotation == 0 && item.scale.x == 1 && item.scale.y == 1;
-    if (plain) {
-        // Whole pixels keep a picture drawn at its own size sharp.
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
-    }
-    SDL_SetTextureColorMod(texture, byte(item.color.r), byte(item.color.g), byte(item.color.b));
-    SDL_SetTextureAlphaMod(texture, byte(item.color.a));
-    SDL_SetTextureBlendMode(texture, e.opaque && item.color.a >= 1 && plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int flip = (item.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (item.flip_y ? SDL_FLIP_VERTICAL : 0);
-    if (item.rotation == 0 && flip == 0)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
-}
-
-void SdlDrawer::draw_rectangle(const DrawItem& item) {
-    const Vec2 c = box_.to_pixels(item.centre);
-    const float w = item.size.x * box_.scale, h = item.size.y * box_.scale;
-    const SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, byte(item.color.r), byte(item.color.g), byte(item.color.b), byte(item.color.a));
-    SDL_RenderFillRectF(renderer_, &r);
-}
-
-void SdlDrawer::draw_text(const DrawItem& item) {
-    const int px = draw_rules::fitted_text_pixels(item, box_.scale, [this](const std::string& line, int size) {
-        int tw = 0, th = 0;
-        TTF_Font* font = fonts_.at(size);
-        return font && TTF_SizeUTF8(font, line.c_str(), &tw, &th) == 0 ? tw : 0;
-    });
-    const Entry* e = text(item.name, px, item.color);
+void SdlBackend::draw_text(const std::string& s, int px, Vec2 centre, float squeeze, float degrees, int flip,
+                           Color colour) {
+    const Entry* e = text(s, px, colour);
     if (!e) return;
-    const float squeeze = item.scale.y > 0 ? item.scale.x / item.scale.y : 1;
     const float w = static_cast<float>(e->w) * squeeze, h = static_cast<float>(e->h);
-    const Vec2 c = box_.to_pixels(item.centre);
-    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    if (item.rotation == 0 && squeeze == 1) {
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (degrees == 0 && squeeze == 1) {
         dst.x = std::round(dst.x);
         dst.y = std::round(dst.y);
     }
-    SDL_SetTextureAlphaMod(e->texture, byte(item.color.a));
-    const int flip = (item.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (item.flip_y ? SDL_FLIP_VERTICAL : 0);
-    if (item.rotation == 0 && flip == 0)
-        SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureAlphaMod(e->texture, byte(colour.a));
+    copy(e->texture, dst, degrees, flip);
 }
 
-void SdlDrawer::advance_effects(const DrawList& list, double dt) {
-    const DrawItem* fw = nullptr;
-    for (const DrawItem& item : list)
-        if (item.kind == DrawItem::Kind::effect && item.name == kFireworksEffect) fw = &item;
-    if (!fw) {
-        fireworks_.reset();
-        return;
-    }
-    fireworks_centre_ = fw->centre;
-    fireworks_size_ = fw->size;
-    fireworks_.update(dt, fw->centre, fw->size);
-}
-
-void SdlDrawer::draw_fireworks() {
+void SdlBackend::draw_spark(Vec2 centre, float size, Color colour) {
     if (!spark_) return;
-    for (const Particle& p : fireworks_.particles()) {
-        const float b = FireworksEffect::brightness(p);
-        if (b <= 0.01f) continue;
-        const float size = FireworksEffect::spark_size(p) * box_.scale;
-        const Vec2 c = box_.to_pixels(p.position);
-        const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
-        SDL_SetTextureColorMod(spark_, byte(p.colour.r), byte(p.colour.g), byte(p.colour.b));
-        SDL_SetTextureAlphaMod(spark_, byte(b));
-        SDL_RenderCopyF(renderer_, spark_, nullptr, &dst);
-    }
+    const SDL_FRect dst{centre.x - size / 2, centre.y - size / 2, size, size};
+    SDL_SetTextureColorMod(spark_, byte(colour.r), byte(colour.g), byte(colour.b));
+    SDL_SetTextureAlphaMod(spark_, byte(colour.a));
+    SDL_RenderCopyF(renderer_, spark_, nullptr, &dst);
 }
 
-void SdlDrawer::draw(const DrawList& list) {
-    ++frame_;
-    sprites_.begin_frame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, byte(draw_rules::kBarColour.r), byte(draw_rules::kBarColour.g),
-                           byte(draw_rules::kBarColour.b), 255);
-    const SDL_Rect clip{static_cast<int>(std::floor(box_.offset.x)), static_cast<int>(std::floor(box_.offset.y)),
-                        static_cast<int>(std::ceil(box_.canvas.x * box_.scale)),
-                        static_cast<int>(std::ceil(box_.canvas.y * box_.scale))};
-    if (!list.empty() && covers_canvas(list.front())) {
-        // The table's own opaque background fills the canvas: only the bars
-        // beside it need clearing, which saves a pass over every pixel. They
-        // reach a pixel into the canvas, so rounding leaves no seam.
-        const SDL_Rect bars[4] = {{0, 0, box_.out_w, clip.y + 1},
-                                  {0, clip.y + clip.h - 1, box_.out_w, box_.out_h - clip.y - clip.h + 1},
-                                  {0, clip.y, clip.x + 1, clip.h},
-                                  {clip.x + clip.w - 1, clip.y, box_.out_w - clip.x - clip.w + 1, clip.h}};
-        for (const SDL_Rect& r : bars)
-            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
-    } else {
-        SDL_RenderClear(renderer_);
-    }
-    // Nothing strays onto the bars beside the canvas.
-    SDL_RenderSetClipRect(renderer_, &clip);
-    draw_rules::mark_covered_repeats(list, hidden_, seen_);
-    stats_.items_drawn = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const DrawItem& item = list[i];
-        if (hidden_[i]) continue;
-        ++stats_.items_drawn;
-        switch (item.kind) {
-            case DrawItem::Kind::picture:
-                if (item.name.empty())
-                    draw_rectangle(item);
-                else
-                    draw_picture(item);
-                break;
-            case DrawItem::Kind::text: draw_text(item); break;
-            case DrawItem::Kind::effect:
-                if (item.name == kFireworksEffect) draw_fireworks();
-                break;
-        }
-    }
-    if (frame_ % kSweepEvery == 0) sweep_texts();
-}
-
-bool SdlDrawer::covers_canvas(const DrawItem& item) {
-    return draw_rules::spans_canvas(item, box_.canvas) && sprites_.get(item.name, item.layout_size).opaque;
-}
-
-void SdlDrawer::sweep_texts() {
+void SdlBackend::sweep_texts() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.last_used > kTextUnusedFor) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -1,63 +1,49 @@
 #pragma once
-// Executes a draw list on an SDL renderer: a texture per picture, made by
-// our art code the first time it is needed at the window's resolution; text
-// through SDL_ttf, cached by text, size and colour; the fireworks as sparks.
-// The same code draws the window (accelerated) and the screenshot (the
-// software renderer on a surface).
+// The drawing table (front/draw_backend.h) on an SDL renderer: a texture
+// per picture, texts through SDL_ttf cached by text, size and colour, the
+// sparks as one soft dot added by its colour. The window (accelerated,
+// presenting each frame) and the screenshot (the software renderer on a
+// surface) draw with it; the shared painter decides what to draw.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
-#include "art/fireworks_fx.h"
-#include "art/letterbox.h"
 #include "art/raster.h"
-#include "art/sprite_cache.h"
-#include "platform/draw_list.h"
+#include "front/draw_backend.h"
 
 namespace tallowby {
 
 class FontSet;
-class Log;
 
-class SdlDrawer : private SpriteCache::Backend {
+class SdlBackend final : public front::DrawBackend {
 public:
-    SdlDrawer(SDL_Renderer* renderer, FontSet& fonts, Log& log);
-    ~SdlDrawer();
-    SdlDrawer(const SdlDrawer&) = delete;
-    SdlDrawer& operator=(const SdlDrawer&) = delete;
-
-    // Where the canvas goes on the output. A new scale drops the pictures,
-    // which are then drawn again at the new resolution.
-    void set_letterbox(const Letterbox& box);
-    const Letterbox& letterbox() const { return box_; }
-
-    // Moves the effects in the list on by `dt` seconds; an effect that is not
-    // in the list is reset, so it starts afresh when it shows again.
-    void advance_effects(const DrawList& list, double dt);
-    // True while an effect is moving: every frame differs then.
-    bool effects_running() const { return !fireworks_.particles().empty(); }
-
-    // Clears the output and draws the list.
-    void draw(const DrawList& list);
-
-    // True when this frame drew a picture stretched from another size of it
-    // (its node's size is changing); the next frame makes it at its own size
-    // once the size holds, so it must be drawn.
-    bool refine_pending() const { return sprites_.refine_pending(); }
-
-    struct Stats {
-        int sprites_made = 0;
-        double art_ms = 0;  // time spent drawing pictures
-        int texts_made = 0;
-        int items_drawn = 0;  // in the last frame, after covered ones are left out
+    enum class Output {
+        window,   // end_frame presents
+        surface,  // end_frame only finishes the drawing (a picture to save)
     };
-    const Stats& stats() const;
-    std::size_t cached_textures() const { return sprites_.size() + texts_.size(); }
+    SdlBackend(SDL_Renderer* renderer, FontSet& fonts, Output output);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void begin_frame(const front::FrameStart& frame) override;
+    void end_frame() override;
+    void rescaled() override { clear_texts(); }
+    Picture make_picture(const art::Image& image) override;
+    void drop_picture(Picture picture) override;
+    void draw_picture(Picture picture, const front::PixelRect& rect, float degrees, int flip, Color tint,
+                      bool opaque) override;
+    void fill_rect(const front::PixelRect& rect, Color colour) override;
+    int text_width(const std::string& line, int px) override;
+    art::Mask glyph_mask(const std::string& text, int px) override;
+    void draw_text(const std::string& text, int px, Vec2 centre, float squeeze, float degrees, int flip,
+                   Color colour) override;
+    void draw_spark(Vec2 centre, float size, Color colour) override;
+
+    std::size_t texts_kept() const { return texts_.size(); }
 
 private:
     struct Entry {
@@ -65,29 +51,17 @@ private:
         int w = 0, h = 0;
         std::uint64_t last_used = 0;
     };
-    SpriteCache::Texture make(const art::Image& image) override;
-    void drop(SpriteCache::Texture texture) override;
     const Entry* text(const std::string& s, int pixel_size, Color colour);
-    void draw_picture(const DrawItem& item);
-    void draw_rectangle(const DrawItem& item);
-    void draw_text(const DrawItem& item);
-    void draw_fireworks();
-    bool covers_canvas(const DrawItem& item);
+    void copy(SDL_Texture* texture, const SDL_FRect& dst, float degrees, int flip);
     void sweep_texts();
     void clear_texts();
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
-    Letterbox box_;
-    SpriteCache sprites_;
+    Output output_;
     std::map<std::string, Entry> texts_;
-    std::vector<bool> hidden_;          // per item of the list being drawn
-    std::unordered_set<std::string> seen_;
     SDL_Texture* spark_ = nullptr;
-    FireworksEffect fireworks_;
-    Vec2 fireworks_centre_, fireworks_size_;
     std::uint64_t frame_ = 0;
-    mutable Stats stats_;
 };
 
 // Converts one of our images into a texture (straight alpha, ARGB8888).

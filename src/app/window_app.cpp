@@ -22,18 +22,16 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 #include "app/window_services.h"
 #include "app/window_size.h"
 #include "art/art.h"
-#include "art/letterbox.h"
+#include "front/frame_loop.h"
+#include "front/painter.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/frame_pacing.h"
-#include "platform/house_ads.h"
-#include "scene/game_scene.h"
 #include "scene/keyboard.h"
+#include "scene/table_game.h"
 #include "scene/table_layout.h"
 
 namespace tallowby {
@@ -42,12 +40,17 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr float kDragThresholdPixels = 10;  // physical pixels a press moves before it drags
-constexpr double kLongestStep = 0.1;        // a stalled frame does not make animations jump
-constexpr double kIdleInterval = 0.1;      // seconds between frames of a table at rest
+constexpr double kIdleInterval = 0.1;  // the longest wait between frames of a table at rest
 constexpr int kMousePointer = 1;
 constexpr int kFirstFinger = 100;
 constexpr std::size_t kKeptLogLines = 200;  // nothing reads them; the file has them all
+
+// F11, or Alt+Enter as on most desktops: the window fills the screen, or
+// gives it back.
+bool is_fullscreen_key(const SDL_Keysym& k) {
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    return k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER));
+}
 
 // The key of the table a key press stands for, if any.
 std::optional<Key> table_key(const SDL_Keysym& k) {
@@ -68,27 +71,19 @@ std::optional<Key> table_key(const SDL_Keysym& k) {
     }
 }
 
-Services with_ads(Services s, AdSdk* ads) {
-    s.ads = ads;
-    return s;
-}
-
 class Window {
 public:
     Window(const AppOptions& options, WindowServices& services, FontSet& fonts, SDL_Window* window,
            SDL_Renderer* renderer)
         : options_(options), services_(services), window_(window), renderer_(renderer),
-          engine_(with_ads(services.engine_services(), &ads_), layout::canvas), drawer_(renderer, fonts, services.log),
-          house_ads_(std::make_unique<HouseAdSdk>(engine_, HouseAdSdk::Settings{})) {
-        ads_.target = house_ads_.get();
-        register_game_scene(engine_);
-        engine_.load_scene(kGameScene);
+          game_(services.engine_services()), backend_(renderer, fonts, SdlBackend::Output::window),
+          painter_(backend_, services.log, "window"),
+          loop_(game_, painter_, [this](DrawList& list, double dt) {
+              (void)dt;
+              StoreNotice::add_to(list, !services_.prefs || services_.prefs->keeping(), game_.engine().canvas_size());
+          }) {
         fit();
     }
-
-    // The house adverts go first; the scene, torn down after them, finds no
-    // advert SDK rather than a gone one.
-    ~Window() { ads_.target = nullptr; }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -96,54 +91,60 @@ public:
 
 private:
     void fit();
-    Vec2 window_point_to_canvas(float x, float y) const;
+    void toggle_fullscreen();
+    Vec2 window_point_to_table(float x, float y) const;
     void handle(const SDL_Event& e);
     void focus(bool focused);
     int finger(SDL_FingerID id);
+    void log_first_frame(const std::vector<std::pair<const char*, Steady::time_point>>& marks);
 
     const AppOptions& options_;
     WindowServices& services_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    DeferredAdSdk ads_;  // the house adverts, once the engine is made
-    Engine engine_;
-    SdlDrawer drawer_;
-    std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
-    DrawList list_, shown_;
-    StoreNotice store_notice_;
+    TableGame game_;
+    SdlBackend backend_;
+    front::Painter painter_;  // destroyed before the backend that holds its pictures
+    front::FrameLoop loop_;
     bool running_ = true;
-    bool must_draw_ = true;
     bool focused_ = true;
     bool mouse_down_ = false;
-    bool woken_ = false;  // an event came in since the last frame
-    FramePacer pacer_;
     std::map<SDL_FingerID, int> fingers_;
-    std::vector<Key> keys_;  // pressed since the last frame
-    std::uint64_t presented_ = 0;
 };
 
+// The surface is the renderer's output, in pixels; the window's size is in
+// points, fewer of them than pixels on a high-density screen.
 void Window::fit() {
-    int w = 0, h = 0;
+    int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Letterbox box = Letterbox::fit(engine_.canvas_size(), w, h);
-    drawer_.set_letterbox(box);
-    // The threshold is the same on every screen in pixels, so in table
-    // units it grows as the table shrinks.
-    if (box.scale > 0) engine_.events().drag_threshold = kDragThresholdPixels / box.scale;
-    must_draw_ = true;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const front::Surface surface{w, h, ww > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f};
+    if (surface != loop_.surface())
+        services_.log.line("window: " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " +
+                           std::to_string(ww) + "x" + std::to_string(wh) + " points");
+    loop_.resize(surface);
 }
 
-Vec2 Window::window_point_to_canvas(float x, float y) const {
-    // Mouse positions come in window points; the drawing is in pixels,
-    // more of them on a high-density screen.
+// The desktop's own size, not a change of display mode; the size change
+// that follows lays the table out again.
+void Window::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        services_.log.line(std::string("window: cannot ") + (full ? "leave" : "go") + " fullscreen: " + SDL_GetError());
+    else
+        services_.log.line(full ? "window: fullscreen off" : "window: fullscreen");
+    fit();
+}
+
+Vec2 Window::window_point_to_table(float x, float y) const {
+    // Mouse positions come in window points; the drawing is in pixels.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Letterbox& box = drawer_.letterbox();
-    const float kx = ww > 0 ? static_cast<float>(box.out_w) / static_cast<float>(ww) : 1;
-    const float ky = wh > 0 ? static_cast<float>(box.out_h) / static_cast<float>(wh) : 1;
-    return box.to_canvas({x * kx, y * ky});
+    const front::View& view = loop_.view();
+    const float kx = ww > 0 ? static_cast<float>(view.surface_w) / static_cast<float>(ww) : 1;
+    const float ky = wh > 0 ? static_cast<float>(view.surface_h) / static_cast<float>(wh) : 1;
+    return view.to_table({x * kx, y * ky});
 }
-
 int Window::finger(SDL_FingerID id) {
     if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
     int n = kFirstFinger;
@@ -156,7 +157,7 @@ void Window::focus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     // The engine ends a drag under way as a release where the pointer was.
-    engine_.queue_focus(focused);
+    game_.engine().queue_focus(focused);
     if (!focused) {
         mouse_down_ = false;
         fingers_.clear();
@@ -164,14 +165,17 @@ void Window::focus(bool focused) {
 }
 
 void Window::handle(const SDL_Event& e) {
-    if (e.type != SDL_POLLSENTINEL) woken_ = true;
+    if (e.type != SDL_POLLSENTINEL) loop_.wake();
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: running_ = false; break;
         case SDL_KEYDOWN:
             // A held key does not repeat its action: one press, one undo.
-            if (!e.key.repeat)
-                if (const auto key = table_key(e.key.keysym)) keys_.push_back(*key);
+            if (e.key.repeat) break;
+            if (is_fullscreen_key(e.key.keysym))
+                toggle_fullscreen();
+            else if (const auto key = table_key(e.key.keysym))
+                game_.queue_key(*key);
             break;
         case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
@@ -180,7 +184,7 @@ void Window::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: fit(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN: must_draw_ = true; break;
+                case SDL_WINDOWEVENT_SHOWN: loop_.redraw(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: focus(false); break;
@@ -196,35 +200,35 @@ void Window::handle(const SDL_Event& e) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 if (!focused_) focus(true);
                 mouse_down_ = true;
-                engine_.queue_pointer_down(kMousePointer,
-                                           window_point_to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                game_.engine().queue_pointer_down(kMousePointer,
+                                           window_point_to_table(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
                 mouse_down_ = false;
-                engine_.queue_pointer_up(kMousePointer,
-                                         window_point_to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                game_.engine().queue_pointer_up(kMousePointer,
+                                         window_point_to_table(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                engine_.queue_pointer_move(kMousePointer,
-                                           window_point_to_canvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                game_.engine().queue_pointer_move(kMousePointer,
+                                           window_point_to_table(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
-            const Vec2 p = window_point_to_canvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const Vec2 p = window_point_to_table(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
             if (e.type == SDL_FINGERDOWN) {
-                engine_.queue_pointer_down(finger(e.tfinger.fingerId), p);
+                game_.engine().queue_pointer_down(finger(e.tfinger.fingerId), p);
             } else if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
                 if (e.type == SDL_FINGERMOTION) {
-                    engine_.queue_pointer_move(it->second, p);
+                    game_.engine().queue_pointer_move(it->second, p);
                 } else {
-                    engine_.queue_pointer_up(it->second, p);
+                    game_.engine().queue_pointer_up(it->second, p);
                     fingers_.erase(it);
                 }
             }
@@ -234,63 +238,46 @@ void Window::handle(const SDL_Event& e) {
     }
 }
 
+void Window::log_first_frame(const std::vector<std::pair<const char*, Steady::time_point>>& marks) {
+    const auto ms = [&](Steady::time_point t) {
+        return std::to_string(
+            static_cast<int>(std::chrono::duration<double, std::milli>(t - marks.front().second).count()));
+    };
+    std::string line = "window: first frame on screen after " + ms(Steady::now()) + " ms (";
+    for (std::size_t i = 1; i < marks.size(); ++i) line += std::string(marks[i].first) + " " + ms(marks[i].second) + ", ";
+    const front::Painter::Stats stats = painter_.stats();
+    line += std::to_string(stats.sprites_made) + " pictures drawn in " + std::to_string(static_cast<int>(stats.art_ms)) +
+            " ms)";
+    services_.log.line(line);
+}
+
 int Window::run(const std::vector<std::pair<const char*, Steady::time_point>>& marks) {
     auto last = Steady::now();
     auto next_frame = last;
     int frames = 0;
     while (running_) {
         // Sleep in the event queue until the next frame is due. At rest the
-        // frames come ten times a second (the clock's label still turns
-        // each second) and any input brings the next one at once.
+        // frames come at least ten times a second and any input brings the
+        // next one at once.
         SDL_Event e;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - Steady::now()).count();
         if (wait > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(wait))) handle(e);
         while (SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
 
-        const bool idle = pacer_.at_rest();
         const auto now = Steady::now();
-        if (now < next_frame && !(idle && woken_)) continue;
-        woken_ = false;
-        const double dt = std::min(kLongestStep, std::chrono::duration<double>(now - last).count());
+        if (now < next_frame && !(loop_.at_rest() && loop_.woken())) continue;
+        const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
 
-        // Keys act at the frame boundary, as a tap would, and their writes
-        // go to the store with this frame's.
-        for (Key key : std::exchange(keys_, {})) {
-            // Escape closes a house interstitial before it backs out of a panel.
-            if (key == Key::back && house_ads_ && house_ads_->close_interstitial()) continue;
-            press_key(engine_, key);
+        const front::FrameLoop::Outcome out = loop_.frame(elapsed);
+        if (out.drawn && loop_.frames_drawn() == 1) {
+            log_first_frame(marks);
+            // The speaker opens once the table shows; see MixerAudio.
+            services_.audio->open();
         }
-        engine_.step(dt);
-        build_draw_list(engine_, list_);
-        store_notice_.add_to(list_, services_.store_backend && services_.store_backend->memory_only(), dt);
-        drawer_.advance_effects(list_, dt);
-        // An unchanged table is not drawn again: the last frame stays on screen.
-        const bool changed = must_draw_ || drawer_.effects_running() || list_ != shown_;
-        if (changed) {
-            drawer_.draw(list_);
-            SDL_RenderPresent(renderer_);
-            std::swap(list_, shown_);
-            must_draw_ = drawer_.refine_pending();
-            if (++presented_ == 1) {
-                const auto ms = [&](Steady::time_point t) {
-                    return std::to_string(static_cast<int>(
-                        std::chrono::duration<double, std::milli>(t - marks.front().second).count()));
-                };
-                std::string line = "window: first frame on screen after " + ms(Steady::now()) + " ms (";
-                for (std::size_t i = 1; i < marks.size(); ++i) line += std::string(marks[i].first) + " " + ms(marks[i].second) + ", ";
-                line += std::to_string(drawer_.stats().sprites_made) + " pictures drawn in " +
-                        std::to_string(static_cast<int>(drawer_.stats().art_ms)) + " ms)";
-                services_.log.line(line);
-                // The speaker opens once the table shows; see MixerAudio.
-                services_.audio->open();
-            }
-        }
-        // A component turning a node in its update changes the table two
-        // frames running, which counts as movement.
-        pacer_.after_frame(engine_, changed, drawer_.effects_running());
-        const double interval = pacer_.at_rest() ? kIdleInterval : 1.0 / std::max(1, services_.app->target_frame_rate());
+        const double interval =
+            out.wait > 0 ? std::min(out.wait, kIdleInterval) : 1.0 / std::max(1, services_.app->target_frame_rate());
         next_frame = now + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(interval));
         if (options_.quit_after_frames > 0 && ++frames >= options_.quit_after_frames) running_ = false;
     }
@@ -360,7 +347,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 }  // namespace
 
-int run_window(const AppOptions& options, const std::string& default_data_dir) {
+int run_window(const AppOptions& options, const std::string& default_data_dir, StoreLock* lock) {
     std::vector<std::pair<const char*, Steady::time_point>> marks{{"start", Steady::now()}};
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -379,7 +366,7 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
     {
         std::string error;
         auto fonts = FontSet::open(options.font ? options.font->string() : kDefaultFont, error);
-        auto services = fonts ? open_window_services(options, default_data_dir, error) : nullptr;
+        auto services = fonts ? open_window_services(options, default_data_dir, error, lock) : nullptr;
         if (!fonts || !services) {
             std::cerr << "tallowby: " << error << "\n";
             rc = 1;
@@ -423,11 +410,15 @@ int run_window(const AppOptions& options, const std::string& default_data_dir) {
                 }
                 // The scene is gone; every preference it wrote is now made
                 // durable, and the store is closed.
+                // The close tries once more to write what is still waiting;
+                // what it cannot write the store's own line names.
                 services->close();
+                const bool kept = services->prefs->keeping();
                 services->prefs.reset();
-                services->log.line("window: closed; the store was on the disk " +
-                                   std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) +
-                                   " ms after the loop ended");
+                const std::string after =
+                    std::to_string(static_cast<int>(Ms(Steady::now() - closing).count())) + " ms after the loop ended";
+                services->log.line(kept ? "window: closed; the store was on the disk " + after
+                                        : "window: closed, " + after + "; the changes named above could not be saved");
                 // Nothing of the player's is left to write. What would follow
                 // is taking down the sound device, the renderer and the
                 // display connection, which was most of the time a close took

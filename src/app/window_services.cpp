@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "platform/sqlite_store.h"
+#include "platform/store_lock.h"
 #include "platform/url.h"
 
 namespace tallowby {
@@ -67,7 +68,7 @@ std::optional<std::filesystem::path> window_store_file(const AppOptions& options
 }
 
 std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, const std::string& default_data_dir,
-                                                     std::string& error) {
+                                                     std::string& error, StoreLock* lock) {
     auto w = std::make_unique<WindowServices>();
     // The user's own files live together: beside the store named on the
     // command line, or in the user's data folder.
@@ -79,6 +80,7 @@ std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, 
     w->assets = std::make_unique<Assets>(options.data ? *options.data : std::filesystem::path(default_data_dir));
     SqliteBackend::Options store_options;
     store_options.carried_keys = keys::lifetime_keys();
+    if (lock) store_options.on_new_file = [lock, file = w->store_file] { lock->cover(file); };
     auto backend = std::make_unique<SqliteBackend>(w->store_file, w->log, store_options);
     w->store_backend = backend.get();
     w->prefs = std::make_unique<PreferenceStore>(std::move(backend));

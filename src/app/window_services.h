@@ -23,6 +23,7 @@
 namespace tallowby {
 
 struct AppOptions;
+class StoreLock;
 
 // Opens web addresses with the system's handler through SDL (never a
 // shell), and keeps the frame rate the game asks for.
@@ -63,7 +64,8 @@ struct WindowServices {
 std::optional<std::filesystem::path> window_store_file(const AppOptions& options, std::string& error);
 
 // Sets everything up; null and a reason when the store's folder cannot be made.
+// `lock` (may be null) is made to follow the store file.
 std::unique_ptr<WindowServices> open_window_services(const AppOptions& options, const std::string& default_data_dir,
-                                                     std::string& error);
+                                                     std::string& error, StoreLock* lock = nullptr);
 
 }  // namespace tallowby

@@ -50,6 +50,11 @@ inline constexpr std::string_view try_again_diff = "try_again_diff";
 inline constexpr std::string_view try_again_diff_default = "EASY";
 inline constexpr std::string_view try_again_random_deck = "try_again_random_deck";
 inline constexpr std::string_view try_again_random_deck_default = "0";
+// The version of the deal sets the three texts above name a deal of, in
+// decimal. Replay sources written before versions were kept lack it and
+// name a deal of the first version.
+inline constexpr std::string_view try_again_deal_set = "try_again_deal_set";
+inline constexpr std::string_view try_again_deal_set_default = "1";
 
 // --- the game snapshot's whole-game keys -----------------------------------------
 inline constexpr std::string_view saved_move = "saved_move";
@@ -62,6 +67,21 @@ inline constexpr std::string_view time_sec = "time_sec";
 // cards; this says which cards they were. Snapshots written before it
 // existed lack it.
 inline constexpr std::string_view saved_cards = "saved_cards";
+// Int: the draw count the game in progress was dealt with (1 or 3). A game
+// keeps it to the end; "draw_count" names the draw count of the next new
+// deal. Snapshots written before it existed are played with "draw_count".
+inline constexpr std::string_view saved_draw_count = "saved_draw_count";
+// Int: the game's turn-overs of the stock so far (what the next turn-over
+// costs depends on it); 0 when absent.
+inline constexpr std::string_view saved_turn_overs = "saved_turn_overs";
+// Int, 0 to 2: in draw three, the waste slot of the top waste card, so the
+// resume lays the waste fan out as it lay (the fan is the newest cards up to
+// that slot); 2 when absent, as at a game's start.
+inline constexpr std::string_view saved_temp_index = "saved_temp_index";
+// Text: the undo history of the game, oldest record first, and the table it
+// leads to (table/undo_text.h gives the form). Absent in snapshots written
+// before it: those resume with no history.
+inline constexpr std::string_view saved_undo = "saved_undo";
 
 // --- statistics ---------------------------------------------------------------------
 inline constexpr std::string_view number_of_play = "number_of_play";

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "base/pref_keys.h"
+#include "base/random.h"
 #include "deal/deal_sets.h"
+#include "deal/retired_sets.h"
 #include "persistence/stored_values.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
@@ -57,9 +59,28 @@ bool CardCreator::load_replay_source() {
     const auto draw = decimal(prefs.get_text(keys::try_again_draw_count, keys::try_again_draw_count_default));
     const auto index = decimal(prefs.get_text(keys::try_again_random_deck, keys::try_again_random_deck_default));
     const auto diff = prefs.get_text(keys::try_again_diff, keys::try_again_diff_default);
+    const auto version = decimal(prefs.get_text(keys::try_again_deal_set, keys::try_again_deal_set_default));
     // Texts that do not name a deal count as no replay source at all.
     if (!draw || (*draw != 1 && *draw != 3) || !index || *index < 0) return false;
-    load_from_path(*draw, !diff.empty() && diff[0] == 'E' ? 0 : 1, *index);
+    const std::int32_t hard = !diff.empty() && diff[0] == 'E' ? 0 : 1;
+    if (version == kDealSetVersion) {
+        load_from_path(*draw, hard, *index);
+        return true;
+    }
+    // A deal of an earlier version of the sets is dealt from that version;
+    // a version this build does not hold is not replaced by another deal.
+    const auto retired = version ? retired_sets.find(*version) : retired_sets.end();
+    const auto deal = retired != retired_sets.end() && retired->second
+                          ? retired->second->deal((*draw == 1 ? 0 : 2) + hard, *index)
+                          : std::nullopt;
+    if (!deal) {
+        engine().log().line("the stored game's deal (" +
+                            (version ? "deal set version " + std::to_string(*version) : std::string("a deal set version that cannot be read")) +
+                            ") is not in this build; a new deal is dealt");
+        lost_deal_note = kLostDealNote;
+        return false;
+    }
+    card_representations = *deal;
     return true;
 }
 
@@ -165,6 +186,7 @@ void CardCreator::set_solvable_distrubiton(std::int32_t draw_count, const std::s
     prefs.set_text(keys::try_again_draw_count, std::to_string(draw_count));
     prefs.set_text(keys::try_again_diff, diff);
     prefs.set_text(keys::try_again_random_deck, std::to_string(index));
+    prefs.set_text(keys::try_again_deal_set, std::to_string(kDealSetVersion));
     load_from_path(draw_count == 1 ? 1 : 3, !diff.empty() && diff[0] == 'E' ? 0 : 1, index);
 }
 
@@ -180,7 +202,21 @@ void CardCreator::load_from_path(std::int32_t draw_type, std::int32_t diff, std:
     }
     const std::int32_t count = set ? set->LevelCount() : 0;
     if (count == 0) {
-        engine().log().line("no deals in the chosen deal set; the deal is left as it was");
+        // Without deals (the sets unreadable) every game would be the same
+        // ordered deck. A shuffled one instead, drawn by the game's kind of
+        // generator seeded from the deal's name, so that a replay or a
+        // resume of this deal gets the same cards again.
+        Random shuffle(static_cast<std::int64_t>(draw_type) * 1'000'000 + static_cast<std::int64_t>(diff) * 100'000 +
+                       index);
+        std::vector<std::int32_t> deck = ordered_deck();
+        for (std::size_t i = deck.size() - 1; i > 0; --i) {
+            const auto j = static_cast<std::size_t>(shuffle.range(0, static_cast<std::int32_t>(i) + 1));
+            std::swap(deck[i], deck[j]);
+        }
+        card_representations = std::move(deck);
+        engine().log().line("no deals in the chosen deal set (draw " + std::to_string(draw_type) + ", " +
+                            (diff == 0 ? "EASY" : "HARD") + "); dealing a shuffled deck for deal " +
+                            std::to_string(index) + " instead");
         return;
     }
     // An index beyond a short set wraps into it.

@@ -21,6 +21,18 @@ DealLibrary DealLibrary::load(const Assets& assets, Log& log) {
         }
         library.sets[i] = GameConstructSet::from_text(kNames[i], text.value_or(""), log);
     }
+    for (std::int32_t version = kFirstDealSetVersion; version < kDealSetVersion; ++version) {
+        const std::string path = "decks/retired_v" + std::to_string(version) + ".txt";
+        const auto text = assets.read_text(path, kMaxDealSetBytes, nullptr);
+        if (!text) {
+            log.line("retired deal sets " + path + " could not be read; games from them cannot be dealt");
+            continue;
+        }
+        std::vector<std::string> problems;
+        auto sets = std::make_shared<RetiredDealSets>(RetiredDealSets::parse(*text, &problems));
+        for (const auto& problem : problems) log.line(path + ": " + problem);
+        library.retired.emplace(version, std::move(sets));
+    }
     return library;
 }
 

@@ -16,23 +16,13 @@ namespace {
 
 // The whole word as a whole number within [lo, hi].
 bool int_in(const std::string& w, long long lo, long long hi) {
-    long long v = 0;
-    const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return !w.empty() && err == std::errc() && end == w.data() + w.size() && v >= lo && v <= hi;
-}
-
-// The whole word as a number (decimal or exponent form; also nan and inf),
-// without a locale, a leading blank or a plus sign.
-std::optional<double> real(const std::string& w) {
-    double v = 0;
-    const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (w.empty() || err != std::errc() || end != w.data() + w.size()) return std::nullopt;
-    return v;
+    const auto v = whole_number(w);
+    return v && *v >= lo && *v <= hi;
 }
 
 // A finite number within [lo, hi].
 bool real_in(const std::string& w, double lo, double hi) {
-    const auto v = real(w);
+    const auto v = number(w);
     return v && std::isfinite(*v) && *v >= lo && *v <= hi;
 }
 
@@ -40,7 +30,7 @@ bool real_in(const std::string& w, double lo, double hi) {
 // may be), and finite numbers that neither overflow a float nor vanish
 // into zero.
 bool fits_float(const std::string& w) {
-    const auto v = real(w);
+    const auto v = number(w);
     if (!v) return false;
     if (!std::isfinite(*v)) return true;
     const double size = std::fabs(*v);
@@ -119,6 +109,12 @@ std::string check(const Command& c) {
             if (!is_move_token(t)) return "bad move token " + t;
         return "";
     }
+    if (c.verb == "size") {
+        if (n != 2) return want(2);
+        return int_in(a[0], 1, kMaxSurface) && int_in(a[1], 1, kMaxSurface)
+                   ? ""
+                   : "size wants a width and a height in pixels, each from 1 to " + std::to_string(kMaxSurface);
+    }
     if (c.verb == "focus") {
         if (n != 1) return want(1);
         return a[0] == "0" || a[0] == "1" ? "" : "focus wants 0 or 1";
@@ -149,9 +145,23 @@ std::string check(const Command& c) {
 
 }  // namespace
 
+std::optional<double> number(const std::string& w) {
+    double v = 0;
+    const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty() || err != std::errc() || end != w.data() + w.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> whole_number(const std::string& w) {
+    long long v = 0;
+    const auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty() || err != std::errc() || end != w.data() + w.size()) return std::nullopt;
+    return v;
+}
+
 bool is_card_code(const std::string& w) {
     if (w.size() != 3 || !int_in(w, 100, 999)) return false;
-    const int v = std::stoi(w);
+    const auto v = *whole_number(w);
     return v / 100 >= 1 && v / 100 <= 4 && v % 100 >= 1 && v % 100 <= 13;
 }
 

@@ -70,10 +70,15 @@ SqliteBackend::Options SimSession::store_options() {
 
 void SimSession::ensure_store() {
     if (store_) return;
-    if (options_.memory_store || store_refusal_)
+    if (options_.memory_store || store_refusal_) {
         store_ = std::make_unique<PreferenceStore>();
-    else
-        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, store_options()));
+    } else {
+        SqliteBackend::Options options = store_options();
+        // The lock follows the store file to a new one made at its name.
+        if (store_lock_.state() != StoreLock::State::in_use)
+            options.on_new_file = [this] { store_lock_.cover(store_path_); };
+        store_ = std::make_unique<PreferenceStore>(std::make_unique<SqliteBackend>(store_path_, log_, options));
+    }
 }
 
 std::optional<CommandFailure> SimSession::run_line(const std::string& line) {
@@ -84,8 +89,14 @@ std::optional<CommandFailure> SimSession::run_line(const std::string& line) {
     return std::nullopt;
 }
 
+// The launch's frame only loads the scene; its components start on the
+// next one (the cards get their identities there). A command that launches
+// the app runs that frame too, so it finds the table `launch` and `frames 1`
+// would have left.
 void SimSession::ensure_launched() {
-    if (!engine_) launch();
+    if (engine_) return;
+    launch();
+    engine_->step(kFrame);
 }
 
 void SimSession::launch() {
@@ -102,9 +113,19 @@ void SimSession::launch() {
     services.app = &app_;
     services.ads = &ads_;
     engine_ = std::make_unique<Engine>(services, layout::canvas);
+    if (surface_) tallowby::set_surface(*engine_, *surface_);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
     engine_->step(kFrame);
+}
+
+void SimSession::set_surface(const Surface& surface) {
+    surface_ = surface;
+    if (engine_) {
+        tallowby::set_surface(*engine_, surface);
+        // The table is drawn laid out anew from the next frame on.
+        engine_->step(kFrame);
+    }
 }
 
 void SimSession::fresh_ad_sdk() {
@@ -164,7 +185,7 @@ std::optional<Vec2> SimSession::point_on(const Node& target, bool whole_subtree)
 }
 
 bool SimSession::tap_target(const std::string& what) {
-    Node* target = what == "stock" ? engine_->scene_root()->find("stock") : card_node(std::stoi(what));
+    Node* target = what == "stock" ? engine_->scene_root()->find("stock") : card_node(static_cast<int>(whole_number(what).value_or(0)));
     const auto p = target ? point_on(*target, false) : std::nullopt;
     if (p) tap_at(*p);
     return p.has_value();
@@ -259,7 +280,7 @@ std::optional<CommandFailure> SimSession::play_moves(const std::vector<std::stri
             settle();
             continue;
         }
-        const int code = std::stoi(token.substr(0, token.find('>')));
+        const int code = static_cast<int>(whole_number(token.substr(0, token.find('>'))).value_or(0));
         const std::string zone = token.substr(token.find('>') + 1);
         if (auto failure = drag(code, zone, {})) return CommandFailure{3, "move " + token + ": " + failure->message};
         settle();
@@ -280,15 +301,17 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
             DateTime::parse_iso(a[0], t);
             clock_.set_now(t);
         } else if (c.verb == "tick") {
-            clock_.set_tick(std::stoll(a[0]));
+            clock_.set_tick(*whole_number(a[0]));
         } else if (c.verb == "pref") {
             ensure_store();
-            // The script reader has checked that the number fits the type.
-            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(std::stoll(a[2])));
-            else if (a[0] == "float") store_->set_float(a[1], static_cast<float>(std::strtod(a[2].c_str(), nullptr)));
+            // The script reader has checked that the number is one and fits the type.
+            if (a[0] == "int") store_->set_int(a[1], static_cast<std::int32_t>(*whole_number(a[2])));
+            else if (a[0] == "float") store_->set_float(a[1], static_cast<float>(*number(a[2])));
             else store_->set_text(a[1], a[2]);
         } else if (c.verb == "ad") {
             return ad_command(a);
+        } else if (c.verb == "size") {
+            set_surface({std::stoi(a[0]), std::stoi(a[1]), 1});
         } else if (c.verb == "launch") {
             launch();
         } else if (c.verb == "quit") {
@@ -298,18 +321,18 @@ std::optional<CommandFailure> SimSession::run(const Command& c) {
         } else {
             ensure_launched();
             if (c.verb == "frames") {
-                frames(std::stoi(a[0]));
+                frames(static_cast<int>(*whole_number(a[0])));
             } else if (c.verb == "wait") {
-                const int n = static_cast<int>(std::ceil(std::stod(a[0]) / kFrame - 1e-6));
+                const int n = static_cast<int>(std::ceil(*number(a[0]) / kFrame - 1e-6));
                 frames(n);
             } else if (c.verb == "settle") {
                 settle();
             } else if (c.verb == "tap") {
                 if (!tap_target(a[0])) return CommandFailure{2, "tap " + a[0] + ": not the topmost target anywhere"};
             } else if (c.verb == "drag") {
-                const int code = std::stoi(a[0]);
+                const int code = static_cast<int>(*whole_number(a[0]));
                 if (a.size() == 2) return drag(code, a[1], {});
-                return drag(code, std::nullopt, {std::stof(a[1]), std::stof(a[2])});
+                return drag(code, std::nullopt, {static_cast<float>(*number(a[1])), static_cast<float>(*number(a[2]))});
             } else if (c.verb == "press") {
                 return press(a[0], a.size() > 1 ? a[1] : "");
             } else if (c.verb == "moves") {

@@ -22,6 +22,7 @@
 #include "platform/scripted_ads.h"
 #include "platform/sqlite_store.h"
 #include "platform/store_lock.h"
+#include "platform/surface.h"
 
 namespace tallowby {
 class Engine;
@@ -82,6 +83,10 @@ public:
     // are carried over from a damaged one.
     static SqliteBackend::Options store_options();
 
+    // The surface the table is laid out for, now and at every launch after
+    // (the starting portrait canvas until one is given).
+    void set_surface(const Surface& surface);
+
     // The game's own operations, for tests that drive the session directly.
     void launch();
     void quit();
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::string last_dump_;
     int current_line_ = 0;
+    std::optional<Surface> surface_;
 };
 
 }  // namespace tallowby::sim

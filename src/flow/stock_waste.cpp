@@ -53,24 +53,26 @@ void GameManager::draw_card(bool isShuffle) {
             temp_stack.push_back(c);
             stack.erase(stack.begin());
         }
-        return;
+    } else {
+        // The stock is empty: turn the waste over, in waste order.
+        const Vec3 stock_position = world_of(&draw_button->node());
+        for (Card* c : temp_stack) {
+            scale_card(*c, 1);
+            move_card_world(*c, stock_position);
+        }
+        stack = temp_stack;
+        temp_stack.clear();
+        show_stock_back();
+        if (!isShuffle) {
+            ++deck_restart_counter;
+            if (const std::int32_t cost = points::turn_over(draw_count, deck_restart_counter); cost != 0)
+                update_score(cost);
+        }
+        if (stack.empty() && temp_stack.empty()) show_stock_empty();
     }
-
-    // The stock is empty: turn the waste over, in waste order.
-    const Vec3 stock_position = world_of(&draw_button->node());
-    for (Card* c : temp_stack) {
-        scale_card(*c, 1);
-        move_card_world(*c, stock_position);
-    }
-    stack = temp_stack;
-    temp_stack.clear();
-    show_stock_back();
-    if (!isShuffle) {
-        ++deck_restart_counter;
-        if (const std::int32_t cost = points::turn_over(draw_count, deck_restart_counter); cost != 0)
-            update_score(cost);
-    }
-    if (stack.empty() && temp_stack.empty()) show_stock_empty();
+    // The press is kept at once: nothing flies, so the lists already are the
+    // table at rest. A shuffle saves once, after its reordering.
+    if (!isShuffle) save_game();
 }
 
 void GameManager::move_forward() {

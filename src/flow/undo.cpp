@@ -83,11 +83,14 @@ Sequence GameManager::undo_routine() {
         co_return;
     }
 
-    // 5. Back to a zone, with the cards that lie above it. The card's own
-    //    destination is the pile it lies in now, whatever moves it made since.
-    if (card.node().parent() && zone_of(card.node().parent())) {
-        drag.parentToReturnTo = card.node().parent();
-        drag.set_all_sub_childs_parent();
+    // 5. Back to a zone, with the cards the move carried. Those still lie
+    //    right above it (every later record is undone); a card that magic
+    //    laid on top since stays on the column.
+    if (Node* pile = card.node().parent(); pile && zone_of(pile)) {
+        drag.parentToReturnTo = pile;
+        for (Card* c : record->carried)
+            if (c->node().parent() == pile && c->node().sibling_index() > card.node().sibling_index())
+                c->node().set_parent(card.node());
     }
     co_await drag.fly_to_pile(*record->belong, 0.1, arrived);
     if (!arrived) co_return;

@@ -54,6 +54,10 @@ bool GameManager::winlost_check() {
     return true;
 }
 
+void GameManager::withdraw_auto_complete() {
+    if (auto_complete && auto_complete->shown_self() && !check_for_auto_collect()) auto_complete->set_shown(false);
+}
+
 bool GameManager::check_for_auto_collect() {
     if (!stack.empty() || !temp_stack.empty()) return false;
     const CardCreator* deck = CardCreator::instance;
@@ -66,12 +70,19 @@ bool GameManager::check_for_auto_collect() {
 // Marked as running endlessly for the driver's settle, which comes to rest
 // between the finish's cards rather than waiting for the whole finish.
 void GameManager::start_auto_complete() {
+    // Only on offer: with a card in the stock or the waste, or one face
+    // down, the passes would look for it for ever.
+    if (!check_for_auto_collect()) {
+        withdraw_auto_complete();
+        return;
+    }
     start_sequence(auto_complete_routine(), "auto_complete", Runs::endlessly);
 }
 
 Sequence GameManager::auto_complete_routine() {
-    // 1. Until a win check finds the game won:
-    while (!winlost_check()) {
+    // 1. Until a win check finds the game won, while the finish is on offer
+    //    (an undo can take it away, putting a card back on the waste):
+    while (!winlost_check() && check_for_auto_collect()) {
         // 2. one pass over the play zones, at most one card from each.
         for (DropZone* zone : play_zone) {
             // 2.1-2.2 Wait for the table to come to rest, then a moment more.

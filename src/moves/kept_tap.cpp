@@ -10,7 +10,7 @@
 
 namespace tallowby {
 
-void GameManager::update(float) {
+void GameManager::make_kept_tap() {
     if (!kept_tap || isLocked) return;
     std::exchange(kept_tap, nullptr)->kept_tap_made();
 }

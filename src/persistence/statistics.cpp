@@ -21,14 +21,14 @@ std::int32_t clamp32(std::int64_t v) {
 }
 
 void add(PreferenceStore& prefs, std::string_view key, std::int64_t amount) {
-    prefs.set_int(key, saturating_add(prefs.get_int(key, 0), amount));
+    prefs.set_int(key, saturating_add(stored::count(prefs, key), amount));
 }
 
 // One more win in a row, and the best run raised to it.
 void extend_streak(PreferenceStore& prefs, std::string_view streak_key, std::string_view best_key) {
-    const std::int32_t streak = saturating_add(prefs.get_int(streak_key, 0), 1);
+    const std::int32_t streak = saturating_add(stored::count(prefs, streak_key), 1);
     prefs.set_int(streak_key, streak);
-    if (streak > prefs.get_int(best_key, 0)) prefs.set_int(best_key, streak);
+    if (streak > stored::count(prefs, best_key)) prefs.set_int(best_key, streak);
 }
 
 std::int32_t win_rate(std::int32_t won, std::int32_t played) {
@@ -37,28 +37,28 @@ std::int32_t win_rate(std::int32_t won, std::int32_t played) {
 }
 
 std::optional<std::int32_t> fewest(std::int32_t stored) {
-    if (stored == kMax) return std::nullopt;
+    if (stored == kMax || stored < 0) return std::nullopt;
     return stored;
 }
 
 Figures one_draw(const PreferenceStore& prefs, std::int32_t draw) {
     Figures f;
-    f.won = prefs.get_int(keys::per_draw(keys::stats_won, draw), 0);
-    f.lost = prefs.get_int(keys::per_draw(keys::stats_lost, draw), 0);
+    f.won = stored::count(prefs, keys::per_draw(keys::stats_won, draw));
+    f.lost = stored::count(prefs, keys::per_draw(keys::stats_lost, draw));
     f.played = saturating_add(f.won, f.lost);
     f.win_rate = win_rate(f.won, f.played);
-    f.best_score = prefs.get_int(keys::per_draw(keys::stats_best_score, draw), 0);
+    f.best_score = stored::count(prefs, keys::per_draw(keys::stats_best_score, draw));
     f.fewest_moves = fewest(prefs.get_int(keys::per_draw(keys::stats_fewest_moves, draw), kMax));
-    f.play_seconds = prefs.get_int(keys::per_draw(keys::stats_play_seconds, draw), 0);
-    f.streak = prefs.get_int(keys::per_draw(keys::stats_streak, draw), 0);
-    f.best_streak = prefs.get_int(keys::per_draw(keys::stats_best_streak, draw), 0);
+    f.play_seconds = stored::count(prefs, keys::per_draw(keys::stats_play_seconds, draw));
+    f.streak = stored::count(prefs, keys::per_draw(keys::stats_streak, draw));
+    f.best_streak = stored::count(prefs, keys::per_draw(keys::stats_best_streak, draw));
     return f;
 }
 
 // The total play time before the first game that kept it in seconds: the
 // old counter of whole minutes.
 std::int32_t play_seconds_before_statistics(const PreferenceStore& prefs) {
-    return clamp32(static_cast<std::int64_t>(prefs.get_int(keys::played_sec, 0)) * 60);
+    return clamp32(static_cast<std::int64_t>(stored::count(prefs, keys::played_sec)) * 60);
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ Statistics read(const PreferenceStore& prefs) {
     // Since a reset, the totals count from what they held then (a total
     // below its mark, from a store edited by hand, counts from 0).
     const auto since = [&](std::string_view total, std::string_view mark) {
-        const std::int32_t t = prefs.get_int(total, 0);
+        const std::int32_t t = stored::count(prefs, total);
         if (!since_reset) return t;
-        return std::max(0, clamp32(static_cast<std::int64_t>(t) - prefs.get_int(mark, 0)));
+        return std::max(0, clamp32(static_cast<std::int64_t>(t) - stored::count(prefs, mark)));
     };
     all.won = since(keys::win_number, keys::stats_reset_won);
     all.lost = since(keys::lost_number, keys::stats_reset_lost);
@@ -86,14 +86,14 @@ Statistics read(const PreferenceStore& prefs) {
         if (s.draw3.fewest_moves && (!all.fewest_moves || *s.draw3.fewest_moves < *all.fewest_moves))
             all.fewest_moves = s.draw3.fewest_moves;
     } else {
-        all.best_score = prefs.get_int(keys::best_score, 0);
+        all.best_score = stored::count(prefs, keys::best_score);
         all.fewest_moves = fewest(prefs.get_int(keys::best_move, keys::best_move_default));
     }
     all.play_seconds = prefs.get_int(keys::stats_play_seconds, -1);
     if (all.play_seconds < 0) all.play_seconds = play_seconds_before_statistics(prefs);
-    all.streak = prefs.get_int(keys::stats_streak, 0);
-    all.best_streak = prefs.get_int(keys::stats_best_streak, 0);
-    all.finished_by_game = prefs.get_int(keys::stats_finished_by_game, 0);
+    all.streak = stored::count(prefs, keys::stats_streak);
+    all.best_streak = stored::count(prefs, keys::stats_best_streak);
+    all.finished_by_game = stored::count(prefs, keys::stats_finished_by_game);
     return s;
 }
 
@@ -116,12 +116,12 @@ Bettered record_win(PreferenceStore& prefs, std::int32_t draw_count, std::int32_
     Bettered bettered;
     add(prefs, keys::per_draw(keys::stats_won, draw_count), 1);
     const std::string best = keys::per_draw(keys::stats_best_score, draw_count);
-    if (score > prefs.get_int(best, 0)) {
+    if (score > stored::count(prefs, best)) {
         prefs.set_int(best, score);
         bettered.best_score = true;
     }
     const std::string least = keys::per_draw(keys::stats_fewest_moves, draw_count);
-    if (moves < prefs.get_int(least, kMax)) {
+    if (moves < stored::count(prefs, least, kMax)) {
         prefs.set_int(least, moves);
         bettered.fewest_moves = true;
     }

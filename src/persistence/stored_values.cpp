@@ -72,7 +72,7 @@ std::int32_t draw_count(Engine& engine) {
     return keys::draw_count_default;
 }
 
-bool mini_faces(Engine& engine) { return int_in(engine, keys::isMini, keys::isMini_default, 0, 1) == 1; }
+bool mini_faces(Engine& engine) { return engine.prefs().get_int(keys::isMini, keys::isMini_default) == 1; }
 
 bool four_colour_suits(Engine& engine) { return engine.prefs().get_int(keys::four_colour_suits, 0) == 1; }
 
@@ -93,6 +93,11 @@ std::size_t back_theme(Engine& engine, std::size_t themes) {
 
 std::int32_t count(Engine& engine, std::string_view key, std::int32_t fallback) {
     return int_in(engine, key, fallback, 0, std::numeric_limits<std::int32_t>::max());
+}
+
+std::int32_t count(const PreferenceStore& prefs, std::string_view key, std::int32_t fallback) {
+    const std::int32_t v = prefs.get_int(key, fallback);
+    return v >= 0 ? v : fallback;
 }
 
 void add_to_count(Engine& engine, std::string_view key, std::int64_t amount) {

@@ -21,6 +21,7 @@
 namespace tallowby {
 
 class Engine;
+class PreferenceStore;
 
 namespace stored {
 
@@ -39,7 +40,8 @@ std::int32_t int_in(Engine& engine, std::string_view key, std::int32_t fallback,
 
 // "draw_count": 1 or 3; anything else reads as 3.
 std::int32_t draw_count(Engine& engine);
-// "isMini": true for the mini face; a value other than 0 or 1 reads as 1.
+// "isMini": true for the mini face, which 1 alone means; every other value
+// is the full face (no value is out of range, so none is reported).
 bool mini_faces(Engine& engine);
 // "four_colour_suits": true for four colours, which 1 alone means.
 bool four_colour_suits(Engine& engine);
@@ -50,6 +52,10 @@ double animation_scale(Engine& engine);
 std::size_t back_theme(Engine& engine, std::size_t themes);
 // A counter or record that cannot be negative ("win_number", "score", ...).
 std::int32_t count(Engine& engine, std::string_view key, std::int32_t fallback = 0);
+// The same rule for a reader that has the store but no game (the
+// statistics' figures, which the driver's dump reads too): a negative value
+// reads as `fallback`, without a log line.
+std::int32_t count(const PreferenceStore& prefs, std::string_view key, std::int32_t fallback = 0);
 // Reads a counter, adds `amount` without passing the int32 limits, writes it.
 void add_to_count(Engine& engine, std::string_view key, std::int64_t amount);
 // A stored elapsed time in seconds, finite and within a game's length; else 0.

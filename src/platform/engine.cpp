@@ -14,7 +14,8 @@ Engine::Engine(Services services, Vec2 canvas_size)
       random_(0),
       id_source_(0x1D5),
       kept_root_(std::make_unique<Node>(*this, "kept")),
-      canvas_size_(canvas_size) {
+      canvas_size_(canvas_size),
+      surface_{static_cast<int>(canvas_size.x), static_cast<int>(canvas_size.y), 1} {
     // Like a device's generator, ours starts each run from the clock, so the
     // first random choice of a run is not the same every time. On the fake
     // clock this is fixed, which keeps tests and scripts repeatable.
@@ -37,6 +38,15 @@ void Engine::register_scene(const std::string& name, SceneBuilder builder) { bui
 void Engine::load_scene(const std::string& name) { pending_scene_ = name; }
 
 void Engine::keep_across_loads(Node& node) { node.set_parent(*kept_root_, true); }
+
+void Engine::resize(Surface surface, Vec2 canvas_size) {
+    surface_ = surface;
+    canvas_size_ = canvas_size;
+    if (scene_root_) {
+        scene_root_->set_size(canvas_size_);
+        scene_root_->set_local_position({canvas_size_.x / 2, canvas_size_.y / 2, 0});
+    }
+}
 
 void Engine::walk(const std::function<void(Node&)>& visit) const {
     std::function<void(Node&)> rec = [&](Node& n) {

@@ -24,6 +24,7 @@
 #include "platform/math.h"
 #include "platform/node.h"
 #include "platform/sequence.h"
+#include "platform/surface.h"
 #include "platform/tween.h"
 
 namespace tallowby {
@@ -86,8 +87,16 @@ public:
     // Keeps a node and its subtree alive across scene loads.
     Node& kept_root() { return *kept_root_; }
     void keep_across_loads(Node& node);
-    // The size of the drawing surface, in layout units, as given at construction.
+    // The size of the drawing surface in layout units: as given at
+    // construction, until the scene lays itself out for a surface.
     Vec2 canvas_size() const { return canvas_size_; }
+    // The front end's surface, and the canvas the scene chose for it. The
+    // scene root takes the new size at once; the next scene is built on it.
+    // (A game's front end reports its size through scene/game_scene.h's
+    // set_surface, which calls this.)
+    void resize(Surface surface, Vec2 canvas_size);
+    // At construction: the canvas in pixels, one pixel per CSS pixel.
+    Surface surface() const { return surface_; }
 
     // --- the frame ------------------------------------------------------------
     void step(double dt);
@@ -135,6 +144,7 @@ private:
     std::unique_ptr<Node> scene_root_;
     std::unique_ptr<Node> kept_root_;  // parent of the nodes kept across loads
     Vec2 canvas_size_;
+    Surface surface_;
 
     std::vector<Component*> components_;  // creation order; null once destroyed
     std::vector<Component*> awaiting_awake_;

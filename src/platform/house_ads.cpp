@@ -22,17 +22,10 @@ HouseAdSdk::~HouseAdSdk() = default;
 
 void HouseAdSdk::build_overlay() {
     if (overlay_) return;
-    const Vec2 canvas = engine_.canvas_size();
     overlay_ = &engine_.kept_root().add_child("house_ads");
-    overlay_->set_local_position({canvas.x / 2, canvas.y / 2, 0});
-    overlay_->set_size(canvas);
-
     banner_ = &overlay_->add_child("banner");
-    banner_->set_local_position({0, -canvas.y / 2 + kBannerH / 2, 0});
-    banner_->set_size({canvas.x, kBannerH});
     banner_->add_component<Picture>().set_sprite("ads/banner");
     Node& banner_text = banner_->add_child("text");
-    banner_text.set_size({canvas.x, kBannerH});
     auto& bt = banner_text.add_component<TextLabel>();
     bt.set_text("TALLOWBY  -  A NEW DAILY CHALLENGE EVERY DAY");
     bt.set_font_size(38);
@@ -40,25 +33,43 @@ void HouseAdSdk::build_overlay() {
     banner_->set_shown(false);
 
     sheet_ = &overlay_->add_child("sheet");
-    sheet_->set_size(canvas);
     sheet_->add_component<Picture>().set_sprite("ads/sheet");
     Node& text = sheet_->add_child("text");
     text.set_local_position({0, -200, 0});
-    text.set_size({canvas.x, 300});
     sheet_text_ = &text.add_component<TextLabel>();
     sheet_text_->set_font_size(64);
     sheet_text_->set_color({1, 1, 1, 1});
     close_ = &sheet_->add_child("close");
-    close_->set_local_position({0, canvas.y / 2 - 400, 0});
-    close_->set_size({480, 150});
     close_->add_component<Picture>().set_sprite("ui/close");
     close_->add_component<Button>().on_click = [this] { close_showing(); };
     sheet_->set_shown(false);
+    place_overlay();
+}
+
+// The banner across the top of the canvas, the interstitial over all of it,
+// for the canvas the engine has now.
+void HouseAdSdk::place_overlay() {
+    const Vec2 canvas = engine_.canvas_size();
+    placed_for_ = canvas;
+    overlay_->set_local_position({canvas.x / 2, canvas.y / 2, 0});
+    overlay_->set_size(canvas);
+    banner_->set_local_position({0, -canvas.y / 2 + kBannerH / 2, 0});
+    banner_->set_size({canvas.x, kBannerH});
+    banner_->child(0)->set_size({canvas.x, kBannerH});
+    sheet_->set_size(canvas);
+    sheet_->child(0)->set_size({canvas.x, 300});
+    close_->set_local_position({0, canvas.y / 2 - 400, 0});
+    // The close button stays a touch target (44 CSS pixels) on a small phone.
+    const Surface surface = engine_.surface();
+    const float units_per_css =
+        surface.width > 0 ? canvas.x / static_cast<float>(surface.width) * surface.pixels_per_css : 1.0f;
+    close_->set_size({480, std::max(150.0f, std::ceil(44 * units_per_css))});
 }
 
 void HouseAdSdk::at(double when, std::function<void()> step) { timed_.push_back({when, std::move(step)}); }
 
 void HouseAdSdk::poll() {
+    if (overlay_ && !(placed_for_ == engine_.canvas_size())) place_overlay();
     const double now = engine_.time();
     std::vector<Timed> due;
     for (auto it = timed_.begin(); it != timed_.end();) {

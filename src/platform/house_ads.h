@@ -15,6 +15,7 @@
 #include "base/random.h"
 #include "platform/ad_views.h"
 #include "platform/ads.h"
+#include "platform/math.h"
 
 namespace tallowby {
 
@@ -51,6 +52,7 @@ public:
 
 private:
     void build_overlay();
+    void place_overlay();
     void at(double when, std::function<void()> step);
     void close_showing();
 
@@ -62,6 +64,7 @@ private:
     Node* sheet_ = nullptr;
     TextLabel* sheet_text_ = nullptr;
     Node* close_ = nullptr;
+    Vec2 placed_for_;
     std::weak_ptr<Advert> current_banner_;
     std::shared_ptr<Advert> showing_;
     struct Timed {

@@ -251,15 +251,30 @@ bool Node::catches_hits() const {
 
 void Node::apply_layout() {
     if (!layout_) return;
+    std::vector<Node*> laid;
+    for (auto& c : children_)
+        if (!c->ignore_layout_ && !c->destroyed_ && c->shown_) laid.push_back(c.get());
+    const auto height = [](const Node& c) { return c.preferred_height_ >= 0 ? c.preferred_height_ : c.size_.y; };
+    float spacing = layout_->spacing;
+    if (layout_->tightest < spacing && laid.size() > 1) {
+        // Each step but the last child's, as (height + spacing) * share.
+        float heights = 0, shares = 0;
+        for (std::size_t i = 0; i + 1 < laid.size(); ++i) {
+            heights += height(*laid[i]) * laid[i]->gap_share_;
+            shares += laid[i]->gap_share_;
+        }
+        const float room = size_.y - layout_->padding_top - height(*laid.back());
+        if (shares > 0 && heights + spacing * shares > room)
+            spacing = std::max(layout_->tightest, (room - heights) / shares);
+    }
     float cursor = -size_.y / 2 + layout_->padding_top;
-    for (auto& c : children_) {
-        if (c->ignore_layout_ || c->destroyed_ || !c->shown_) continue;
-        const float h = c->preferred_height_ >= 0 ? c->preferred_height_ : c->size_.y;
+    for (Node* c : laid) {
+        const float h = height(*c);
         c->size_.y = h;
         // Like a phone UI's layout groups, the layout ignores scale: a card
         // shrinking in a flip keeps its place in the column.
         c->local_position_ = {0, cursor + h / 2, c->local_position_.z};
-        cursor += h + layout_->spacing;
+        cursor += (h + spacing) * c->gap_share_;
     }
 }
 

@@ -70,9 +70,13 @@ private:
 };
 
 // Child layout of a column: children one below the other, from the top.
+// A child's step to the next is (its height + spacing) times its gap share.
+// With `tightest` below `spacing`, children that would run past the node's
+// bottom close up evenly, the spacing going down to `tightest` at most.
 struct VerticalLayout {
     float padding_top = 0;
     float spacing = 0;  // negative values overlap the children
+    float tightest = 0;  // the closest spacing when fitting; not below `spacing`: no fitting
 };
 
 class Node {
@@ -142,6 +146,9 @@ public:
     // Height given to this node by its parent's layout; below 0: its own height.
     float preferred_height() const { return preferred_height_; }
     void set_preferred_height(float h) { preferred_height_ = h; }
+    // Its share of a whole step in its parent's layout (1 unless set).
+    float gap_share() const { return gap_share_; }
+    void set_gap_share(float share) { gap_share_ = share; }
     bool ignore_layout() const { return ignore_layout_; }
     void set_ignore_layout(bool b) { ignore_layout_ = b; }
     void apply_layout();
@@ -197,6 +204,7 @@ private:
     bool destroyed_ = false;
     std::unique_ptr<VerticalLayout> layout_;
     float preferred_height_ = -1;
+    float gap_share_ = 1;
     bool ignore_layout_ = false;
 };
 

@@ -45,6 +45,10 @@ public:
     // Called once per frame on the main thread: a chance to report failures
     // and retry batches that could not be written.
     virtual void poll() {}
+    // False while what the game writes is not being kept (the store cannot
+    // be written, or a write failed and waits for its retry): the player is
+    // told so. Asked on the main thread, once a frame.
+    virtual bool keeping() const { return true; }
 };
 
 class PreferenceStore {
@@ -76,6 +80,9 @@ public:
     // Every key and value in key order, for the driver's dump.
     std::map<std::string, PrefValue, std::less<>> all() const { return {values_.begin(), values_.end()}; }
     std::size_t pending_writes() const { return pending_.size(); }
+    // Whether the backend keeps what is written (an in-memory store does,
+    // for as long as it is meant to live).
+    bool keeping() const { return !backend_ || backend_->keeping(); }
 
 private:
     void write(std::string_view key, PrefValue value);

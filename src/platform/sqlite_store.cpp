@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <ctime>
+#include <sys/stat.h>
 #include <limits>
 #include <optional>
 #include <set>
@@ -216,6 +220,83 @@ OpenResult check_sound(sqlite3* db) {
     return {};
 }
 
+// SQLite keeps the CREATE statement as it was given: any other text is a
+// table of another shape, not ours to write into. And the table is all
+// there is: a trigger, view or index that we never made runs or stands in
+// the way of our writes (a trigger that empties the table at the first
+// write), so the file is not a store of ours as it stands. `found` is the
+// statement that looked for the table, on its row when there is one.
+OpenResult check_layout(sqlite3* db, sqlite3_stmt* found, bool has_table) {
+    if (has_table) {
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(found, 0));
+        if (sql == nullptr || std::string_view(sql) != kCreateTable) {
+            return {Opened::damaged, std::string("unexpected table layout: ") + (sql ? sql : "")};
+        }
+    }
+    Statement others;
+    int rc = others.prepare(db, "SELECT type, name FROM sqlite_master WHERE NOT (type = 'table' AND name = 'prefs')");
+    if (rc == SQLITE_OK) rc = sqlite3_step(others.get());
+    if (rc == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(others.get(), 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(others.get(), 1));
+        return {Opened::damaged, std::string("unexpected ") + (type ? type : "object") + " " + (name ? name : "") +
+                                     " beside the preferences table"};
+    }
+    if (rc != SQLITE_DONE) return failure(db, rc, "reading the layout");
+    return {};
+}
+
+// Reads every value of a sound store of ours without writing anything, not
+// even a journal beside it: for a file that cannot be opened for writing.
+// An immutable open is the last resort, for a WAL file in a folder where no
+// shared-memory file can be made.
+OpenResult read_as_it_is(const std::filesystem::path& file, Values& values) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    OpenResult last;
+    for (const char* how : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        SqliteBackend::Connection::Handle handle;
+        int rc = sqlite3_open_v2((uri + how).c_str(), &handle.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI |
+                                 SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3* db = handle.db;
+        if (rc != SQLITE_OK) {
+            last = failure(db, rc, "opening to read");
+            continue;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        if (last = check_sound(db); last.status != Opened::ok) {
+            if (last.status == Opened::damaged) return last;
+            continue;
+        }
+        Statement find;
+        rc = find.prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (rc == SQLITE_OK) rc = sqlite3_step(find.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(db, rc, "reading the layout");
+        if (rc == SQLITE_DONE) return {Opened::unavailable, "it has no preferences table"};
+        if (last = check_layout(db, find.get(), true); last.status != Opened::ok) return last;
+        Statement select;
+        rc = select.prepare(db, "SELECT key, kind, value FROM prefs");
+        if (rc != SQLITE_OK) return failure(db, rc, "reading");
+        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) read_row(select.get(), values);
+        if (rc != SQLITE_DONE) {
+            values.clear();
+            return failure(db, rc, "reading");
+        }
+        return {};
+    }
+    return last;
+}
+
 // Opens `file`, checks that it is a sound store of ours (creating the table
 // in a new file), and reads every value into `values` when asked to.
 OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Options& options,
@@ -246,16 +327,8 @@ OpenResult open_store(const std::filesystem::path& file, const SqliteBackend::Op
     if (rc == SQLITE_OK) rc = sqlite3_step(find.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(db, rc, "reading the layout");
     const bool has_table = rc == SQLITE_ROW;
-    // SQLite keeps the CREATE statement as it was given: any other text is
-    // a table of another shape, not ours to write into.
-    if (has_table) {
-        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0));
-        if (sql == nullptr || std::string_view(sql) != kCreateTable) {
-            return {Opened::damaged, std::string("unexpected table layout: ") + (sql ? sql : "")};
-        }
-    } else if (options.read_only) {
-        return {Opened::unavailable, "read-only and has no preferences table"};
-    }
+    if (auto layout = check_layout(db, find.get(), has_table); layout.status != Opened::ok) return layout;
+    if (!has_table && options.read_only) return {Opened::unavailable, "read-only and has no preferences table"};
 
     if ((rc = run_once(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return failure(db, rc, "setting up");
     if ((rc = run_once(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failure(db, rc, "setting up");
@@ -390,6 +463,19 @@ SqliteBackend::~SqliteBackend() {
     writer_.join();
     conn_.reset();
     report_events();
+    // flush() above was the last try: what it could not write is lost, and
+    // the log names it (the first keys of it, in key order).
+    if (!work_.empty()) {
+        std::vector<std::string_view> keys;
+        for (const auto& write : work_) keys.push_back(write.key);
+        std::sort(keys.begin(), keys.end());
+        std::string named;
+        constexpr std::size_t kNamed = 12;
+        for (std::size_t i = 0; i < keys.size() && i < kNamed; ++i) named += (i ? ", " : "") + std::string(keys[i]);
+        if (keys.size() > kNamed) named += ", ...";
+        log_.line("prefs: closing with " + std::to_string(work_.size()) + " changes that could not be saved to " +
+                  file_.string() + "; they are lost: " + named);
+    }
 }
 
 // Each outcome below logs exactly one line, so a person reading the log
@@ -404,11 +490,13 @@ void SqliteBackend::open_at_start() {
     }
     if (opened.status == Opened::ok) {
         contents_known_ = true;
+        known_ = loaded_;
+        opened_file();
         return;
     }
 
     const auto give_up_until_retry = [this] {
-        failing_ = true;
+        set_failing(true);
         last_attempt_ = std::chrono::steady_clock::now();
     };
     if (opened.status == Opened::locked) {
@@ -422,6 +510,21 @@ void SqliteBackend::open_at_start() {
         memory_only_ = true;
         give_up_until_retry();
         return;
+    }
+    if (opened.status == Opened::unavailable && !options_.read_only && std::filesystem::is_regular_file(file_)) {
+        // A store that can be read but not written (a read-only folder or
+        // file system) is the player's: shown as it is, and never written.
+        Values values;
+        if (read_as_it_is(file_, values).status == Opened::ok) {
+            log_.line("prefs: " + name + " can be read but not written (" + opened.reason +
+                      "); showing it as it is, read-only: nothing of this run is saved");
+            loaded_ = std::move(values);
+            known_ = loaded_;
+            may_reopen_ = false;
+            memory_only_ = true;
+            give_up_until_retry();
+            return;
+        }
     }
     if (opened.status == Opened::unavailable) {
         log_.line("prefs: cannot open " + name + " (" + opened.reason +
@@ -464,6 +567,8 @@ void SqliteBackend::open_at_start() {
                   moved_to.string() + " and started on defaults" + kept +
                   (saved ? "" : " (not saved yet: " + error + "; saving is retried)"));
         loaded_ = std::move(carried);
+        known_ = loaded_;
+        opened_file();
         if (saved) {
             work_.clear();
         } else {
@@ -479,7 +584,38 @@ void SqliteBackend::open_at_start() {
     contents_known_ = true;
     for (const auto& [key, value] : carried) work_.push_back({key, value});
     loaded_ = std::move(carried);
+    known_ = loaded_;
     give_up_until_retry();
+}
+
+void SqliteBackend::set_failing(bool failing) {
+    failing_ = failing;
+    failing_now_ = failing;
+}
+
+namespace {
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_of(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>{info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+void SqliteBackend::opened_file() {
+    if (const auto id = identity_of(file_)) {
+        open_file_ = FileId{id->first, id->second};
+    } else {
+        open_file_.reset();
+    }
+    if (options_.on_new_file) options_.on_new_file();
+}
+
+bool SqliteBackend::still_the_open_file() const {
+    if (!open_file_) return true;  // nothing to compare with
+    const auto id = identity_of(file_);
+    return id && FileId{id->first, id->second} == *open_file_;
 }
 
 std::map<std::string, PrefValue, std::less<>> SqliteBackend::load_all() {
@@ -540,6 +676,8 @@ void SqliteBackend::writer_loop() {
         const bool attempt = !failing_ || asked != retry_served_;
         lock.unlock();
 
+        for (const auto& batch : batches)
+            for (const auto& write : batch) known_.insert_or_assign(write.key, write.value);
         merge_into(work_, batches);
         bool tried = false;
         bool saved = false;
@@ -561,41 +699,76 @@ void SqliteBackend::writer_loop() {
                 events_.push_back("prefs: saving to " + file_.string() + " works again; " +
                                   std::to_string(count) + " kept changes saved");
             }
-            failing_ = !saved;
+            set_failing(!saved);
         }
         retry_served_ = asked;
         done_.notify_all();
     }
 }
 
+// Opens the file at the name again: after a failed open, or after the
+// file that was open went (deleted or replaced).
+bool SqliteBackend::reopen(std::string& error) {
+    if (!may_reopen_) {
+        error = "the store file is unusable";
+        return false;
+    }
+    // A file this run never read may have been filled meanwhile (it
+    // could not be opened at start): writing into it would mix this
+    // run's values with the player's.
+    Values found;
+    OpenResult opened = open_store(file_, options_, conn_, contents_known_ ? nullptr : &found);
+    if (opened.status == Opened::damaged && contents_known_) {
+        // What replaced the store is not a sound one: moved aside as at
+        // the start, and the game's values go into a new file.
+        std::filesystem::path moved_to;
+        std::string move_error;
+        if (move_aside(file_, moved_to, move_error)) {
+            std::lock_guard lock(mutex_);
+            events_.push_back("prefs: the file now at " + file_.string() + " is damaged (" + opened.reason +
+                              "); moved it aside to " + moved_to.string());
+        }
+        opened = open_store(file_, options_, conn_, nullptr);
+    }
+    if (opened.status != Opened::ok) {
+        error = opened.reason;
+        return false;
+    }
+    if (!contents_known_ && !found.empty()) {
+        conn_.reset();
+        may_reopen_ = false;
+        memory_only_ = true;
+        error = "it now holds values this run never read";
+        std::lock_guard lock(mutex_);
+        events_.push_back("prefs: " + file_.string() + " can be opened now but holds values this run never read; "
+                          "leaving it as it is, changes stay in memory");
+        return false;
+    }
+    contents_known_ = true;
+    opened_file();
+    return true;
+}
+
 // Writes the whole of work_ in one transaction, or nothing of it.
 bool SqliteBackend::write_work(std::string& error) {
-    if (!conn_) {
-        if (!may_reopen_) {
-            error = "the store file is unusable";
-            return false;
-        }
-        // A file this run never read may have been filled meanwhile (it
-        // could not be opened at start): writing into it would mix this
-        // run's values with the player's.
-        Values found;
-        OpenResult opened = open_store(file_, options_, conn_, contents_known_ ? nullptr : &found);
-        if (opened.status != Opened::ok) {
-            error = opened.reason;
-            return false;
-        }
-        if (!contents_known_ && !found.empty()) {
-            conn_.reset();
-            may_reopen_ = false;
-            memory_only_ = true;
-            error = "it now holds values this run never read";
-            std::lock_guard lock(mutex_);
-            events_.push_back("prefs: " + file_.string() + " can be opened now but holds values this run never read; "
-                              "leaving it as it is, changes stay in memory");
-            return false;
-        }
-        contents_known_ = true;
+    if (conn_ && !still_the_open_file()) {
+        // The store was deleted or replaced under the game: what the game
+        // holds goes whole into the file at the name, so the next start
+        // finds everything, not only the keys written since.
+        const bool deleted = !present(file_);
+        conn_.reset();  // the last writes go to the old file, which is let go
+        // SQLite leaves the journals of a file that moved: at the name they
+        // would be replayed into the file there now.
+        std::error_code ignored;
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(file_.string() + suffix, ignored);
+        work_.clear();
+        work_.reserve(known_.size());
+        for (const auto& [key, value] : known_) work_.push_back({key, value});
+        std::lock_guard lock(mutex_);
+        events_.push_back("prefs: " + file_.string() + (deleted ? " was deleted" : " was replaced by another file") +
+                          " while the game ran; writing all " + std::to_string(known_.size()) + " values anew");
     }
+    if (!conn_ && !reopen(error)) return false;
     sqlite3* db = conn_->db();
     const auto fail = [&](const char* what) {
         error = std::string(what) + ": " + sqlite3_errmsg(db);

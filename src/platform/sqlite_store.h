@@ -18,13 +18,20 @@
 // file that another program holds locked at start (past Options::lock_wait)
 // leaves the game playing in memory for the whole run, and so does a file
 // that could not be opened at start and holds values by the time a retry
-// reaches it.
+// reaches it. A file that can be read but not written at start (a read-only
+// folder) is read as it is and never written that run.
+//
+// The backend knows its file by identity (device and inode), not by name:
+// a store deleted or replaced under the running game is noticed at the next
+// write, and the whole of what the game holds is written anew at the name.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <memory>
@@ -50,6 +57,12 @@ public:
         // Keys whose readable values are carried over from a damaged file
         // into the new store (the player's lifetime figures and settings).
         std::vector<std::string> carried_keys;
+        // Called whenever the backend has opened a file at its name that it
+        // did not have open before (a new store, one made after a damaged
+        // file was moved aside, or after the store was deleted or replaced),
+        // on whichever thread opened it: how the store's lock follows the
+        // file.
+        std::function<void()> on_new_file;
     };
 
     SqliteBackend(std::filesystem::path file, Log& log);
@@ -67,6 +80,9 @@ public:
     // True once the backend has given up on its file for the run: every
     // change stays in memory. Safe to ask from any thread.
     bool memory_only() const { return memory_only_.load(); }
+    // False while the game's changes are not being kept: the run is in
+    // memory only, or the last attempt to write failed and is retried.
+    bool keeping() const override { return !memory_only_.load() && !failing_now_.load(); }
 
     // The SQLite handle and its statements; opaque outside the .cpp file.
     class Connection;
@@ -75,12 +91,26 @@ private:
     void open_at_start();
     void writer_loop();
     bool write_work(std::string& error);
+    bool reopen(std::string& error);
+    // Notes the identity of the file now at the name, and tells the owner.
+    void opened_file();
+    // Whether the file at the name is still the one that is open.
+    bool still_the_open_file() const;
+    void set_failing(bool failing);
     void report_events();
 
     const std::filesystem::path file_;
     Log& log_;
     const Options options_;
     std::map<std::string, PrefValue, std::less<>> loaded_;
+    // Everything the game holds (owned by the writer thread once it runs),
+    // for writing the store anew when its file went.
+    std::map<std::string, PrefValue, std::less<>> known_;
+    struct FileId {
+        std::uint64_t device = 0, inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    std::optional<FileId> open_file_;
 
     // Owned by the writer thread once it runs.
     std::unique_ptr<Connection> conn_;
@@ -96,6 +126,7 @@ private:
     std::uint64_t retry_asked_ = 0;   // bumped by flush() and poll()
     std::uint64_t retry_served_ = 0;  // last request the writer has acted on
     bool failing_ = false;
+    std::atomic<bool> failing_now_{false};  // failing_, for keeping()
     std::chrono::steady_clock::time_point last_attempt_{};
     std::vector<std::string> events_;  // log lines waiting for the main thread
     bool stop_ = false;

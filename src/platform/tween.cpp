@@ -250,6 +250,19 @@ void Tweener::kill_picture(const Picture& picture) {
     std::erase_if(tweens_, [](const auto& s) { return s->killed; });
 }
 
+void Tweener::each_move(const std::function<void(Node& node, bool world, Vec3* from, Vec3* to)>& visit) {
+    for (auto& s : tweens_) {
+        if (s->killed || s->finished || s->node->destroyed()) continue;
+        Vec3* from = s->started ? &s->from : nullptr;
+        switch (s->kind) {
+            case TweenKind::move_local: visit(*s->node, false, from, &s->to); break;
+            case TweenKind::move_world: visit(*s->node, true, from, &s->to); break;
+            case TweenKind::shake_position: visit(*s->node, false, from, nullptr); break;
+            default: break;
+        }
+    }
+}
+
 std::size_t Tweener::playing() const {
     return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
                                                   [](const auto& s) { return !s->killed && !s->finished; }));

@@ -97,6 +97,12 @@ public:
     // Animations still running or waiting for their delay.
     std::size_t playing() const;
 
+    // Every live animation of a node's position, for re-placing it when the
+    // table is laid out anew: `world` tells a table point from a point of the
+    // node's parent; `from` is null until the animation starts (it takes the
+    // node's value then), and `to` is null for a shake, which ends at `from`.
+    void each_move(const std::function<void(Node& node, bool world, Vec3* from, Vec3* to)>& visit);
+
 private:
     Tween add(std::shared_ptr<TweenState> state);
     std::vector<std::shared_ptr<TweenState>> tweens_;

@@ -30,7 +30,7 @@ const char* control_label(const char* control) {
 void label_control_bar(Node& controls) {
     // Each label is as wide as its share of the bar, so a long word shrinks
     // rather than running into its neighbour's.
-    const float width = layout::canvas_w / 6 - 12;
+    const float width = layout::canvas_w / 6 - 12;  // the arranger gives each its place and width
     for (std::size_t i = 0; i < controls.child_count(); ++i) {
         Node& button = *controls.child(i);
         const char* word = control_label(button.name().c_str());

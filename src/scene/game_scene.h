@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/surface.h"
+
 namespace tallowby {
 
 class Engine;
@@ -14,7 +16,14 @@ inline constexpr const char* kGameScene = "GameScene";
 // The fixed name of card slot n ("card_00" to "card_51").
 std::string card_node_name(int slot);
 
+// Builds the table laid out for the engine's surface.
 void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals);
+
+// The one way the size of a front end's surface reaches the game: the
+// canvas takes the surface's shape and the table is laid out for it at once
+// (cards in the air land where their zones are now), and every table built
+// later is laid out for it too. Nothing of the game changes.
+void set_surface(Engine& engine, const Surface& surface);
 
 // Registers the builder; the deal sets are read on the first build and kept
 // for the rest of the run.

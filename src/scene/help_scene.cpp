@@ -8,6 +8,7 @@
 #include "platform/graphic.h"
 #include "platform/node.h"
 #include "scene/scene_building.h"
+#include "scene/table_arranger.h"
 #include "scene/table_layout.h"
 #include "moves/show_me.h"
 #include "moves/winning_hint.h"
@@ -25,10 +26,12 @@ namespace {
 using namespace building;
 using namespace layout;
 
-// The redo control sits just over the undo control, smaller, so the bar
-// keeps its six places.
-constexpr float kRedoSize = 130;
-constexpr float kRedoAboveUndo = 175;
+constexpr float kChoicesH = 1400;
+constexpr float kCalendarW = 1240;
+constexpr float kDayStep = kButtonH + 8;
+// The pause panel's column of buttons, which "Show me" ends.
+constexpr float kPauseFirst = -420;
+constexpr float kPauseStep = 175;
 
 constexpr Color kGold{1.0f, 0.83f, 0.35f, 1};
 constexpr Color kDim{0.78f, 0.84f, 0.95f, 1};
@@ -46,9 +49,9 @@ TextLabel& words(Node& parent, const std::string& name, Vec3 position, Vec2 size
 // sheet that scales in; both hidden until opened.
 Node& sheet_panel(Node& root, SheetPanel& controller, const std::string& name, Vec2 sheet_size,
                   const std::string& title) {
-    Node& panel = make(root, name, at(canvas_w / 2, canvas_h / 2), {canvas_w, canvas_h});
+    Node& panel = make(root, name, {}, canvas);
     controller.panel = &panel;
-    auto& backdrop = make(panel, "backdrop", {}, {canvas_w, canvas_h}).add_component<Picture>();
+    auto& backdrop = make(panel, "backdrop", {}, canvas).add_component<Picture>();
     backdrop.set_color({0.02f, 0.05f, 0.04f, 0});
     controller.backdrop = &backdrop;
     Node& sheet = make(panel, "sheet", {}, sheet_size);
@@ -70,15 +73,15 @@ struct Option {
 // chosen one.
 void choice_row(Node& sheet, const std::string& name, float y, const std::string& title,
                 const std::vector<Option>& options, Node*& light, std::vector<Node*>& positions) {
-    Node& row = make(sheet, name, {0, y, 0}, {1100, 260});
-    words(row, "title", {0, -95, 0}, {1000, 70}, title, 44, kDim);
+    Node& row = make(sheet, name, {0, y, 0}, {1100, 280});
+    words(row, "title", {0, -110, 0}, {1000, 70}, title, 44, kDim);
     const float step = options.size() == 3 ? 340.0f : 440.0f;
     const float first = -step * static_cast<float>(options.size() - 1) / 2;
-    Node& highlight = make(row, "highlight", {}, {330, 150});
+    Node& highlight = make(row, "highlight", {}, {330, kButtonH + 30});
     picture(highlight, "ui/highlight", false);
     light = &highlight;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        Button& b = button(row, options[i].name, {first + step * static_cast<float>(i), 30, 0}, {300, 120},
+        Button& b = button(row, options[i].name, {first + step * static_cast<float>(i), 30, 0}, {300, kButtonH},
                            options[i].sprite);
         b.on_click = options[i].choose;
         positions.push_back(&b.node());
@@ -86,8 +89,8 @@ void choice_row(Node& sheet, const std::string& name, float y, const std::string
 }
 
 void build_choices(Node& root, ChoicesPanel& choices) {
-    Node& sheet = sheet_panel(root, choices, "choices_panel", {1160, 1240}, "MORE SETTINGS");
-    choice_row(sheet, "easy", -330, "EASY DEALS ONLY",
+    Node& sheet = sheet_panel(root, choices, "choices_panel", {1160, kChoicesH}, "MORE SETTINGS");
+    choice_row(sheet, "easy", -360, "EASY DEALS ONLY",
                {{"on", "ui/option_on", [&choices] { choices.set_easy_only(true); }},
                 {"off", "ui/option_off", [&choices] { choices.set_easy_only(false); }}},
                choices.easy_light, choices.easy_positions);
@@ -95,51 +98,55 @@ void build_choices(Node& root, ChoicesPanel& choices) {
                {{"on", "ui/option_on", [&choices] { choices.set_four_colour(true); }},
                 {"off", "ui/option_off", [&choices] { choices.set_four_colour(false); }}},
                choices.colours_light, choices.colours_positions);
-    choice_row(sheet, "speed", 250, "ANIMATION SPEED",
+    choice_row(sheet, "speed", 280, "ANIMATION SPEED",
                {{"normal", "ui/option_normal",
                  [&choices] { choices.set_animation_speed(keys::animation_speed_normal); }},
                 {"fast", "ui/option_fast", [&choices] { choices.set_animation_speed(keys::animation_speed_fast); }},
                 {"off", "ui/option_still", [&choices] { choices.set_animation_speed(keys::animation_speed_off); }}},
                choices.speed_light, choices.speed_positions);
-    button(sheet, "close", {0, 500, 0}, {420, 130}, "ui/close").on_click = [&choices] { choices.close(); };
+    button(sheet, "close", {0, 560, 0}, {420, kButtonH}, "ui/close").on_click = [&choices] { choices.close(); };
     // Its button, at the left of the settings panel's title.
     if (Node* settings = root.find("settings_panel"))
-        button(*settings, "more", {-480, -650, 0}, {130, 130}, "ui/more").on_click = [&choices] { choices.open(); };
+        button(*settings, "more", {-450, -650, 0}, {kButtonH, kButtonH}, "ui/more").on_click = [&choices] {
+            choices.open();
+        };
 }
 
 void build_confirm(Node& root, ConfirmPanel& confirm) {
     Node& sheet = sheet_panel(root, confirm, "confirm_panel", {1000, 640}, "ARE YOU SURE?");
     confirm.question = &words(sheet, "question", {0, -60, 0}, {900, 80}, "", 46, {1, 1, 1, 1});
-    button(sheet, "yes", {-230, 170, 0}, {400, 130}, "ui/yes").on_click = [&confirm] { confirm.confirm(); };
-    button(sheet, "no", {230, 170, 0}, {400, 130}, "ui/no").on_click = [&confirm] { confirm.cancel(); };
+    button(sheet, "yes", {-230, 160, 0}, {400, kButtonH}, "ui/yes").on_click = [&confirm] { confirm.confirm(); };
+    button(sheet, "no", {230, 160, 0}, {400, kButtonH}, "ui/no").on_click = [&confirm] { confirm.cancel(); };
 }
 
 void build_calendar(Node& root, CalendarPanel& calendar) {
-    Node& sheet = sheet_panel(root, calendar, "calendar_panel", {1200, 1500}, "DAILY CHALLENGE");
-    calendar.month_label = &words(sheet, "month", {0, -545, 0}, {1000, 70}, "", 48, kDim);
+    Node& sheet = sheet_panel(root, calendar, "calendar_panel", {kCalendarW, 1720}, "DAILY CHALLENGE");
+    sheet.find("title")->set_local_position({0, -780, 0});
+    calendar.month_label = &words(sheet, "month", {0, -680, 0}, {1000, 70}, "", 48, kDim);
     const char* kWeekdays[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-    constexpr float kStepX = 160, kStepY = 150, kLeft = -480, kTop = -310;
-    Node& header = make(sheet, "weekdays", {0, -430, 0}, {1150, 60});
+    // A day is a touch target across and down; seven of them span the sheet.
+    constexpr float kLeft = -3 * kDayStep, kTop = -2.5f * kDayStep;
+    Node& header = make(sheet, "weekdays", {0, -580, 0}, {kCalendarW - 40, 60});
     for (int w = 0; w < 7; ++w)
-        words(header, kWeekdays[w], {kLeft + kStepX * static_cast<float>(w), 0, 0}, {140, 50}, kWeekdays[w], 34, kDim);
-    Node& grid = make(sheet, "days", {}, {1150, 900});
+        words(header, kWeekdays[w], {kLeft + kDayStep * static_cast<float>(w), 0, 0}, {140, 50}, kWeekdays[w], 34, kDim);
+    Node& grid = make(sheet, "days", {0, -40, 0}, {kCalendarW - 40, 6 * kDayStep});
     for (int c = 0; c < CalendarPanel::kCells; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        const Vec3 at_cell{kLeft + kStepX * static_cast<float>(c % 7), kTop + kStepY * static_cast<float>(c / 7), 0};
-        Button& cell = button(grid, "day_" + std::to_string(c), at_cell, {146, 132}, "ui/day");
+        const Vec3 at_cell{kLeft + kDayStep * static_cast<float>(c % 7), kTop + kDayStep * static_cast<float>(c / 7), 0};
+        Button& cell = button(grid, "day_" + std::to_string(c), at_cell, {kButtonH, kButtonH}, "ui/day");
         cell.on_click = [&calendar, c] { calendar.play_cell(c); };
-        Node& mark = make(cell.node(), "won", {}, {150, 136});
+        Node& mark = make(cell.node(), "won", {}, {kButtonH + 4, kButtonH + 4});
         picture(mark, "ui/highlight", false);
         mark.set_shown(false);
         calendar.won_marks[i] = &mark;
         calendar.numbers[i] = &words(cell.node(), "number", {}, {140, 70}, "", 48, {1, 1, 1, 1});
         calendar.cells[i] = &cell;
     }
-    calendar.streak_label = &words(sheet, "streak", {0, 570, 0}, {1100, 60}, "", 42, kGold);
-    button(sheet, "close", {0, 670, 0}, {420, 110}, "ui/close").on_click = [&calendar] { calendar.close(); };
+    calendar.streak_label = &words(sheet, "streak", {0, 560, 0}, {1100, 60}, "", 42, kGold);
+    button(sheet, "close", {0, 720, 0}, {420, kButtonH}, "ui/close").on_click = [&calendar] { calendar.close(); };
     // Its button, at the left of the pause panel's title.
     if (Node* pause = root.find("pause_panel"))
-        button(*pause, "calendar", {-350, -500, 0}, {130, 130}, "ui/calendar").on_click = [&calendar] {
+        button(*pause, "calendar", {-340, -590, 0}, {kButtonH, kButtonH}, "ui/calendar").on_click = [&calendar] {
             calendar.open();
         };
 }
@@ -148,8 +155,9 @@ void build_calendar(Node& root, CalendarPanel& calendar) {
 // anywhere stops it by.
 void build_show_me(Node& root, ShowMe& show_me) {
     if (Node* pause = root.find("pause_panel"))
-        button(*pause, "show_me", {0, 530, 0}, {640, 110}, "ui/show_me").on_click = [&show_me] { show_me.play_out(); };
-    Node& catcher = make(root, "show_me_catcher", {}, {canvas_w, canvas_h});
+        button(*pause, "show_me", {0, kPauseFirst + 5 * kPauseStep, 0}, {640, kButtonH}, "ui/show_me").on_click =
+            [&show_me] { show_me.play_out(); };
+    Node& catcher = make(root, "show_me_catcher", {}, canvas);
     auto& p = catcher.add_component<Picture>();
     p.set_color({0, 0, 0, 0});
     catcher.add_component<Button>().on_click = [&show_me] { show_me.stop(); };
@@ -162,7 +170,7 @@ void build_show_me(Node& root, ShowMe& show_me) {
 void build_win_notes(Node& root, WinPanel& win) {
     if (Node* sheet = root.find("win_panel/sheet")) {
         win.daily_note = &words(*sheet, "daily_note", {0, -440, 0}, {900, 60}, "", 40, kGold);
-        win.best_note = &words(*sheet, "best_note", {0, 392, 0}, {900, 60}, "", 40, kGold);
+        win.best_note = &words(*sheet, "best_note", {0, 385, 0}, {900, 60}, "", 40, kGold);
     }
     for (const char* control : {"controls/hint", "controls/magic", "controls/shuffle", "controls/undo", "redo"})
         if (Node* n = root.find(control))
@@ -172,12 +180,9 @@ void build_win_notes(Node& root, WinPanel& win) {
 }  // namespace
 
 void build_help_controls(Node& root, GameManager& gm) {
-    // A node of its own beside the bar, which holds the six labelled controls.
-    Node* undo = root.find("controls/undo");
-    if (!undo) return;
-    const Vec3 at_undo = undo->world_position() - root.world_position();
-    Button& redo = button(root, "redo", {at_undo.x, at_undo.y - kRedoAboveUndo, 0}, {kRedoSize, kRedoSize},
-                          "ui/redo");
+    // A node of its own beside the bar, which holds the six labelled
+    // controls; the arranger gives it its place.
+    Button& redo = button(root, "redo", {}, {kButtonH, kButtonH}, "ui/redo");
     redo.on_click = [&gm] { gm.redo(); };
     redo.set_interactable(false);
     redo.node().set_shown(false);
@@ -188,13 +193,11 @@ void build_help_controls(Node& root, GameManager& gm) {
     auto& hint = (game ? *game : root).add_component<WinningHint>();
     if (Node* control = root.find("controls/hint"))
         if (auto* b = control->get_component<Button>()) b->on_click = [&hint] { hint.hint(); };
-    if (Node* stock = root.find("stock")) {
-        Node& light = make(root, "stock_light", stock->world_position() - root.world_position(), stock->size());
-        auto& p = picture(light, "zone/light", false);
-        p.set_opacity(0);
-        hint.stock_light = &p;
-    }
-    hint.words = &words(root, "hint_words", at(canvas_w / 2, controls_y - 340), {canvas_w - 80, 70}, "", 42, kGold);
+    Node& light = make(root, "stock_light", {}, {card_w, card_h});
+    auto& p = picture(light, "zone/light", false);
+    p.set_opacity(0);
+    hint.stock_light = &p;
+    hint.words = &words(root, "hint_words", {}, {canvas_w - 80, 70}, "", 42, kGold);
     hint.words->node().set_shown(false);
 }
 
@@ -204,14 +207,36 @@ void build_help_panels(Node& root) {
     build_choices(root, controllers.add_component<ChoicesPanel>());
     if (Node* stats_sheet = root.find("stats_panel/sheet")) {
         if (auto* stats = controllers.get_component<StatisticsPanel>())
-            button(*stats_sheet, "reset", {0, 610, 0}, {360, 100}, "ui/reset").on_click = [stats] {
+            button(*stats_sheet, "reset", {230, 740, 0}, {420, kButtonH}, "ui/reset").on_click = [stats] {
                 stats->reset_stats();
             };
+        // The close control makes room beside it.
+        if (Node* close = stats_sheet->find("close")) close->set_local_position({-230, 740, 0});
     }
     build_calendar(root, controllers.add_component<CalendarPanel>());
     build_show_me(root, controllers.add_component<ShowMe>());
     build_confirm(root, controllers.add_component<ConfirmPanel>());
     if (auto* win = controllers.get_component<WinPanel>()) build_win_notes(root, *win);
+}
+
+void note_help_panels(TableArranger& arranger) {
+    Node& root = *arranger.node().parent();
+    using Form = TableArranger::Form;
+    if (Node* sheet = root.find("choices_panel/sheet")) {
+        // Two choices a row.
+        Form wide{{2000, 900},
+                  {{"title", {0, -370}}, {"easy", {-500, -130}}, {"colours", {500, -130}}, {"speed", {-500, 210}},
+                   {"close", {500, 250}}}};
+        arranger.add_panel(*sheet, kButtonH, 44, wide);
+    }
+    if (Node* sheet = root.find("calendar_panel/sheet")) {
+        // The month's days on the left, their words and the way out on the right.
+        Form wide{{1900, 1200},
+                  {{"weekdays", {-330, -470}}, {"days", {-330, 70}}, {"title", {580, -300}}, {"month", {580, -150}},
+                   {"streak", {580, 150}}, {"close", {580, 350}}}};
+        arranger.add_panel(*sheet, kButtonH, 34, wide);
+    }
+    if (Node* sheet = root.find("confirm_panel/sheet")) arranger.add_panel(*sheet, kButtonH, 46);
 }
 
 }  // namespace tallowby

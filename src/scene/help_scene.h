@@ -7,6 +7,7 @@ namespace tallowby {
 
 class GameManager;
 class Node;
+class TableArranger;
 
 // The redo control, over the undo control; hidden until an undo leaves
 // something to redo.
@@ -15,5 +16,8 @@ void build_help_controls(Node& root, GameManager& gm);
 // panel), then the confirmation that lies over everything. Also puts the
 // reset control on the statistics panel, which must be built already.
 void build_help_panels(Node& root);
+// Notes the panels build_help_panels made with the arranger, with their
+// landscape forms.
+void note_help_panels(TableArranger& arranger);
 
 }  // namespace tallowby

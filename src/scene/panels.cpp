@@ -1,7 +1,5 @@
 #include "scene/panels.h"
 
-#include "scene/scene_building.h"
-
 #include <array>
 #include <string>
 
@@ -48,27 +46,24 @@ Node& controllers(Node& root) {
 constexpr Color kGold{1.0f, 0.83f, 0.35f, 1};
 constexpr Color kDim{0.78f, 0.84f, 0.95f, 1};
 
-// The bottom of the table the win panel's backdrop covers: the control bar
-// below it stays in reach, so the menus can still be opened.
-constexpr float kWinBackdropBottom = controls_y - 110;
-
 }  // namespace
 
 void build_daily_date(Node& root) {
     auto& label_component = controllers(root).add_component<DailyDateLabel>();
-    TextLabel& t = text(root, "daily_date", at(canvas_w / 2, hud_y + 62), {900, 44}, "", 34, kGold);
+    TextLabel& t = text(root, "daily_date", {}, {900, 44}, "", 34, kGold);
     t.node().set_shown(false);
     label_component.label = &t;
 }
 
 void build_win_panel(Node& root) {
     auto& win = controllers(root).add_component<WinPanel>();
-    Node& panel = make(root, "win_panel", at(canvas_w / 2, canvas_h / 2), {canvas_w, canvas_h});
+    // The backdrop leaves the controls in reach, so the menus can still be
+    // opened; the arranger gives it its place.
+    Node& panel = make(root, "win_panel", {}, canvas);
     win.panel = &panel;
-    win.backdrop = &backdrop(panel, at(canvas_w / 2, kWinBackdropBottom / 2), {canvas_w, kWinBackdropBottom},
-                             {0, 0, 0, 0});
+    win.backdrop = &backdrop(panel, {}, canvas, {0, 0, 0, 0});
 
-    Node& sheet = make(panel, "sheet", at(canvas_w / 2, 1100), {1000, 1300});
+    Node& sheet = make(panel, "sheet", {}, {1000, 1300});
     sheet.add_component<Picture>().set_sprite("ui/sheet");
     text(sheet, "title", {0, -520, 0}, {900, 120}, "YOU WON!", 90, kGold);
     struct Row {
@@ -92,7 +87,7 @@ void build_win_panel(Node& root) {
         // The score's three lines belong together; a gap sets the records apart.
         y += r.name == std::string("total") ? 140.0f : 100.0f;
     }
-    button(sheet, "win_new_game", {0, 500, 0}, {640, 140}, "ui/new_game").on_click = [] {
+    button(sheet, "win_new_game", {0, 500, 0}, {640, kButtonH}, "ui/new_game").on_click = [] {
         if (PopUps::instance) PopUps::instance->new_game();
     };
     sheet.set_scale({0, 0, 0});
@@ -102,9 +97,9 @@ void build_win_panel(Node& root) {
 
 void build_statistics_panel(Node& root) {
     auto& stats = controllers(root).add_component<StatisticsPanel>();
-    Node& panel = make(root, "stats_panel", at(canvas_w / 2, canvas_h / 2), {canvas_w, canvas_h});
+    Node& panel = make(root, "stats_panel", {}, canvas);
     stats.panel = &panel;
-    stats.backdrop = &backdrop(panel, {}, {canvas_w, canvas_h}, {0.02f, 0.05f, 0.04f, 0});
+    stats.backdrop = &backdrop(panel, {}, canvas, {0.02f, 0.05f, 0.04f, 0});
 
     Node& sheet = make(panel, "sheet", {}, {1240, 1900});
     sheet.add_component<Picture>().set_sprite("ui/sheet");
@@ -124,15 +119,15 @@ void build_statistics_panel(Node& root) {
         stats.values.push_back(values);
         y += 135;
     }
-    button(sheet, "close", {0, 740, 0}, {420, 130}, "ui/close").on_click = [&stats] { stats.close_stats(); };
+    button(sheet, "close", {0, 740, 0}, {420, kButtonH}, "ui/close").on_click = [&stats] { stats.close_stats(); };
     sheet.set_scale({0, 0, 0});
     panel.set_shown(false);
     stats.sheet = &sheet;
 
     // Its button, at the right of each menu's title.
     const auto open = [&stats] { stats.open_stats(); };
-    if (Node* settings = root.find("settings_panel")) button(*settings, "stats", {480, -650, 0}, {130, 130}, "ui/stats").on_click = open;
-    if (Node* pause = root.find("pause_panel")) button(*pause, "stats", {350, -500, 0}, {130, 130}, "ui/stats").on_click = open;
+    if (Node* settings = root.find("settings_panel")) button(*settings, "stats", {450, -650, 0}, {kButtonH, kButtonH}, "ui/stats").on_click = open;
+    if (Node* pause = root.find("pause_panel")) button(*pause, "stats", {340, -590, 0}, {kButtonH, kButtonH}, "ui/stats").on_click = open;
 }
 
 }  // namespace tallowby

@@ -11,8 +11,9 @@
 
 namespace tallowby::building {
 
-// A point of the canvas (origin top left) in the root's frame (its centre).
-inline Vec3 at(float x, float y) { return {x - layout::canvas_w / 2, y - layout::canvas_h / 2, 0}; }
+// The height of a panel's buttons: 44 CSS pixels on the narrowest phone
+// held upright (360 CSS pixels across the 1320-unit table).
+inline constexpr float kButtonH = 162;
 
 inline Node& make(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
     Node& n = parent.add_child(name);

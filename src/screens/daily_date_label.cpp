@@ -5,6 +5,7 @@
 #include "base/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "table/card_creator.h"
 
 namespace tallowby {
 
@@ -24,7 +25,11 @@ void DailyDateLabel::update(float) {
     // chosen the deal, and with it the date (or none).
     if (placed_ || !label) return;
     placed_ = true;
-    const std::string text = text_for(engine().prefs().get_text(keys::daily_date, ""));
+    // A stored game that could not be dealt again says so here instead.
+    const CardCreator* deck = CardCreator::instance;
+    const std::string text = deck && !deck->lost_deal_note.empty()
+                                 ? deck->lost_deal_note
+                                 : text_for(engine().prefs().get_text(keys::daily_date, ""));
     label->set_text(text);
     label->node().set_shown(!text.empty());
 }

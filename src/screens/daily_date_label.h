@@ -10,7 +10,9 @@ namespace tallowby {
 
 class DailyDateLabel : public Component {
 public:
-    TextLabel* label = nullptr;  // scene data: hidden unless a daily game is played
+    // scene data: hidden unless a daily game is played, or a stored game's
+    // deal could not be dealt again (the deck owner's lost_deal_note)
+    TextLabel* label = nullptr;
 
     // The label's text for a stored date "YYYY-MM-DD", or empty when the
     // text names no date.

@@ -72,6 +72,7 @@ void PopUps::panel_off() {
 
 void PopUps::open_settings() {
     if (settings_tweener.is_playing()) return;
+    settings_open_ = true;
     set_settings();
     panel_on();
     settings_panel->set_shown(true);
@@ -81,6 +82,7 @@ void PopUps::open_settings() {
 
 void PopUps::close_settings() {
     if (settings_tweener.is_playing()) return;
+    settings_open_ = false;
     panel_off();
     settings_tweener = engine().tweens().scale_uniform(*settings_panel, 0, 0.2).set_ease(Ease::in_back);
     settings_tweener.on_complete([this] { settings_panel->set_shown(false); });
@@ -88,6 +90,7 @@ void PopUps::close_settings() {
 
 void PopUps::open_pause() {
     if (pause_tweener.is_playing()) return;
+    pause_open_ = true;
     old_position = pause_panel->world_position();
     panel_on();
     pause_panel->set_shown(true);
@@ -97,6 +100,7 @@ void PopUps::open_pause() {
 
 void PopUps::close_pause() {
     if (pause_tweener.is_playing()) return;
+    pause_open_ = false;
     panel_off();
     pause_tweener = engine().tweens().move_world(*pause_panel, old_position, 0.3).set_ease(Ease::in_back);
     pause_tweener.on_complete([this] { pause_panel->set_shown(false); });

@@ -61,7 +61,13 @@ public:
     void magic_video();
     void shuffle_video();
 
+    // The settings or the pause panel is open over the table (from the press
+    // that opens it to the press that closes it).
+    bool covers_table() const { return settings_open_ || pause_open_; }
+
 private:
+    bool settings_open_ = false;
+    bool pause_open_ = false;
     Sequence scene_load();
     void offer_rate();
 };

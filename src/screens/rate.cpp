@@ -27,11 +27,13 @@ std::string Rate::store_page() {
 }
 
 void Rate::open_rate() {
+    open_ = true;
     rate_panel->set_shown(true);
     engine().tweens().scale_uniform(*rate_panel, 1, 0.4).set_ease(Ease::out_back);
 }
 
 void Rate::close_rate() {
+    open_ = false;
     engine().tweens().scale_uniform(*rate_panel, 0, 0.4).set_ease(Ease::in_back).on_complete([this] {
         rate_panel->set_shown(false);
     });

@@ -15,6 +15,8 @@ public:
 
     void open_rate();
     void close_rate();
+    // The prompt is on the table: from its opening to the answer that closes it.
+    bool is_open() const { return open_; }
     void rate_yes();
     void rate_later();
     void rate_never();
@@ -22,6 +24,9 @@ public:
     // The store page of this app: https://HOST/store/apps/details?id=PACKAGE,
     // both settings of the build.
     static std::string store_page();
+
+private:
+    bool open_ = false;
 };
 
 }  // namespace tallowby

@@ -122,8 +122,15 @@ private:
     // move gains by itself ends the move; one whose move only makes room
     // again (a run split off a card, a column emptied, a collector card, a
     // talon card in draw one) continues it at the room it made.
+    // A chain that reaches the most parts a move holds is emitted as it
+    // stands: every part of it is legal, and what it made room for can still
+    // come by a later move. Dropping it instead lost wins whose chains are
+    // long (draw one, where every talon card is a link).
     void land(int t, int top, int score) {
-        if (d_.move.count + 2 > Move::kMaxParts) return;
+        if (d_.move.count + 2 > Move::kMaxParts) {
+            emit(score);
+            return;
+        }
         int cards[4];
         const int n = candidates(top, cards);
         for (int i = 0; i < n; ++i) {
@@ -157,11 +164,15 @@ private:
                 else land(t, y, score - 5);
                 pop(undo);
             }
-            if (top >= 0 && card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(d_.home_used >> card_suit(y) & 1) &&
+            // A collector card, a King too when the room is an empty column.
+            // Like one brought down on its own (collectors()), it may have to
+            // wait for what is to lie on it or on a card under it.
+            if (card_rank(y) >= 2 && p_.home[card_suit(y)] == card_rank(y) && !(d_.home_used >> card_suit(y) & 1) &&
                 !safe_home(p_, y)) {
                 const Undo undo = push(part(MoveKind::home_column, card_suit(y), 0, t));
                 d_.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
+                if (could_hold_down_to(play_, y)) emit(score - 20);
                 land(t, y, score - 20);
                 pop(undo);
             }
@@ -240,7 +251,7 @@ private:
                 d_.talon_used = std::uint64_t{1} << y;
                 d_.grown = static_cast<std::uint8_t>(1u << b);
                 // In draw one a talon card can come at any time: it is laid
-                // only when something follows it.
+                // as the first link of a chain that ends in a gain.
                 if (draw_ == 1 && prune_) land(b, y, 500);
                 else emit((top < 0 ? 450 : 500) - presses(y));
                 pop(undo);

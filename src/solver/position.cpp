@@ -87,21 +87,24 @@ bool could_hold_down_to(std::uint64_t play, int card) {
 }
 
 // A top card that could come straight back after going home: it lies on a
-// face-up card (which it fits, as runs are proper), or it is a King alone in
-// its column. Either way the position with it home and the one with it on
-// the column reach each other in one move, and only the one with the card
-// home is searched. That needs the card to come back whenever it is wanted:
-// when the card that is to lie on it is ready, the generator brings it down
-// paired with that card, so cards in play that could lie on it do not
-// matter. A card under it in the collector can come down only after it, one
-// at a time, so when something in play could lie on one of those the card
-// stays where it is (it can then come down on its own, and wait).
+// face-up card (which it fits, as runs are proper). The position with it
+// home and the one with it on the column reach each other in one move, and
+// only the one with the card home is searched. That needs the card to come back whenever it is wanted,
+// and it is wanted only for a card to lie on it or on a card under it in the
+// collector. So it goes only when no card in play could lie on either:
+// until one comes into play nothing can want it, and once one has, the card
+// comes down on its own and stays (this test no longer sends it back).
+// Letting it go while a card in play could lie on it was wrong: brought down
+// alone it went straight home again, so it stayed down only within a paired
+// move, and not every use of it is one the pairing offers. A King alone in
+// its column is not sent up either: the searches disagreed with the plain
+// one on a table where it was.
 bool returnable_home(const Position& p, const Column& col, std::uint64_t play) {
     const int top = col.top();
     if (p.home[card_suit(top)] != card_rank(top) - 1) return false;
-    if (!(col.size - 1 > col.down || (col.size == 1 && col.down == 0))) return false;
-    // Twos and Aces have nothing under them that anything could lie on.
-    return card_rank(top) <= 2 || !could_hold_down_to(play, top - 1);
+    if (col.size - 1 <= col.down) return false;
+    // Aces go home for good, so nothing needs to lie on a two.
+    return card_rank(top) <= 2 || !could_hold_down_to(play, top);
 }
 
 Position initial_position(const Deal& deal) {

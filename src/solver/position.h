@@ -52,7 +52,7 @@ struct Part {
 // A move, or several that only make sense together: a run moved off a card
 // so that the card goes home or takes another card, a card brought down from
 // a collector to hold another, a column emptied for a King, talon cards laid
-// as a bridge for a run that turns a card up.
+// in draw one for what is to lie on them.
 struct Move {
     static constexpr int kMaxParts = 10;
     std::array<Part, kMaxParts> parts{};

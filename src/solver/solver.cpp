@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "solver/stage.h"
+#include "solver/table.h"
 #include "solver/start.h"
 
 namespace tallowby::solver {
@@ -45,17 +46,15 @@ Result solve(const Layout& layout, const Options& options) {
     const auto started = Clock::now();
     const Budget& budget = options.budget;
     const bool relax = options.prune && options.draw_count == 3;
-    Options main_options = options;
-    if (relax) main_options.budget.max_bytes = budget.max_bytes / 4 * 3;
-    Stage main(start, main_options, options.prune, kFirstLook);
+    Stage main(start, options, options.prune, kFirstLook);
     std::optional<Stage> relaxed;
     bool relaxed_tried = false;
 
     Result result;
     Result relaxed_effort;  // kept when the draw-one search ends first
-    // The draw-one search's peak, and the draw-three search's peak while
-    // the other was still held: what both held together at most.
-    std::size_t relaxed_peak = 0, main_peak_beside = 0;
+    // What both searches held together at most: each turn's own peak and
+    // what the other held meanwhile.
+    std::size_t peak = 0;
     auto take_effort = [](Stage& stage, Result& into) {
         into.states = stage.shared().states;
         into.refused_moves = stage.shared().refused_moves;
@@ -63,25 +62,38 @@ Result solve(const Layout& layout, const Options& options) {
     };
     auto spent = [&] { return main.shared().states + (relaxed ? relaxed->shared().states : relaxed_effort.states); };
     auto left = [&] { return budget.max_states - std::min(budget.max_states, spent()); };
+    // A turn of one search, within what the other leaves of the memory.
+    auto take_turn = [&](Stage& stage, const Stage* other) {
+        const std::size_t beside = other ? other->shared().footprint() : 0;
+        stage.shared().max_bytes = budget.max_bytes - std::min(budget.max_bytes, beside);
+        stage.shared().peak_bytes = stage.shared().footprint();
+        const Outcome outcome = stage.turn(left());
+        peak = std::max(peak, stage.peak_bytes() + beside);
+        return outcome;
+    };
     auto finish = [&](Verdict verdict, const char* limit) {
         result.verdict = verdict;
         if (limit) result.limit = limit;
         take_effort(main, result);
-        if (relaxed) {
-            take_effort(*relaxed, relaxed_effort);
-            main_peak_beside = main.peak_bytes();
-        }
+        if (relaxed) take_effort(*relaxed, relaxed_effort);
         result.states += relaxed_effort.states;
         result.refused_moves += relaxed_effort.refused_moves;
         for (std::size_t i = 0; i < result.new_by_kind.size(); ++i) result.new_by_kind[i] += relaxed_effort.new_by_kind[i];
-        result.peak_bytes = std::max(main.peak_bytes(), main_peak_beside + relaxed_peak);
+        result.peak_bytes = peak;
         result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     };
 
     for (;;) {
-        switch (main.turn(left())) {
-            case Outcome::won: result.solution = main.solution(); return finish(Verdict::winnable, nullptr);
+        switch (take_turn(main, relaxed ? &*relaxed : nullptr)) {
+            case Outcome::won:
+                result.solution = main.solution();
+                // Draw one can play every draw-three line a press at a time,
+                // so a draw-three win that it cannot play, or a draw-one
+                // check that had called the deal lost, is a fault.
+                if (options.draw_count == 3 && !replay(layout, 1, as_draw_one(layout, result.solution)).won)
+                    return finish(Verdict::undecided, "fault: draw one cannot play the draw-three win");
+                return finish(Verdict::winnable, nullptr);
             case Outcome::exhausted: return finish(Verdict::unwinnable, nullptr);
             case Outcome::full: return finish(Verdict::undecided, "memory");
             case Outcome::lost_line: return finish(Verdict::undecided, "fault: a winning line was lost");
@@ -90,22 +102,18 @@ Result solve(const Layout& layout, const Options& options) {
         if (relax && !relaxed_tried) {
             Options one = options;
             one.draw_count = 1;
-            one.budget.max_bytes = budget.max_bytes / 4;
             relaxed.emplace(start, one, true, kFirstLook);
             relaxed_tried = true;
         }
         if (relaxed) {
-            const Outcome outcome = relaxed->turn(left());
-            relaxed_peak = std::max(relaxed_peak, relaxed->peak_bytes());
+            const Outcome outcome = take_turn(*relaxed, &main);
             if (outcome == Outcome::exhausted) {
                 result.by_relaxation = true;
                 return finish(Verdict::unwinnable, nullptr);
             }
             if (outcome != Outcome::paused) {
                 take_effort(*relaxed, relaxed_effort);
-                main_peak_beside = main.peak_bytes();
                 relaxed.reset();
-                main.shared().max_bytes = budget.max_bytes;
             }
         }
         if (spent() >= budget.max_states) return finish(Verdict::undecided, "states");

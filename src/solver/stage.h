@@ -27,6 +27,7 @@ public:
 
     const std::string& solution() const { return solution_; }
     Shared& shared() { return shared_; }
+    const Shared& shared() const { return shared_; }
     std::size_t peak_bytes() const;
 
 private:

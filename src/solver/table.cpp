@@ -179,6 +179,36 @@ ReplayResult replay(const Layout& layout, int draw_count, std::string_view solut
     return replay(table, solution);
 }
 
+std::string as_draw_one(const Layout& layout, std::string_view draw_three_line) {
+    Table three(layout, 3), one(layout, 1);
+    std::string out;
+    auto add = [&](std::string_view token) {
+        if (!out.empty()) out += ' ';
+        out += token;
+    };
+    std::size_t pos = 0;
+    while (pos < draw_three_line.size()) {
+        std::size_t end = draw_three_line.find(' ', pos);
+        if (end == std::string_view::npos) end = draw_three_line.size();
+        const std::string_view token = draw_three_line.substr(pos, end - pos);
+        pos = end + 1;
+        if (token.empty()) continue;
+        if (three.apply(token)) break;
+        if (token != "s") {
+            one.apply(token);
+            add(token);
+            continue;
+        }
+        // The talon is one sequence in both: press until the boundary is
+        // where draw three left it (at most once round).
+        for (std::size_t n = 0; one.waste().size() != three.waste().size() && n <= kCards; ++n) {
+            one.press();
+            add("s");
+        }
+    }
+    return out;
+}
+
 ReplayResult replay(Table& table, std::string_view solution) {
     ReplayResult result;
     std::size_t pos = 0;

@@ -80,4 +80,11 @@ ReplayResult replay(const Deal& deal, int draw_count, std::string_view solution)
 ReplayResult replay(const Layout& layout, int draw_count, std::string_view solution);
 ReplayResult replay(Table& table, std::string_view solution);
 
+// A draw-three line played in draw one: each press becomes the presses that
+// bring the same card to the top of the waste (or, after a turn-over, the
+// presses that empty it). The waste and stock then hold the same cards as in
+// draw three after every token. Stops at the first token the draw-three
+// table refuses.
+std::string as_draw_one(const Layout& layout, std::string_view draw_three_line);
+
 }  // namespace tallowby::solver

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace tallowby {
 
 class GameConstructSet;
+class RetiredDealSets;
 
 class CardCreator : public Component, public SharedInstance<CardCreator> {
 public:
@@ -38,6 +40,13 @@ public:
     std::shared_ptr<GameConstructSet> GCSet2_EASY;  // scene data
     std::shared_ptr<GameConstructSet> GCSet2_HARD;  // scene data
     std::vector<std::shared_ptr<GameConstructSet>> gameConstructSets;  // nothing reads it; kept as part of the component's state
+    // scene data: the deal sets of earlier versions, by version, for games
+    // saved or offered for try again before the sets changed
+    std::map<std::int32_t, std::shared_ptr<const RetiredDealSets>> retired_sets;
+    // Set at scene start when the stored game's deal could not be dealt
+    // (its deal set is not in this build) and a new deal took its place;
+    // the table says so.
+    std::string lost_deal_note;
     std::vector<Node*> vertical_layouts;          // scene data: the play zones' nodes
     Vec2 deck_card_size{174, 240};
     // Counts the hints that lit a zone; a light's fade-out belongs to the
@@ -45,6 +54,8 @@ public:
     std::int32_t hint_light_turn = 0;
     bool hint_proposed = false;  // whether the last hint() shook a card
     bool dealing = false;  // while the deal lays the cards out (taps then are not kept)
+
+    static constexpr const char* kLostDealNote = "YOUR SAVED GAME'S DEAL IS GONE: NEW DEAL";
 
     static std::vector<std::int32_t> ordered_deck();
 

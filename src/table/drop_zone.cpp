@@ -81,8 +81,11 @@ void DropZone::set_new_values(Draggable& d, std::int32_t color, std::int32_t num
             if (Card* uncovered = front_card(*source))
                 inner = std::make_unique<UndoProporties>(uncovered, false, uncovered->isEnable, uncovered->isOnTable,
                                                          uncovered->node().parent(), nullptr);
-            gm.push_undo(std::make_unique<UndoProporties>(
-                &card, false, card.isEnable, card.isOnTable, source, std::move(inner)));
+            auto record = std::make_unique<UndoProporties>(&card, false, card.isEnable, card.isOnTable, source,
+                                                           std::move(inner));
+            // The lifted card carries its run as its children.
+            record->carried = pile_cards(card.node());
+            gm.push_undo(std::move(record));
             enable_disabled_card(*source);
         } else {
             gm.push_undo(

@@ -45,6 +45,12 @@ void GameManager::start() {
     remove_lights(0);
 }
 
+void GameManager::update(float) {
+    follow_cover();
+    withdraw_auto_complete();
+    make_kept_tap();
+}
+
 void GameManager::show_stock_back() {
     if (!draw_button || !CardCreator::instance) return;
     const auto& backs = CardCreator::instance->back_sprite;

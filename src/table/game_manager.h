@@ -7,6 +7,7 @@
 // flow/, the placement search in moves/, the snapshots in persistence/.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,13 +80,18 @@ public:
     // Set once "Show me" has made a move: a win is then booked as finished
     // by the game, not won by the player.
     bool played_by_game = false;
+    // Set while a panel or an advert covers the table: when the clock
+    // stopped. The time under the cover is not play (flow/clock.cpp).
+    std::optional<DateTime> clock_stopped_at;
     // Stored keys whose out-of-range value this game has logged already.
     stored::ReportedKeys reported_values;
 
     ~GameManager() override;
     void awake() override;  // creation
     void start() override;  // scene start
-    void update(float dt) override;  // makes the kept tap once the table is free
+    void update(float dt) override;
+    // Makes the kept tap once the table is free (moves/kept_tap.cpp).
+    void make_kept_tap();
 
     // counters and lights
     void update_score(std::int32_t add_score);
@@ -128,6 +134,11 @@ public:
 
     // clock
     void save_date();
+    // Stops the clock while a panel or an advert covers the table and lets
+    // it go on when the table is free; every frame checks.
+    void follow_cover();
+    // The play time as the clock counts it at `now`.
+    TimeSpan played_until(DateTime now) const;
     Sequence timer();
     void set_time_values();
     void calculate_total();
@@ -135,6 +146,9 @@ public:
     // win check and automatic finish
     bool winlost_check();
     bool check_for_auto_collect();
+    // Hides the automatic-finish control once the finish is no longer on
+    // offer; every frame checks.
+    void withdraw_auto_complete();
     void start_auto_complete();
     Sequence auto_complete_routine();
     Sequence show_inter();
@@ -166,6 +180,7 @@ private:
     bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
     bool snapshot_is_a_table(const std::string& prefix, const std::vector<Card*> (&groups)[4]);
     bool snapshot_holds_these_cards();
+    void lay_out_resumed_waste(std::int32_t top_slot);
     void show_stock_back();
     void show_stock_empty();
     void scale_card(Card& card, float to);

@@ -9,11 +9,13 @@
 #include "base/pref_keys.h"
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "table/card.h"
 #include "table/card_creator.h"
 #include "table/drop_zone.h"
 #include "table/game_manager.h"
+#include "table/undo_text.h"
 
 namespace tallowby {
 
@@ -99,7 +101,15 @@ void GameManager::save_game() {
     prefs.set_float(keys::time_hour, static_cast<float>(total_hour));
     prefs.set_float(keys::time_min, static_cast<float>(total_min));
     prefs.set_float(keys::time_sec, static_cast<float>(total_sec));
-    if (const CardCreator* deck = CardCreator::instance) prefs.set_text(keys::saved_cards, slot_codes_text(*deck));
+    // What the per-card keys cannot say: the game's own draw count, its
+    // turn-overs, where the waste fan ends and the undo history.
+    prefs.set_int(keys::saved_draw_count, draw_count);
+    prefs.set_int(keys::saved_turn_overs, deck_restart_counter);
+    prefs.set_int(keys::saved_temp_index, temp_index);
+    if (const CardCreator* deck = CardCreator::instance) {
+        prefs.set_text(keys::saved_cards, slot_codes_text(*deck));
+        prefs.set_text(keys::saved_undo, undo_text::write(undoProporties, *this, *deck));
+    }
     prefs.set_int(keys::isSaved, 1);
 }
 
@@ -247,8 +257,45 @@ void GameManager::load_values(std::vector<Card*> temp_collector_card, std::vecto
         else
             c->disable_card(false);
     }
-    for (auto* group : {&temp_tempStack_card, &temp_stack_card})
-        for (Card* c : *group) put_in_stock(*c, false);
+    for (Card* c : temp_stack_card) put_in_stock(*c, false);
+    // The waste comes back as the waste, every card face up and locked;
+    // lay_out_resumed_waste shows the fan.
+    const CardCreator& deck = *CardCreator::instance;
+    for (Card* c : temp_tempStack_card) {
+        c->node().set_parent(*deck.parent_of_cards);
+        c->isOnTable = false;
+        c->enable_card(false);
+        c->isEnable = false;
+        c->node().set_size(deck.deck_card_size);
+        temp_stack.push_back(c);
+    }
+}
+
+// The waste fan of a resumed game as it lay: the newest cards on the slots up
+// to `top_slot` in draw three (the newest card alone in draw one), the top
+// one playable, the older ones shrunk away under them.
+void GameManager::lay_out_resumed_waste(std::int32_t top_slot) {
+    const std::size_t fan = draw_count == 3 ? static_cast<std::size_t>(top_slot) + 1 : 1;
+    const std::size_t shown = std::min(temp_stack.size(), fan);
+    const std::size_t first = temp_stack.size() - shown;
+    if (draw_count == 3) temp_index = shown > 0 ? static_cast<std::int32_t>(shown) - 1 : top_slot;
+    for (std::size_t k = 0; k < temp_stack.size(); ++k) {
+        Node& n = temp_stack[k]->node();
+        const std::size_t slot = k < first ? 0 : k - first;
+        n.set_world_position(three_positions.at(slot)->world_position());
+        if (k < first) {
+            n.set_sibling_index(0);
+            n.set_scale({0, 0, 0});
+        } else {
+            n.set_as_last_sibling();
+            n.set_scale({1, 1, 1});
+        }
+    }
+    if (!temp_stack.empty()) temp_stack.back()->isEnable = true;
+    if (stack.empty())
+        show_stock_empty();
+    else
+        show_stock_back();
 }
 
 bool GameManager::load_game() {
@@ -256,7 +303,13 @@ bool GameManager::load_game() {
     if (!snapshot_holds_these_cards() || !classify("", groups) || !snapshot_is_sound("", groups) ||
         !snapshot_is_a_table("", groups))
         return false;
+    // The game goes on with the draw count it was dealt with.
+    if (const std::int32_t dealt = stored::int_in(engine(), keys::saved_draw_count, draw_count, 1, 3);
+        dealt == 1 || dealt == 3)
+        draw_count = dealt;
     load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], "");
+    lay_out_resumed_waste(stored::int_in(engine(), keys::saved_temp_index, 2, 0, 2));
+    deck_restart_counter = stored::count(engine(), keys::saved_turn_overs);
 
     total_sec = stored::elapsed_seconds(engine(), keys::time_sec);
     const DateTime now = engine().clock().now();
@@ -272,6 +325,14 @@ bool GameManager::load_game() {
 
     for (DropZone* z : play_zone) z->set_frontest_values();
     for (DropZone* z : collector_zone) z->set_frontest_values();
+
+    // The history comes back only onto the table it was saved with.
+    const std::string history = engine().prefs().get_text(keys::saved_undo, "");
+    if (auto restored = undo_text::read(history, *this, *CardCreator::instance)) {
+        undoProporties = std::move(*restored);
+    } else if (!history.empty()) {
+        engine().log().line("stored \"saved_undo\" is not the history of the saved table; the game goes on without it");
+    }
     return true;
 }
 
@@ -280,6 +341,7 @@ bool GameManager::try_load_game() {
     std::vector<Card*> groups[4];
     if (!classify(p, groups) || !snapshot_is_sound(p, groups) || !snapshot_is_a_table(p, groups)) return false;
     load_values(groups[collector_group], groups[play_group], groups[stock_group], groups[waste_group], p);
+    lay_out_resumed_waste(2);
     for (DropZone* z : play_zone) z->set_frontest_values();
     for (DropZone* z : collector_zone) z->set_frontest_values();
     return true;

@@ -12,6 +12,14 @@ class Node;
 // A draw record (isDraw, no card), a move record (the moved card, its flags
 // before the move and its source pile, with an inner record for the card the
 // move uncovered) or such an inner record.
+//
+// A move record also names the cards the moved card carried, bottom first
+// (`carried`, empty for a single card or a play from the waste). Its undo
+// takes back exactly these with the card: a card laid on top of them since
+// (magic puts a card on top of its column without a record) stays where it
+// is.
+//
+// How a record is kept with the saved game: table/undo_text.h.
 struct UndoProporties {
     std::unique_ptr<UndoProporties> undo;
     Card* card = nullptr;
@@ -19,6 +27,7 @@ struct UndoProporties {
     bool isOnTable = false;
     bool isDraw = false;
     Node* belong = nullptr;
+    std::vector<Card*> carried;
 
     UndoProporties(Card* card_, bool isDraw_, bool isEnabled_, bool isOnTable_, Node* belong_,
                    std::unique_ptr<UndoProporties> undo_)

@@ -49,6 +49,9 @@ void twjs_store_put_int(const char* key, std::int32_t value);
 void twjs_store_put_float(const char* key, double value);
 void twjs_store_put_text(const char* key, const char* value);
 void twjs_store_commit();
+// 1 while the page's store keeps what is written: no transaction has failed
+// since the last one that succeeded, and the database is open.
+int twjs_store_keeping();
 
 // --- the rest of the device ---------------------------------------------------------
 void twjs_open_url(const char* url);

@@ -57,6 +57,9 @@ mergeInto(LibraryManager.library, {
   twjs_store_put_text: function (key, value) {
     Module.page.store.put(UTF8ToString(key), 't', UTF8ToString(value));
   },
+  twjs_store_keeping: function () {
+    return Module.page.store.keeping ? 1 : 0;
+  },
   twjs_store_commit: function () {
     Module.page.store.commit();
   },

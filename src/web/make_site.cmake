@@ -1,5 +1,7 @@
 # Puts the browser's site together beside the module: the page's files, the
 # font and the service worker with the list of everything it keeps offline.
+# The test/ folder (the test module and the page's test hook) is listed
+# apart: only a page opened under test keeps it.
 # Run with -DPAGE=<page folder> -DSITE=<site folder> -DFONT=<font file>.
 file(GLOB page_files "${PAGE}/*")
 foreach(f ${page_files})
@@ -10,7 +12,7 @@ foreach(f ${page_files})
 endforeach()
 file(COPY_FILE "${FONT}" "${SITE}/DejaVuSans-Bold.ttf" ONLY_IF_DIFFERENT)
 
-file(GLOB site_files RELATIVE "${SITE}" "${SITE}/*")
+file(GLOB site_files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM site_files "sw.js")
 list(SORT site_files)
 set(digests "")
@@ -20,7 +22,19 @@ foreach(name ${site_files})
   string(APPEND digests "${name}:${digest}\n")
   string(APPEND listed ", '${name}'")
 endforeach()
+file(GLOB_RECURSE test_files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/test/*")
+list(SORT test_files)
+set(test_listed "")
+foreach(name ${test_files})
+  file(SHA256 "${SITE}/${name}" digest)
+  string(APPEND digests "${name}:${digest}\n")
+  if(test_listed)
+    string(APPEND test_listed ", ")
+  endif()
+  string(APPEND test_listed "'${name}'")
+endforeach()
 string(SHA256 build_id "${digests}")
 string(SUBSTRING "${build_id}" 0 16 BUILD_ID)
 set(SITE_FILES "${listed}")
+set(TEST_FILES "${test_listed}")
 configure_file("${PAGE}/sw.js.in" "${SITE}/sw.js" @ONLY)

@@ -1,25 +1,24 @@
 #pragma once
-// The game in a browser tab: the engine with the browser's services, the
-// canvas drawer and the frame pacing. The page (app.js) owns the event
-// listeners and the animation-frame loop and calls in through web_main.cpp.
+// The game in a browser tab: the browser's services, the table (the game's
+// side of the front-end contract), the canvas backend and the shared frame
+// loop. The page (app.js) owns the event listeners and the animation-frame
+// loop and calls in through web_main.cpp.
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/ads.h"
+#include "front/frame_loop.h"
+#include "front/painter.h"
 #include "platform/assets.h"
 #include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/frame_pacing.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "web/canvas_drawer.h"
+#include "scene/table_game.h"
+#include "web/canvas_backend.h"
 #include "web/web_services.h"
 
 namespace tallowby {
-
-class HouseAdSdk;
 
 class WebApp {
 public:
@@ -47,20 +46,13 @@ public:
     // positive wait while at rest, a negative value to sleep until input.
     double frame(double now_ms);
 
-    // The test hook: the table as the driver's dump shows it, and where a
-    // finger would touch a card, a zone ("c0".."p6"), the stock or a node path
-    // (in CSS pixels of the canvas), or nothing.
-    std::string dump();
-    std::optional<Vec2> locate(const std::string& what);
-    // The centre of a card, a zone or a node path, in CSS pixels.
-    std::optional<Vec2> centre(const std::string& what);
-
-    int frames_drawn() const { return frames_drawn_; }
+    // For the test hook (web_test_hook.cpp, in the test module only).
+    Engine& engine() { return table_->engine(); }
+    PreferenceStore& prefs() { return *prefs_; }
+    const front::FrameLoop& loop() const { return loop_; }
+    const front::Painter& painter() const { return painter_; }
 
 private:
-    Node* target(const std::string& what, bool& whole_subtree);
-    Vec2 to_css(Vec2 table_point) const;
-
     Log log_;
     SystemClock clock_;
     Assets assets_;
@@ -69,18 +61,14 @@ private:
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<NotificationService> notifications_;
     WebAppServices app_;
-    DeferredAdSdk ads_;  // the house adverts, once the engine is made
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
-    CanvasDrawer drawer_;
-    FramePacer pacer_;
-    DrawList list_, shown_;
-    float dpr_ = 1;
-    bool must_draw_ = true;
-    bool woken_ = true;
-    bool back_pressed_ = false;
+    std::unique_ptr<TableGame> table_;
+    CanvasBackend backend_;
+    front::Painter painter_;
+    front::FrameLoop loop_;
     std::optional<double> last_ms_;
-    int frames_drawn_ = 0;
 };
+
+// The one game of the page, once tw_start has made it (web_main.cpp).
+WebApp* running_web_app();
 
 }  // namespace tallowby

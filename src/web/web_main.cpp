@@ -1,15 +1,13 @@
 // The module's entry points, called by the page (app.js). The page reads the
 // store, hands every record in with tw_pref_*, then starts the game with
 // tw_start and drives it with the rest. The one WebApp lives here, at the
-// edge, as a native program's would live in main.
+// edge, as a native program's would live in main. The test module adds the
+// test hook's entry points (web_test_hook.cpp).
 
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <memory>
-#include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "web/web_app.h"
 
@@ -25,18 +23,9 @@ std::unique_ptr<tallowby::WebApp>& app() {
     return the_app;
 }
 
-// Answers handed to the page stay valid until the next answer.
-const char* answer(std::string text) {
-    static std::string last;
-    last = std::move(text);
-    return last.c_str();
-}
-
-const char* point_answer(const std::optional<tallowby::Vec2>& p) {
-    return answer(p ? nlohmann::json{{"x", p->x}, {"y", p->y}}.dump() : "null");
-}
-
 }  // namespace
+
+tallowby::WebApp* tallowby::running_web_app() { return app().get(); }
 
 extern "C" {
 
@@ -68,13 +57,4 @@ EMSCRIPTEN_KEEPALIVE int tw_back() { return app() && app()->back() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms) { return app() ? app()->frame(now_ms) : -1.0; }
 
-EMSCRIPTEN_KEEPALIVE const char* tw_dump() { return answer(app() ? app()->dump() : "null"); }
-
-EMSCRIPTEN_KEEPALIVE const char* tw_locate(const char* what) {
-    return point_answer(app() ? app()->locate(what) : std::nullopt);
-}
-
-EMSCRIPTEN_KEEPALIVE const char* tw_centre(const char* what) {
-    return point_answer(app() ? app()->centre(what) : std::nullopt);
-}
 }

@@ -21,6 +21,8 @@ void IndexedDbBackend::submit(PrefBatch batch) {
     twjs_store_commit();
 }
 
+bool IndexedDbBackend::keeping() const { return twjs_store_keeping() != 0; }
+
 WebAudio::WebAudio() {
     constexpr int kRate = 44100;
     for (const auto& [name, clip] : audio::all_clips(kRate))

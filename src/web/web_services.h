@@ -28,6 +28,7 @@ public:
     explicit IndexedDbBackend(Values loaded) : loaded_(std::move(loaded)) {}
     Values load_all() override { return std::move(loaded_); }
     void submit(PrefBatch batch) override;
+    bool keeping() const override;
     // A browser cannot wait for a transaction; what was handed over commits
     // unless the page is killed first.
     void flush() override {}

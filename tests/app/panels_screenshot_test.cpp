@@ -100,6 +100,10 @@ protected:
     }
 
     fs::path dir;
+    // The control bar's height on the table in those pictures.
+    const float controls_y = layout::lay_out({static_cast<int>(layout::canvas_w * Shot::kScale),
+                                              static_cast<int>(layout::canvas_h * Shot::kScale), 1})
+                                 .controls[0].y;
 };
 
 TEST_F(PanelsScreenshotTest, TheWinPanelLiesOverADimmedTableAndLeavesTheControlBarBright) {

@@ -145,4 +145,32 @@ private:
     std::string name_;
 };
 
+// A window manager (openbox) on a virtual display, for what only a window
+// manager does: a window going fullscreen. Ready once it has claimed the
+// display (the root window names it).
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display) {
+        pid_ = spawn({"openbox"}, {"DISPLAY=" + display});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string out =
+                run_output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {"DISPLAY=" + display}, 5);
+            if (out.find("window id") != std::string::npos) {
+                ready_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~WindowManager() { stop(pid_); }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 }  // namespace tallowby::testkit

@@ -91,39 +91,42 @@ protected:
         ASSERT_NE(pic.surface, nullptr) << IMG_GetError();
         ASSERT_EQ(pic.surface->w, w);
         ASSERT_EQ(pic.surface->h, h);
-        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-        pic.scale = std::min(fw / layout::canvas_w, fh / layout::canvas_h);
-        pic.ox = (fw - layout::canvas_w * pic.scale) / 2;
-        pic.oy = (fh - layout::canvas_h * pic.scale) / 2;
+        // The table is laid out for the picture and fills it.
+        L = layout::lay_out({w, h, 1});
+        pic.scale = L.scale;
+        pic.ox = pic.oy = 0;
     }
 
     // The ordered deck dealt: one card on the first column (A♥ face up),
     // two on the second (a back under 8♥), and so on; the stock at column 6.
     void check_table(const Picture& pic) {
         using namespace layout;
-        const float first_card_y = play_top_y + card_h / 2;
+        const auto column_x = [this](int c) { return L.column_x[static_cast<std::size_t>(c)]; };
+        const float first_card_y = L.column_top + card_h / 2;
+        const float face_down_strip = strip_max * face_down_share;
         // A♥: the face's light colour above its big suit symbol, red ink and no black.
         EXPECT_TRUE(near(pic.at(column_x(0), first_card_y - 40), art::palette::face_light, 0.05f));
         EXPECT_GT(pic.share(column_x(0), first_card_y, card_w - 20, card_h - 20, reddish), 0.08);
         EXPECT_LT(pic.share(column_x(0), first_card_y, card_w - 20, card_h - 20, blackish), 0.001);
         // A♠, third card of column 2: black ink and no red.
-        const float third_y = first_card_y + 2 * column_overlap_step;
+        const float third_y = first_card_y + 2 * face_down_strip;
         EXPECT_GT(pic.share(column_x(2), third_y, card_w - 20, card_h - 20, blackish), 0.08);
         EXPECT_LT(pic.share(column_x(2), third_y, card_w - 20, card_h - 20, reddish), 0.001);
         // The face-down card under 8♥: its visible strip is the blue back.
         const Rgba back = art::palette::backs[0];
-        EXPECT_GT(pic.share(column_x(1), play_top_y + column_overlap_step / 2, card_w - 40, 24,
+        EXPECT_GT(pic.share(column_x(1), L.column_top + face_down_strip / 2, card_w - 40, 24,
                             [&](Rgba c) { return near(c, back, 0.2f); }),
                   0.5);
         // The stock shows a back too, in its middle.
-        EXPECT_GT(pic.share(column_x(6), top_row_y, 60, 60, [&](Rgba c) { return near(c, back, 0.25f) || c.b > 0.5f; }),
+        EXPECT_GT(pic.share(L.stock.x, L.stock.y, 60, 60, [&](Rgba c) { return near(c, back, 0.25f) || c.b > 0.5f; }),
                   0.5);
         // Between the first two columns, and below every card: felt.
         EXPECT_TRUE(greenish(pic.at((column_x(0) + column_x(1)) / 2, first_card_y)));
-        EXPECT_GT(pic.share(canvas_w / 2, 1700, 800, 300, greenish), 0.99);
+        EXPECT_GT(pic.share(L.canvas.x / 2, L.column_bottom - 200, 800, 300, greenish), 0.99);
     }
 
     fs::path dir;
+    layout::TableLayout L;
 };
 
 TEST_F(ScreenshotTest, OrderedDeckDealtShowsFacesBacksAndFelt) {
@@ -132,16 +135,16 @@ TEST_F(ScreenshotTest, OrderedDeckDealtShowsFacesBacksAndFelt) {
     check_table(pic);
 }
 
-TEST_F(ScreenshotTest, ATallerPictureLetterboxesTheSameTable) {
-    Picture pic;
-    shoot(pic, 600, 1400);
-    ASSERT_GT(pic.oy, 50);  // bars above and below
-    check_table(pic);
-    // The bars are not felt.
-    EXPECT_FALSE(greenish(pic.at_pixel(300, 10)) && near(pic.at_pixel(300, 10), pic.at(660, 100), 0.05f));
-    const Rgba bar = pic.at_pixel(300, 10), below = pic.at_pixel(300, 1390);
-    EXPECT_TRUE(near(bar, below, 0.01f));
-    EXPECT_LT(bar.r + bar.g + bar.b, 0.5f);
+// Taller, or turned on its side, the picture gets the table laid out for
+// it: felt to every edge, no bars.
+TEST_F(ScreenshotTest, AnyShapeOfPictureIsFeltToItsEdges) {
+    for (const auto& [w, h] : {std::pair{600, 1400}, std::pair{1280, 720}}) {
+        Picture pic;
+        shoot(pic, w, h);
+        check_table(pic);
+        for (const auto& [x, y] : {std::pair{w / 2, h - 3}, std::pair{2, h / 2}, std::pair{w - 3, h / 2}})
+            EXPECT_TRUE(greenish(pic.at_pixel(x, y))) << w << "x" << h << " at " << x << "," << y;
+    }
 }
 
 // Draw three fans the waste: the two covered cards show only their left
@@ -152,10 +155,10 @@ TEST_F(ScreenshotTest, TheCoveredCardsOfTheDrawThreeFanShowTheirSuits) {
     shoot(pic, 720, 1280, TALLOWBY_FAN_SCRIPT);
     const auto ink = [](Rgba c) { return reddish(c) || blackish(c); };
     for (int slot = 0; slot < 2; ++slot) {
-        const float left = column_x(4) + waste_fan_step * static_cast<float>(slot) - card_w / 2;
+        const float left = L.waste[static_cast<std::size_t>(slot)].x - card_w / 2;
         // The strip between the rank label and the big suit symbol, where
         // only the index suit can be.
-        const float x = left + 29, y = top_row_y - card_h / 2 + 80;
+        const float x = left + 29, y = L.waste[static_cast<std::size_t>(slot)].y - card_h / 2 + 80;
         EXPECT_GT(pic.share(x, y, 34, 36, ink), 0.12) << "waste slot " << slot;
     }
 }
@@ -166,13 +169,29 @@ TEST_F(ScreenshotTest, TheDarkeningPanelLeavesNoFeltInTheCorners) {
     using namespace layout;
     Picture pic;
     shoot(pic, 720, 1280, TALLOWBY_PAUSED_SCRIPT);
-    const Rgba inside = pic.at(canvas_w / 2, 1900);
+    const float cw = L.canvas.x, ch = L.canvas.y;
+    const Rgba inside = pic.at(cw / 2, ch - 450);
     ASSERT_LT(inside.g, 0.2f) << "the table is darkened";
-    for (auto [x, y] : {std::pair{2.0f, 2.0f}, {canvas_w - 3, 2.0f}, {2.0f, canvas_h - 3}, {canvas_w - 3, canvas_h - 3}}) {
+    for (auto [x, y] : {std::pair{2.0f, 2.0f}, {cw - 3, 2.0f}, {2.0f, ch - 3}, {cw - 3, ch - 3}}) {
         const Rgba c = pic.at(x, y);
         EXPECT_LT(c.g, 0.2f) << x << "," << y;
         EXPECT_TRUE(near(c, inside, 0.1f)) << x << "," << y;
     }
+}
+
+// The screenshot mode reads its script as the driver does: numbers a double
+// holds only in its smallest form are carried out, not an abort.
+TEST_F(ScreenshotTest, TinyNumbersInTheScriptAreCarriedOut) {
+    const fs::path script = dir / "tiny.txt";
+    {
+        std::ifstream in(TALLOWBY_ORDERED_SCRIPT);
+        std::ofstream out(script);
+        out << in.rdbuf() << "\nwait 1e-320\ndrag 101 1e-40 5\nsettle\n";
+    }
+    Picture pic;
+    shoot(pic, 1080, 1920, script.string().c_str());
+    if (HasFatalFailure()) return;
+    check_table(pic);  // the ace went back to its column
 }
 
 }  // namespace

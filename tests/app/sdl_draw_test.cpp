@@ -1,6 +1,6 @@
-// The SDL backend executing draw lists on the software renderer: where a
-// picture lands, turned, mirrored, faded; plain rectangles; text; what an
-// unknown name does; the fireworks.
+// The shared painter executing draw lists on the SDL backend, on the
+// software renderer: where a picture lands, turned, mirrored, faded; plain
+// rectangles; text; what an unknown name does; the fireworks.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -13,6 +13,7 @@
 #include "app/sdl_draw.h"
 #include "app/sdl_text.h"
 #include "app/window_services.h"
+#include "front/painter.h"
 #include "platform/log.h"
 
 namespace tallowby {
@@ -28,12 +29,14 @@ protected:
         surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        drawer = std::make_unique<SdlDrawer>(renderer, *fonts, log);
-        // A 400-unit canvas on 400 pixels: one unit is one pixel.
-        drawer->set_letterbox(Letterbox::fit({400, 400}, 400, 400));
+        backend = std::make_unique<SdlBackend>(renderer, *fonts, SdlBackend::Output::surface);
+        painter = std::make_unique<front::Painter>(*backend, log, "window");
+        // A 400-unit table on 400 pixels: one unit is one pixel.
+        painter->set_view(front::View::fit({400, 400}, 400, 400));
     }
     void TearDown() override {
-        drawer.reset();
+        painter.reset();
+        backend.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         fonts.reset();
@@ -66,7 +69,8 @@ protected:
     std::unique_ptr<FontSet> fonts;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SdlDrawer> drawer;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<front::Painter> painter;
 };
 
 TEST_F(SdlDrawTest, RectanglesTakeTheirColourAndOpacity) {
@@ -74,7 +78,7 @@ TEST_F(SdlDrawTest, RectanglesTakeTheirColourAndOpacity) {
     red.color = {1, 0, 0, 1};
     DrawItem half = picture("", {300, 300}, {100, 100});
     half.color = {0, 0, 1, 0.5f};
-    drawer->draw({backdrop(), red, half});
+    painter->draw({backdrop(), red, half});
     const SDL_Color r = at(100, 100), h = at(300, 300), outside = at(200, 20);
     EXPECT_EQ(r.r, 255);
     EXPECT_EQ(r.g, 0);
@@ -87,11 +91,11 @@ TEST_F(SdlDrawTest, ATurnedCardLiesAcross) {
     // A card 174 × 240 turned a quarter: wider than tall on screen.
     DrawItem card = picture("card/back/2", {200, 200}, {174, 240});
     card.rotation = 90;
-    drawer->draw({backdrop(), card});
+    painter->draw({backdrop(), card});
     EXPECT_FALSE(is_white(at(200 + 110, 200)));  // 120 out along x: inside when turned
     EXPECT_TRUE(is_white(at(200, 200 + 100)));   // 100 out along y: outside when turned (87 half width)
     card.rotation = 0;
-    drawer->draw({backdrop(), card});
+    painter->draw({backdrop(), card});
     EXPECT_TRUE(is_white(at(200 + 110, 200)));
     EXPECT_FALSE(is_white(at(200, 200 + 100)));
 }
@@ -101,15 +105,15 @@ TEST_F(SdlDrawTest, AFlipSqueezesAndMirrors) {
     DrawItem card = picture("card/mini/1", {200, 200}, {174, 240});
     card.scale = {0.5f, 1};
     card.size = {87, 240};
-    drawer->draw({backdrop(), card});
+    painter->draw({backdrop(), card});
     EXPECT_FALSE(is_white(at(200 + 40, 200)));
     EXPECT_TRUE(is_white(at(200 + 50, 200)));
     // Mirrored, the small corner suit (top right on the face) comes to the top left.
     DrawItem plain = picture("card/mini/1", {200, 200}, {174, 240});
-    drawer->draw({backdrop(), plain});
+    painter->draw({backdrop(), plain});
     const SDL_Color right = at(200 + 50, 200 - 84), left = at(200 - 50, 200 - 84);
     plain.flip_x = true;
-    drawer->draw({backdrop(), plain});
+    painter->draw({backdrop(), plain});
     const SDL_Color right_m = at(200 + 50, 200 - 84), left_m = at(200 - 50, 200 - 84);
     EXPECT_GT(right.r, right.g + 100);  // red suit
     EXPECT_GT(left.g, 200);             // light face
@@ -126,7 +130,7 @@ TEST_F(SdlDrawTest, TextDrawsInItsColourAndShrinksToItsNode) {
     t.size = t.layout_size;
     t.font_size = 60;
     t.color = {1, 0, 0, 1};
-    drawer->draw({backdrop(), t});
+    painter->draw({backdrop(), t});
     int red = 0, minx = 400, maxx = 0;
     for (int y = 150; y < 250; ++y)
         for (int x = 0; x < 400; ++x) {
@@ -141,7 +145,7 @@ TEST_F(SdlDrawTest, TextDrawsInItsColourAndShrinksToItsNode) {
     const int wide = maxx - minx;
     // In a node 30 wide the same text is squeezed to fit it.
     t.layout_size = {30, 80};
-    drawer->draw({backdrop(), t});
+    painter->draw({backdrop(), t});
     minx = 400;
     maxx = 0;
     for (int y = 150; y < 250; ++y)
@@ -158,54 +162,54 @@ TEST_F(SdlDrawTest, TextDrawsInItsColourAndShrinksToItsNode) {
 
 TEST_F(SdlDrawTest, ASizeAnimationStretchesOnePictureAndMakesTheLastSizeOnce) {
     DrawItem panel = picture("ui/panel", {200, 200}, {200, 200});
-    drawer->draw({backdrop(), panel});
-    const int made = drawer->stats().sprites_made;
-    EXPECT_FALSE(drawer->refine_pending());
+    painter->draw({backdrop(), panel});
+    const int made = painter->stats().sprites_made;
+    EXPECT_FALSE(painter->refine_pending());
     // Growing a little every frame: the picture is stretched, not redrawn.
     for (int step = 1; step <= 10; ++step) {
         panel.layout_size = panel.size = {200.0f + 4.0f * static_cast<float>(step), 200.0f + 4.0f * static_cast<float>(step)};
-        drawer->draw({backdrop(), panel});
-        EXPECT_TRUE(drawer->refine_pending()) << step;
+        painter->draw({backdrop(), panel});
+        EXPECT_TRUE(painter->refine_pending()) << step;
     }
-    EXPECT_EQ(drawer->stats().sprites_made, made);
+    EXPECT_EQ(painter->stats().sprites_made, made);
     // Stretched to the node all the same: its edge is where the node's is.
     EXPECT_FALSE(is_white(at(200 + 118, 200)));
     EXPECT_TRUE(is_white(at(200 + 124, 200)));
     // Held at its last size, it is made once at that size.
-    drawer->draw({backdrop(), panel});
-    EXPECT_EQ(drawer->stats().sprites_made, made + 1);
-    EXPECT_FALSE(drawer->refine_pending());
-    drawer->draw({backdrop(), panel});
-    EXPECT_EQ(drawer->stats().sprites_made, made + 1);
+    painter->draw({backdrop(), panel});
+    EXPECT_EQ(painter->stats().sprites_made, made + 1);
+    EXPECT_FALSE(painter->refine_pending());
+    painter->draw({backdrop(), panel});
+    EXPECT_EQ(painter->stats().sprites_made, made + 1);
     // A very different size of the same name is made at once.
     DrawItem tall = picture("ui/panel", {200, 200}, {100, 380});
-    drawer->draw({backdrop(), panel, tall});
-    EXPECT_EQ(drawer->stats().sprites_made, made + 2);
-    EXPECT_FALSE(drawer->refine_pending());
+    painter->draw({backdrop(), panel, tall});
+    EXPECT_EQ(painter->stats().sprites_made, made + 2);
+    EXPECT_FALSE(painter->refine_pending());
 }
 
 TEST_F(SdlDrawTest, APictureCoveredByTheSameOneLaterIsNotDrawnTwice) {
     const DrawItem back = picture("card/back/0", {200, 200}, {174, 240});
     DrawItem other = back;
     other.centre = {201, 200};
-    drawer->draw({backdrop(), back, back, back, other, back});
-    EXPECT_EQ(drawer->stats().items_drawn, 3);  // the backdrop, the moved one and the last
+    painter->draw({backdrop(), back, back, back, other, back});
+    EXPECT_EQ(painter->stats().items_drawn, 3);  // the backdrop, the moved one and the last
     DrawItem faded = back;
     faded.color.a = 0.5f;
-    drawer->draw({backdrop(), faded, faded});
-    EXPECT_EQ(drawer->stats().items_drawn, 3);  // see-through pictures add up: both drawn
+    painter->draw({backdrop(), faded, faded});
+    EXPECT_EQ(painter->stats().items_drawn, 3);  // see-through pictures add up: both drawn
 }
 
 TEST_F(SdlDrawTest, UnknownNamesDrawAPlaceholderAndAreLoggedOnce) {
     const DrawItem odd = picture("ui/never_heard_of_it", {200, 200}, {100, 100});
-    drawer->draw({backdrop(), odd});
-    drawer->draw({backdrop(), odd});
+    painter->draw({backdrop(), odd});
+    painter->draw({backdrop(), odd});
     EXPECT_FALSE(is_white(at(200, 200)));
     const auto lines = log.take_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("ui/never_heard_of_it"), std::string::npos);
     // A hit area draws nothing at all.
-    drawer->draw({backdrop(), picture("zone/area", {200, 200}, {100, 100})});
+    painter->draw({backdrop(), picture("zone/area", {200, 200}, {100, 100})});
     EXPECT_TRUE(is_white(at(200, 200)));
 }
 
@@ -218,15 +222,15 @@ TEST_F(SdlDrawTest, FireworksRunWhileTheirItemIsListedAndStopWhenItGoes) {
     DrawItem dark = picture("", {200, 200}, {400, 400});
     dark.color = {0, 0, 0, 1};
     const DrawList list{dark, fw};
-    for (int i = 0; i < 120; ++i) drawer->advance_effects(list, 1.0 / 60);
-    EXPECT_TRUE(drawer->effects_running());
-    drawer->draw(list);
+    for (int i = 0; i < 120; ++i) painter->advance_effects(list, 1.0 / 60);
+    EXPECT_TRUE(painter->effects_running());
+    painter->draw(list);
     int lit = 0;
     for (int y = 0; y < 400; y += 2)
         for (int x = 0; x < 400; x += 2) lit += at(x, y).r + at(x, y).g + at(x, y).b > 60 ? 1 : 0;
     EXPECT_GT(lit, 20);
-    drawer->advance_effects({dark}, 1.0 / 60);
-    EXPECT_FALSE(drawer->effects_running());
+    painter->advance_effects({dark}, 1.0 / 60);
+    EXPECT_FALSE(painter->effects_running());
 }
 
 TEST(Fireworks, RocketsRiseBurstAndTheSparksFadeAway) {

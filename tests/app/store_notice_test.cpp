@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 
 namespace tallowby {
 namespace {
@@ -13,37 +15,31 @@ bool shows_notice(const DrawList& list) {
     return false;
 }
 
-// Frame by frame: whether the store keeps its changes in memory only, and
-// whether the notice is on screen.
-TEST(StoreNotice, ShowsOnceForAFewSecondsFromTheFrameTheStoreGivesUp) {
-    constexpr double dt = 0.1;
+// Frame by frame: whether the store keeps what the game writes, and whether
+// the notice is on screen. It shows on every frame the store does not keep,
+// however long that lasts, and goes the frame saving works again.
+TEST(StoreNotice, ShowsOnEveryFrameTheStoreIsNotKeepingAndOnlyThen) {
     struct Case {
         const char* name;
-        int first_memory_only_frame;  // -1: never
+        std::vector<std::pair<int, bool>> from_frame;  // (frame, keeping) from that frame on
     };
-    for (const Case c : {Case{"from the start", 0}, Case{"from a later retry", 25}, Case{"never", -1}}) {
+    const Case cases[] = {
+        {"never failing", {{0, true}}},
+        {"held for the whole run", {{0, false}}},
+        {"a failure and its recovery, twice", {{0, true}, {25, false}, {30, true}, {200, false}, {900, true}}},
+        {"failing from the start, then saving", {{0, false}, {3, true}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreNotice notice;
-        int shown_frames = 0;
-        int first_shown = -1, last_shown = -1;
-        for (int frame = 0; frame < 400; ++frame) {
+        bool keeping = true;
+        std::size_t next = 0;
+        for (int frame = 0; frame < 1200; ++frame) {
+            if (next < c.from_frame.size() && c.from_frame[next].first == frame) keeping = c.from_frame[next++].second;
             DrawList list(3);  // the table's own items come first and stay
-            const bool memory_only = c.first_memory_only_frame >= 0 && frame >= c.first_memory_only_frame;
-            notice.add_to(list, memory_only, dt);
-            EXPECT_EQ(list.size(), shows_notice(list) ? 5u : 3u);
-            if (shows_notice(list)) {
-                ++shown_frames;
-                if (first_shown < 0) first_shown = frame;
-                last_shown = frame;
-            }
+            StoreNotice::add_to(list, keeping);
+            ASSERT_EQ(shows_notice(list), !keeping) << "frame " << frame;
+            EXPECT_EQ(list.size(), keeping ? 3u : 5u);
         }
-        if (c.first_memory_only_frame < 0) {
-            EXPECT_EQ(shown_frames, 0);
-            continue;
-        }
-        EXPECT_EQ(first_shown, c.first_memory_only_frame);
-        EXPECT_EQ(shown_frames, last_shown - first_shown + 1) << "shown once, without a gap";
-        EXPECT_NEAR(shown_frames * dt, StoreNotice::kShownSeconds, 1.5 * dt);
     }
 }
 

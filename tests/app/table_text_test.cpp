@@ -20,12 +20,14 @@ namespace {
 
 class TableTextTest : public ::testing::Test {
 protected:
-    TableTextTest() : session(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true}) {
+    TableTextTest() : session(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true}) { start(); }
+    void start() {
         for (const char* line : {"pref int try_again 1", "pref text try_again_draw_count 3",
-                                 "pref text try_again_diff EASY", "pref text try_again_random_deck 0", "launch",
+                                 "pref text try_again_diff EASY", "pref text try_again_random_deck 0", "pref text try_again_deal_set 2", "launch",
                                  "settle"})
             EXPECT_FALSE(session.run_line(line).has_value()) << line;
     }
+    void words_are_legible(int w, int h);
     std::vector<DrawItem> texts() {
         std::vector<DrawItem> out;
         for (const DrawItem& i : build_draw_list(*session.engine()))
@@ -36,10 +38,23 @@ protected:
     sim::SimSession session;
 };
 
+// At the window's smallest size, and on the smallest landscape window,
+// every word of the table and its panels is drawn at 10 pixels or more.
 TEST_F(TableTextTest, AtTheSmallestWindowEveryLabelIsAtLeastTenPixels) {
-    // The smallest window fits the canvas at the scale the minimum promises.
-    const Letterbox smallest = Letterbox::fit(session.engine()->canvas_size(), kMinWindowW, kMinWindowH);
-    ASSERT_GE(smallest.scale, kMinCanvasScale * 0.999f);
+    for (const auto& [w, h] : {std::pair{kMinWindowW, kMinWindowH}, std::pair{640, 360}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        session.quit();
+        session.set_surface({w, h, 1});
+        start();
+        words_are_legible(w, h);
+    }
+}
+
+void TableTextTest::words_are_legible(int w, int h) {
+    // The table fills the window at the layout's scale.
+    const Letterbox smallest = Letterbox::fit(session.engine()->canvas_size(), w, h);
+    EXPECT_NEAR(smallest.offset.x, 0, 0.5f);
+    EXPECT_NEAR(smallest.offset.y, 0, 0.5f);
     // The table with its labels, then each panel over it.
     std::vector<DrawItem> seen = texts();
     run("press settings");
@@ -77,9 +92,9 @@ TEST_F(TableTextTest, AtTheSmallestWindowEveryLabelIsAtLeastTenPixels) {
         if (t.name.size() <= 2) ++ranks;
     }
     EXPECT_GE(ranks, 7u) << "the face-up cards' rank labels are among them";
-    // Below the minimum, the captions would not be.
-    const Letterbox tiny = Letterbox::fit(session.engine()->canvas_size(), 180, 300);
-    EXPECT_LT(kSmallestFontUnits * tiny.scale, kLegibleFontPixels);
+    run("press pause");
+    run("press new_game");
+    run("settle");
 }
 
 TEST_F(TableTextTest, EachControlOfTheBarHasItsWordUnderIt) {

@@ -147,9 +147,11 @@ TEST_F(WindowStoreTest, AStoreHeldByAnotherProgramAtStartIsLeftAsItWas) {
     ASSERT_TRUE(gave_up) << text;
     EXPECT_EQ(e.code, 0) << text;
 
+    // Once when it gives up, once at the close for what the run could not keep.
     std::size_t mentions = 0;
     for (std::size_t at = text.find("prefs: "); at != std::string::npos; at = text.find("prefs: ", at + 1)) ++mentions;
-    EXPECT_EQ(mentions, 1u) << text;
+    EXPECT_EQ(mentions, 2u) << text;
+    EXPECT_NE(text.find("changes that could not be saved"), std::string::npos) << text;
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("win_number", -1), 7);
     EXPECT_EQ(prefs.get_int("number_of_play", -1), 3) << "the run's own count was written over the player's";

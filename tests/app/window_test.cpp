@@ -25,14 +25,20 @@ using namespace testkit;
 
 constexpr int kWindowW = 540, kWindowH = 960;
 
-// Window pixel of a canvas point: the canvas fitted whole and centred, as
-// the window shows it (no high-density scaling on the virtual display).
-std::pair<int, int> window_pixel(float x, float y, int w = kWindowW, int h = kWindowH) {
-    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float scale = std::min(fw / layout::canvas_w, fh / layout::canvas_h);
-    const float ox = (fw - layout::canvas_w * scale) / 2, oy = (fh - layout::canvas_h * scale) / 2;
-    return {static_cast<int>(std::lround(ox + x * scale)), static_cast<int>(std::lround(oy + y * scale))};
+// The table as the window lays it out (no high-density scaling on the
+// virtual display): it fills the window, so a canvas point is its units
+// times the scale.
+layout::TableLayout table(int w = kWindowW, int h = kWindowH) { return layout::lay_out({w, h, 1}); }
+std::pair<int, int> window_pixel(Vec2 p, int w = kWindowW, int h = kWindowH) {
+    const float scale = table(w, h).scale;
+    return {static_cast<int>(std::lround(p.x * scale)), static_cast<int>(std::lround(p.y * scale))};
 }
+// The first column's top card and the first foundation.
+Vec2 first_column_card(int w = kWindowW, int h = kWindowH) {
+    const auto L = table(w, h);
+    return {L.column_x[0], L.column_top + layout::card_h / 2};
+}
+Vec2 first_foundation(int w = kWindowW, int h = kWindowH) { return table(w, h).collectors[0]; }
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p);
@@ -60,6 +66,7 @@ protected:
         prefs.set_text("try_again_draw_count", "3");
         prefs.set_text("try_again_diff", "EASY");
         prefs.set_text("try_again_random_deck", "0");
+        prefs.set_text("try_again_deal_set", "2");
         prefs.close();
     }
 
@@ -142,13 +149,13 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
     const std::string wid = std::to_string(window);
-    const auto [sx, sy] = window_pixel(layout::column_x(6), layout::top_row_y);
+    const auto [sx, sy] = window_pixel(table().stock);
     xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
     // The ace of hearts lies alone on the first column; drag it to the first foundation.
-    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
-    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
+    const auto [ax, ay] = window_pixel(first_column_card());
+    const auto [fx, fy] = window_pixel(first_foundation());
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
@@ -168,7 +175,9 @@ TEST_F(WindowTest, ClicksAndDragsPlayTheGameAndClosingKeepsIt) {
     for (int slot = 0; slot < 52; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "card_%02d", slot);
-        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+        // In the waste by the resume's own rule: in no zone and not in the stock.
+        const auto place = [&](const char* family) { return prefs.get_int(std::string(family) + name, 0); };
+        if (place("collector:") == -1 && place("!collector:") == -1 && place("stack:") == -1) ++waste;
     }
     EXPECT_EQ(waste, 3);
     prefs.close();
@@ -190,8 +199,8 @@ TEST_F(WindowTest, LosingFocusMidDragDropsTheCardWhereThePointerWas) {
 
     // Press on the ace of hearts and carry it over the first foundation...
     const std::string wid = std::to_string(window);
-    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2);
-    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y);
+    const auto [ax, ay] = window_pixel(first_column_card());
+    const auto [fx, fy] = window_pixel(first_foundation());
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     xdo(display.name(), drag);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -221,14 +230,15 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
-    // A wide window: the table shrinks to its height, with bars left and
-    // right; the ace of hearts must be found where it is drawn now.
+    // A wide window: the table is laid out anew in its landscape form; the
+    // ace of hearts must be found where it is drawn now.
     constexpr int kWideW = 900, kWideH = 640;
     const std::string wid = std::to_string(window);
     xdo(display.name(), {"windowsize", wid, std::to_string(kWideW), std::to_string(kWideH)});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto [ax, ay] = window_pixel(layout::column_x(0), layout::play_top_y + layout::card_h / 2, kWideW, kWideH);
-    const auto [fx, fy] = window_pixel(layout::column_x(0), layout::top_row_y, kWideW, kWideH);
+    ASSERT_EQ(table(kWideW, kWideH).arrangement, layout::Arrangement::landscape);
+    const auto [ax, ay] = window_pixel(first_column_card(kWideW, kWideH), kWideW, kWideH);
+    const auto [fx, fy] = window_pixel(first_foundation(kWideW, kWideH), kWideW, kWideH);
     std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(display.name(), drag);
@@ -239,6 +249,79 @@ TEST_F(WindowTest, AfterAResizeClicksLandWhereTheTableNowIs) {
     PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
     EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(game_log);
     prefs.close();
+}
+
+// The window's size as the X server has it, "W×H", once it is `want` (or
+// what it is when the wait ends).
+std::string window_size_once(const std::string& display, const std::string& wid, const std::string& want) {
+    std::string size;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        const std::string info = run_output({"xwininfo", "-id", wid}, {"DISPLAY=" + display}, 5);
+        const auto number = [&](const std::string& key) {
+            const auto at = info.find(key);
+            return at == std::string::npos ? std::string("?") : std::to_string(std::atoi(info.c_str() + at + key.size()));
+        };
+        size = number("Width: ") + "x" + number("Height: ");
+        if (size == want) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    return size;
+}
+
+// Under a window manager: F11 fills the screen and the table is laid out
+// for it (a click on the stock finds the stock where it is drawn now),
+// Alt+Enter gives the window back at its size and the ace is dragged home
+// where it is drawn there.
+TEST_F(WindowTest, FullscreenAndBackTheTableIsLaidOutForEachSize) {
+    ASSERT_TRUE(on_path("openbox")) << "openbox is missing: bash scripts/setup.sh installs it";
+    write_ordered_deck_prefs();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "the virtual display did not start";
+    WindowManager wm(display.name());
+    ASSERT_TRUE(wm.ready()) << "the window manager did not start";
+    const fs::path game_log = dir / "game.log";
+    const pid_t game = start_game(display.name(), game_log);
+    const unsigned long window = find_window(display.name());
+    ASSERT_NE(window, 0u) << "no window appeared\n" << read_file(game_log);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::string wid = std::to_string(window);
+    const std::string windowed = std::to_string(kWindowW) + "x" + std::to_string(kWindowH);
+    ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
+
+    xdo(display.name(), {"windowactivate", "--sync", wid, "key", "F11"});
+    // The screen of the virtual display.
+    constexpr int kScreenW = 1280, kScreenH = 1024;
+    ASSERT_EQ(window_size_once(display.name(), wid, "1280x1024"), "1280x1024") << read_file(dir / "tallowby.log");
+    const auto [sx, sy] = window_pixel(table(kScreenW, kScreenH).stock, kScreenW, kScreenH);
+    xdo(display.name(), {"mousemove", "--window", wid, std::to_string(sx), std::to_string(sy), "click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    xdo(display.name(), {"key", "alt+Return"});
+    ASSERT_EQ(window_size_once(display.name(), wid, windowed), windowed);
+    const auto [ax, ay] = window_pixel(first_column_card());
+    const auto [fx, fy] = window_pixel(first_foundation());
+    std::vector<std::string> drag = press_and_carry(wid, {ax, ay}, {fx, fy});
+    drag.insert(drag.end(), {"mouseup", "1"});
+    xdo(display.name(), drag);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    Exit e;
+    ASSERT_NO_FATAL_FAILURE(close_window(display.name(), window, game, game_log, &e));
+    PreferenceStore prefs(std::make_unique<SqliteBackend>(store, log));
+    EXPECT_EQ(prefs.get_int("collector:card_00", -1), 0) << read_file(dir / "tallowby.log");
+    int waste = 0;
+    for (int slot = 0; slot < 52; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "card_%02d", slot);
+        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+    }
+    // The draw made in fullscreen, saved with the move after it.
+    EXPECT_EQ(waste, 3) << read_file(dir / "tallowby.log");
+    prefs.close();
+    const std::string file_log = read_file(dir / "tallowby.log");
+    EXPECT_NE(file_log.find("window: fullscreen\n"), std::string::npos) << file_log;
+    EXPECT_NE(file_log.find("window: fullscreen off"), std::string::npos) << file_log;
 }
 
 // The keys of the table, on the real window: two draws, an undo with each
@@ -260,10 +343,10 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
     const std::string wid = std::to_string(window);
 
     const std::string hints = run_output({"xprop", "-id", wid, "WM_NORMAL_HINTS"}, {"DISPLAY=" + display.name()}, 10);
-    EXPECT_NE(hints.find("minimum size: 389 by 690"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("minimum size: 389 by 553"), std::string::npos) << hints;
     const std::string geometry = run_output({"xwininfo", "-id", wid}, {"DISPLAY=" + display.name()}, 10);
     EXPECT_NE(geometry.find("Width: 389"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Height: 690"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 553"), std::string::npos) << geometry;
 
     ASSERT_TRUE(give_focus(display.name(), window));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -281,7 +364,9 @@ TEST_F(WindowTest, KeysPlayTheTableAndTheLogStaysOffTheTerminal) {
     for (int slot = 0; slot < 52; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "card_%02d", slot);
-        if (prefs.get_int(std::string("temp_stack_index:") + name, -1) >= 0) ++waste;
+        // In the waste by the resume's own rule: in no zone and not in the stock.
+        const auto place = [&](const char* family) { return prefs.get_int(std::string(family) + name, 0); };
+        if (place("collector:") == -1 && place("!collector:") == -1 && place("stack:") == -1) ++waste;
     }
     // Three draws, two undone, none while paused, the last one kept: six.
     EXPECT_EQ(waste, 6);

@@ -118,6 +118,7 @@ TEST_F(ChoicesTest, AnimationsOffDealAndFlyInFramesNotSeconds) {
         t.run("pref text try_again_draw_count 3");
         t.run("pref text try_again_diff EASY");
         t.run("pref text try_again_random_deck 0");
+        t.run("pref text try_again_deal_set 2");
         t.run("pref int try_again 1");
         t.run("launch");
         while (r.deal_frames < 600 && (!GameManager::instance || t.gm().stack.size() != 24)) {

@@ -110,7 +110,8 @@ private:
         static const char* const kKeys[] = {
             "draw_count", "isMini", "back_theme", "sound", "notif", "isSaved", "try_again", "daily_challenge",
             "isSolvable", "try_again_draw_count", "try_again_diff", "try_again_random_deck", "saved_move",
-            "saved_score", "time_hour", "time_min", "time_sec", "saved_cards", "number_of_play", "win_number",
+            "saved_score", "time_hour", "time_min", "time_sec", "saved_cards", "saved_draw_count", "saved_turn_overs",
+            "saved_temp_index", "saved_undo", "number_of_play", "win_number",
             "lost_number", "undo_number", "played_hour", "played_min", "played_sec", "score", "move", "rate",
             "coins", "magic_video", "shuffle_video", "daily_date", "stats_won_draw1", "stats_won_draw3",
             "stats_lost_draw1", "stats_lost_draw3", "stats_best_score_draw1", "stats_best_score_draw3",

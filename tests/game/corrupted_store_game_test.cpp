@@ -57,6 +57,7 @@ std::string saved_game_bytes(const fs::path& dir) {
              {"pref int number_of_play 11", "pref int win_number 7", "pref int lost_number 4",
               "pref int undo_number 2", "pref int coins 1500", "pref int back_theme 3", "pref int try_again 1",
               "pref text try_again_draw_count 1", "pref text try_again_diff EASY", "pref text try_again_random_deck 1",
+              "pref text try_again_deal_set 2",
               "launch", "settle", "moves 305>p2 s s s", "wait 5", "settle", "quit"})
             run(session, line);
     }

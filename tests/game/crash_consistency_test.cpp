@@ -65,6 +65,32 @@ std::vector<Step> then(std::vector<Step> steps, std::vector<Step> more) {
     return steps;
 }
 
+// `n` taps of the stock, each settled.
+std::vector<Step> draws(int n) {
+    std::vector<Step> steps;
+    for (int i = 0; i < n; ++i) {
+        steps.push_back(line("tap stock"));
+        steps.push_back(line("settle"));
+    }
+    return steps;
+}
+
+// The two of spades brought down from its collector onto the three of
+// hearts, above the hidden nine: magic's one candidate, which it lays on top
+// of the two.
+std::vector<Step> moved_off_a_collector() {
+    return {[](TableDriver& d) { d.launch_on_deal(3); },
+            [](TableDriver& d) {
+                Arrangement a;
+                a.collectors[0] = {201, 202};
+                a.plays[0] = {{109, 303}, 1};
+                d.arrange(a);
+                d.gm().save_game();
+                d.run("frames 1");
+            },
+            line("drag 202 p0"), line("settle")};
+}
+
 // Three cards from the win, every one face up: the automatic finish plays
 // them in three flights.
 Arrangement three_from_win() {
@@ -98,7 +124,17 @@ std::vector<Flight> flights() {
     out.push_back({"UndoOfAMoveBetweenZones", then(opening(), {line("tap 201"), line("settle")}), {line("press undo")}});
     out.push_back({"UndoOfAPlayFromTheWaste", then(opening_with_waste(), {line("tap 305"), line("settle")}),
                    {line("press undo")}});
+    out.push_back({"Draw", opening(), {line("tap stock")}});
+    out.push_back({"TurnOver", then(opening(), draws(8)), {line("tap stock")}});
+    out.push_back({"UndoOfADraw", then(opening(), {line("tap stock"), line("settle")}), {line("press undo")}});
+    out.push_back({"UndoOfATurnOver", then(opening(), then(draws(9), {line("settle")})), {line("press undo")}});
     out.push_back({"Magic", opening(), {act([](TableDriver& d) { d.deck().do_magic(); })}});
+    out.push_back({"MagicOverAMovedCard", moved_off_a_collector(), {act([](TableDriver& d) { d.deck().do_magic(); })}});
+    out.push_back({"UndoUnderAMagicCard", then(moved_off_a_collector(), {act([](TableDriver& d) {
+                                                                             d.deck().do_magic();
+                                                                         }),
+                                                                         line("settle")}),
+                   {line("press undo")}});
     out.push_back({"Shuffle", opening_with_waste(), {act([](TableDriver& d) { d.gm().shuffle_cards(); })}});
     out.push_back({"AutomaticFinish",
                    {[](TableDriver& d) { d.launch_on_deal(3); },
@@ -185,7 +221,7 @@ TEST_P(CrashConsistencyTest, AKillAtAnyFrameResumesTheTableBeforeOrAfterTheMove)
             EXPECT_EQ(resumed, after);
         }
         if (existed(resumed)) continue;
-        if (f.ends_the_game && resumed == dealt_view(d->slot_codes())) continue;
+        if (f.ends_the_game && resumed == dealt_view(d->slot_codes(), d->gm().draw_count)) continue;
         ADD_FAILURE() << "the resumed table never existed:\n"
                       << resumed << "before the move:\n"
                       << rest.front() << "after it:\n"

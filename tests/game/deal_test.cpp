@@ -87,6 +87,7 @@ TEST_F(DealTest, OneCardIsPlacedPerFrameWhileTheFlipsRunAlongside) {
     run("pref text try_again_draw_count 3");
     run("pref text try_again_diff EASY");
     run("pref text try_again_random_deck 0");
+    run("pref text try_again_deal_set 2");
     run("pref int try_again 1");
     run("launch");
     std::vector<std::size_t> counts;
@@ -141,6 +142,7 @@ TEST_F(DealTest, TheTableIsHeldUntilTheDealIsDone) {
     run("pref text try_again_draw_count 3");
     run("pref text try_again_diff EASY");
     run("pref text try_again_random_deck 0");
+    run("pref text try_again_deal_set 2");
     run("launch");
     run("frames 6");
     ASSERT_EQ(pile(play(0)), std::vector<int>{101});

@@ -2,6 +2,10 @@
 // resumed from a snapshot, the time bonus of a win and the lifetime play-time
 // counters.
 
+#include <functional>
+
+#include "screens/rate.h"
+#include "screens/statistics_panel.h"
 #include "table_fixture.h"
 
 namespace tallowby::test {
@@ -80,6 +84,78 @@ TEST_P(TimeBonusTest, WinEarnsSevenHundredThousandOverTheWholeSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Times, TimeBonusTest,
                          ::testing::Values(Bonus{150, 4666}, Bonus{600, 1166}, Bonus{3600, 194}));
+
+// What lies over the table for a while: how it opens and how it closes.
+struct Cover {
+    const char* name;
+    std::function<void(TableDriver&)> open, close;
+    friend void PrintTo(const Cover& c, std::ostream* os) { *os << c.name; }
+};
+
+std::function<void(TableDriver&)> lines(std::vector<std::string> ls) {
+    return [ls](TableDriver& d) {
+        for (const auto& l : ls) d.run(l);
+    };
+}
+
+const Cover kCovers[] = {
+    {"PausePanel", lines({"press pause"}), lines({"press close_pause"})},
+    {"SettingsPanel", lines({"press settings"}), lines({"press close_settings"})},
+    {"StatisticsPanel", [](TableDriver&) { StatisticsPanel::instance->open_stats(); }, lines({"press close_stats"})},
+    {"RatePrompt", [](TableDriver&) { Rate::instance->open_rate(); }, lines({"press rate_later"})},
+    // A rewarded advert watched to its end without a reward.
+    {"RewardedAdvert", lines({"press shuffle"}), lines({"ad rewarded closed"})},
+};
+
+class CoveredClockTest : public GameClockTest, public ::testing::WithParamInterface<Cover> {
+protected:
+    void launch_with_manual_ads() {
+        run("ad mode manual");
+        launch_on_deal(3);
+        run("ad init");
+        run("ad load rewarded ok");
+    }
+};
+
+TEST_P(CoveredClockTest, TheClockStandsStillUnderItAndGoesOnWhenItCloses) {
+    launch_with_manual_ads();
+    run("tap 101");
+    run("wait 63.25");
+    ASSERT_EQ(time_label(), "00:01:03");
+    GetParam().open(*this);
+    run("wait 5.5");
+    EXPECT_EQ(time_label(), "00:01:03");
+    GetParam().close(*this);
+    run("wait 2.5");
+    EXPECT_EQ(time_label(), "00:01:05");
+    // The saved time is the clock's too.
+    run("tap 201");
+    run("settle");
+    EXPECT_NEAR(prefs().get_float("time_sec", -1), 66.0f, 1.0f);
+}
+
+TEST_P(CoveredClockTest, TheWinsTimeBonusLeavesTheCoveredTimeOut) {
+    launch_with_manual_ads();
+    arrange(one_king_from_win(4));
+    run("drag 413 60 2300");  // dropped where nothing lies: starts the clock
+    run("settle");
+    const DateTime started = gm().start_date;
+    GetParam().open(*this);
+    run("settle");
+    session_.clock().set_now(started + TimeSpan{1000});  // a long while under the cover
+    GetParam().close(*this);
+    run("settle");
+    // 150 s of play in all: under a second before the cover, the rest after it.
+    session_.clock().set_now(started + TimeSpan{1000 + 150});
+    const int score = gm().score;
+    run("drag 413 c3");
+    run("settle");
+    ASSERT_TRUE(gm().isFinished);
+    EXPECT_EQ(gm().score, score + 10 + 4666);
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, CoveredClockTest, ::testing::ValuesIn(kCovers),
+                         [](const ::testing::TestParamInfo<Cover>& p) { return std::string(p.param.name); });
 
 TEST_F(GameClockTest, LeavingAddsThePlayTimeToTheLifetimeCounters) {
     launch_on_deal(3);

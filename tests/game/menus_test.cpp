@@ -181,6 +181,37 @@ TEST_F(MenuTest, HighlightsFollowTheChoices) {
     EXPECT_EQ(pref_int("draw_count"), 3);
 }
 
+// The draw count belongs to the deal: a game goes on with the count it was
+// dealt with, and a choice made during it applies from the next game, as
+// the panel says beside the choice.
+TEST_F(MenuTest, ADrawCountChosenDuringAGameWaitsForTheNextGame) {
+    launch_on_deal(3);
+    run("tap stock");
+    run("settle");
+    open_settings();
+    run("press draw 1");
+    const Node& note = scene_node("settings_panel/draws/next_game");
+    EXPECT_EQ(note.get_component<TextLabel>()->text(), "from the next game");
+    EXPECT_TRUE(note.shown());
+    run("press close_settings");
+    run("settle");
+
+    run("quit");
+    launch_and_settle();
+    ASSERT_TRUE(gm().isLoaded);
+    EXPECT_EQ(gm().draw_count, 3);
+    run("tap stock");
+    run("settle");
+    EXPECT_EQ(waste().size(), 6u);
+    // Left unfinished, it counts as a draw-three game.
+    open_pause();
+    run("press new_game");
+    run("settle");
+    EXPECT_EQ(pref_int("stats_lost_draw3", 0), 1);
+    EXPECT_EQ(pref_int("stats_lost_draw1", 0), 0);
+    EXPECT_EQ(gm().draw_count, 1) << "the next game plays the new choice";
+}
+
 // --- ending a game ---------------------------------------------------------------------------
 
 struct Ending {

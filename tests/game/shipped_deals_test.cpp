@@ -167,7 +167,7 @@ std::optional<std::size_t> scout(const SetInfo& set, int index, const std::vecto
     for (const std::string& line :
          {"pref int draw_count " + std::to_string(set.draw), "pref text try_again_draw_count " + std::to_string(set.draw),
           std::string("pref text try_again_diff ") + set.diff, "pref text try_again_random_deck " + std::to_string(index),
-          std::string("pref int try_again 1"), std::string("launch"), std::string("settle")})
+          std::string("pref text try_again_deal_set 2"), std::string("pref int try_again 1"), std::string("launch"), std::string("settle")})
         if (scratch.run_line(line)) return std::nullopt;
     for (std::size_t t = 0; t < tokens.size(); ++t) {
         if (scratch.run_line("moves " + tokens[t])) return std::nullopt;

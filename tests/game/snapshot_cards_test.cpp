@@ -37,7 +37,7 @@ protected:
     void expect_dealt_again() {
         EXPECT_FALSE(gm().isLoaded);
         EXPECT_EQ(table_fault(gm(), deck()), "");
-        EXPECT_EQ(view_of(gm()), dealt_view(slot_codes()));
+        EXPECT_EQ(view_of(gm()), dealt_view(slot_codes(), gm().draw_count));
     }
 };
 
@@ -191,7 +191,7 @@ TEST(SnapshotCardsOnDisk, ADealSetChangedSinceTheSaveDealsTheNewDealFromItsStart
     ASSERT_NE(d.slot_codes(), saved_with);
     EXPECT_FALSE(d.gm().isLoaded);
     EXPECT_EQ(table_fault(d.gm(), d.deck()), "");
-    EXPECT_EQ(view_of(d.gm()), dealt_view(d.slot_codes()));
+    EXPECT_EQ(view_of(d.gm()), dealt_view(d.slot_codes(), d.gm().draw_count));
 }
 
 }  // namespace

@@ -79,8 +79,10 @@ TEST_F(DurableSnapshotTest, ResumeAfterQuitRestoresTheTableTheCountersAndTheCloc
     run("settle");
     std::array<std::vector<Face>, 7> plays_before;
     for (int j = 0; j < 7; ++j) plays_before[static_cast<std::size_t>(j)] = faces(play(j));
-    std::vector<int> expected_stock = waste();
-    for (int code : stock()) expected_stock.push_back(code);
+    const std::vector<int> expected_stock = stock();
+    const std::vector<int> expected_waste = waste();
+    ASSERT_FALSE(expected_waste.empty());
+    const std::size_t depth = undo_depth();
     const int score = gm().score;
     const int moves = GameManager::move_number;
     const float saved_seconds = prefs().get_float("time_sec", -1);
@@ -91,7 +93,7 @@ TEST_F(DurableSnapshotTest, ResumeAfterQuitRestoresTheTableTheCountersAndTheCloc
     run("frames 1");
     ASSERT_TRUE(gm().isLoaded);
     EXPECT_EQ(stock(), expected_stock);
-    EXPECT_TRUE(waste().empty());
+    EXPECT_EQ(waste(), expected_waste);
     const Vec3 stock_at = gm().draw_button->node().world_position();
     for (const Card* c : gm().stack) {
         SCOPED_TRACE("stock card " + std::to_string(c->code()));
@@ -111,7 +113,7 @@ TEST_F(DurableSnapshotTest, ResumeAfterQuitRestoresTheTableTheCountersAndTheCloc
     EXPECT_EQ(GameManager::move_number, moves);
     EXPECT_EQ(gm().move_text->text(), std::to_string(moves));
     EXPECT_EQ(time_label(), TimeSpan{saved_seconds}.format_hms());
-    EXPECT_EQ(undo_depth(), 0u);
+    EXPECT_EQ(undo_depth(), depth);
     for (const Card* c : deck().cards) {
         SCOPED_TRACE("card " + std::to_string(c->code()));
         EXPECT_EQ(c->isTablePoint, GameManager::zone_of(c->node().parent()) != nullptr);
@@ -123,14 +125,113 @@ TEST_F(DurableSnapshotTest, ResumeAfterQuitRestoresTheTableTheCountersAndTheCloc
     for (int j = 0; j < 7; ++j)
         for (const Card* c : pile_cards(play(j).node())) EXPECT_FLOAT_EQ(c->node().scale().x, 1.0f) << c->code();
 
-    // The clock counts on, and the old waste comes out of the stock first.
+    // The clock counts on, and the stock draws on from where it was.
     run("wait 2.5");
     EXPECT_EQ(time_label(), TimeSpan{saved_seconds + 2}.format_hms());
     run("tap stock");
     run("settle");
-    EXPECT_EQ(waste(), (std::vector<int>{303, 304, 306}));
+    std::vector<int> drawn = expected_waste;
+    drawn.insert(drawn.end(), expected_stock.begin(), expected_stock.begin() + 3);
+    EXPECT_EQ(waste(), drawn);
     EXPECT_EQ(GameManager::move_number, moves + 1);
 }
+
+// The stock, the waste with its fan and what a press of the stock depends
+// on, as the table shows them.
+struct StockState {
+    struct WasteCard {
+        int code;
+        bool playable;
+        bool shown;   // on a slot at full size, not shrunk away
+        Vec3 at;      // where a shown card lies
+        // A card shrunk away under the fan is out of every finger's reach:
+        // only where it is in the waste counts.
+        friend bool operator==(const WasteCard& a, const WasteCard& b) {
+            return a.code == b.code && a.shown == b.shown &&
+                   (!a.shown || (a.playable == b.playable && std::abs(a.at.x - b.at.x) < 0.01f &&
+                                 std::abs(a.at.y - b.at.y) < 0.01f));
+        }
+    };
+    std::vector<int> stock;
+    std::vector<WasteCard> waste;
+    std::vector<int> drawn_over;  // the shown cards, from the one drawn lowest to the one on top
+    std::string stock_picture;
+    int draw_count, temp_index, turn_overs, score, moves;
+    friend bool operator==(const StockState&, const StockState&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const StockState& s) {
+        os << "stock:";
+        for (int c : s.stock) os << " " << c;
+        os << "\nwaste:";
+        for (const WasteCard& w : s.waste) os << " " << w.code << (w.shown ? (w.playable ? "@*" : "@") : "");
+        os << "\ndrawn over:";
+        for (int c : s.drawn_over) os << " " << c;
+        return os << "\npicture " << s.stock_picture << ", draw " << s.draw_count << ", temp_index " << s.temp_index
+                  << ", turn-overs " << s.turn_overs << ", score " << s.score << ", moves " << s.moves << "\n";
+    }
+};
+
+class StockResumeTest : public DurableSnapshotTest,
+                        public ::testing::WithParamInterface<std::pair<int, std::vector<std::string>>> {
+protected:
+    StockState stock_state() {
+        StockState s;
+        s.stock = stock();
+        std::vector<std::pair<std::size_t, int>> order;
+        for (const Card* c : gm().temp_stack) {
+            const bool shown = c->node().scale().x > 0.5f;
+            s.waste.push_back({c->code(), c->isEnable, shown, c->node().world_position()});
+            if (shown) order.emplace_back(c->node().sibling_index(), c->code());
+        }
+        std::sort(order.begin(), order.end());
+        for (const auto& [place, code] : order) s.drawn_over.push_back(code);
+        s.stock_picture = stock_picture();
+        s.draw_count = gm().draw_count;
+        s.temp_index = gm().temp_index;
+        s.turn_overs = gm().deck_restart_counter;
+        s.score = gm().score;
+        s.moves = GameManager::move_number;
+        return s;
+    }
+};
+
+// Draws and turn-overs are kept as they happen: quitting after them gives
+// back the waste and its fan, the score, the move count and the turn-overs
+// that decide what the next turn-over costs.
+TEST_P(StockResumeTest, TheStockAndTheWasteComeBackAsTheyWere) {
+    const auto& [draw, lines] = GetParam();
+    launch_on_deal(draw);
+    for (const std::string& line : lines) {
+        run(line);
+        run("settle");
+    }
+    const StockState before = stock_state();
+    run("quit");
+    run("launch");
+    run("settle");
+    ASSERT_TRUE(gm().isLoaded);
+    EXPECT_EQ(stock_state(), before);
+}
+
+std::vector<std::string> taps_of_the_stock(int n, std::vector<std::string> before = {}) {
+    for (int i = 0; i < n; ++i) before.push_back("tap stock");
+    return before;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, StockResumeTest,
+    ::testing::Values(
+        // Two aces up (25 points), the stock drawn through and turned over
+        // for 80, two more draws.
+        std::pair{1, taps_of_the_stock(24 + 1 + 2, {"tap 101", "tap 201"})},
+        // Three turn-overs in draw three (the third costs 20), and a draw.
+        std::pair{3, taps_of_the_stock(3 * (8 + 1) + 1, {"tap 101", "tap 201"})},
+        // A play from the fan leaves two cards on it.
+        std::pair{3, std::vector<std::string>{"tap stock", "tap 305"}},
+        // After a play and a turn-over the last draw finds two cards: the
+        // fan holds those two over a waste of 23.
+        std::pair{3, taps_of_the_stock(7 + 1 + 8, {"tap stock", "tap 305"})},
+        // Undone draws are kept as well.
+        std::pair{3, std::vector<std::string>{"tap stock", "tap stock", "press undo"}}));
 
 struct Corruption {
     const char* name;

@@ -118,6 +118,36 @@ TEST(StatisticsStore, CountersHoldAtTheLargestIntInsteadOfTurningNegative) {
     EXPECT_EQ(stats::read(prefs).draw3.played, kMax);
 }
 
+// A figure no game can reach (an outside edit, a damaged store) reads as
+// its default, as every counter's checked read does; a win or a loss then
+// counts on from there.
+TEST(StatisticsStore, NegativeStoredFiguresReadAsTheirDefaults) {
+    PreferenceStore prefs;
+    for (const char* key : {"win_number", "lost_number", "score", "move", "played_sec", "stats_streak",
+                            "stats_best_streak", "stats_won_draw3", "stats_lost_draw3", "stats_best_score_draw3",
+                            "stats_fewest_moves_draw3", "stats_play_seconds_draw3", "stats_streak_draw3",
+                            "stats_best_streak_draw3"})
+        prefs.set_int(key, -5);
+    prefs.set_int("stats_lost_draw1", kMin);
+    const stats::Statistics st = stats::read(prefs);
+    EXPECT_EQ(st.all, stats::Figures{});
+    EXPECT_EQ(st.draw3, stats::Figures{});
+    EXPECT_EQ(st.draw1, stats::Figures{});
+
+    stats::record_win(prefs, 3, 120, 90);
+    stats::record_loss(prefs, 1);
+    stats::record_play_time(prefs, 3, TimeSpan{30});
+    const stats::Statistics after = stats::read(prefs);
+    EXPECT_EQ(after.draw3.won, 1);
+    EXPECT_EQ(after.draw3.best_score, 120);
+    EXPECT_EQ(after.draw3.fewest_moves, 90);
+    EXPECT_EQ(after.draw3.best_streak, 1);
+    EXPECT_EQ(after.all.best_streak, 1);
+    EXPECT_EQ(after.draw1.lost, 1);
+    EXPECT_EQ(after.draw3.play_seconds, 30);
+    EXPECT_EQ(after.all.play_seconds, 30) << "the old minutes counter was negative: nothing before";
+}
+
 TEST(StatisticsStore, WinRateIsTheWholePercentRoundedDown) {
     struct Case {
         std::int32_t won, lost, rate;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "persistence/stored_values.h"
 #include "platform/engine.h"
@@ -78,7 +79,7 @@ TEST_P(OutOfRangeSettingTest, ReadsAsTheDefaultWithOneLogLine) {
     // The deal chosen for the game names a draw count a replay can use.
     EXPECT_EQ(prefs().get_text("try_again_draw_count", ""), "3");
 
-    const std::string fallback = std::string(c.key) == "back_theme" ? "0" : std::string(c.key) == "isMini" ? "1" : "3";
+    const std::string fallback = std::string(c.key) == "back_theme" ? "0" : "3";
     EXPECT_EQ(lines_saying("stored \"" + std::string(c.key) + "\" holds " + std::to_string(c.value) +
                            ", out of range; read as " + fallback),
               1);
@@ -92,9 +93,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{"BackThemeHuge", "back_theme", kMax}, BadSetting{"BackThemeLowest", "back_theme", kMin},
                       BadSetting{"DrawCountSeven", "draw_count", 7}, BadSetting{"DrawCountTwo", "draw_count", 2},
                       BadSetting{"DrawCountZero", "draw_count", 0}, BadSetting{"DrawCountNegative", "draw_count", -1},
-                      BadSetting{"DrawCountHuge", "draw_count", kMax}, BadSetting{"FaceStyleTwo", "isMini", 2},
-                      BadSetting{"FaceStyleNegative", "isMini", -1}, BadSetting{"FaceStyleHuge", "isMini", kMax}),
+                      BadSetting{"DrawCountHuge", "draw_count", kMax}),
     [](const ::testing::TestParamInfo<BadSetting>& p) { return std::string(p.param.name); });
+
+// --- the face style ------------------------------------------------------------------------
+
+// "isMini" has no value out of range: 1 is the mini face and any other value
+// the full face, on the cards and in the settings panel's highlight alike,
+// with nothing to report.
+struct FaceStyle {
+    const char* name;
+    std::optional<std::int32_t> stored;  // none: never written
+    bool mini;
+    friend void PrintTo(const FaceStyle& f, std::ostream* os) { *os << f.name; }
+};
+
+class FaceStyleTest : public StoredValuesTest, public ::testing::WithParamInterface<FaceStyle> {};
+
+TEST_P(FaceStyleTest, OneIsTheMiniFaceAndEveryOtherValueTheFullFace) {
+    const FaceStyle& c = GetParam();
+    if (c.stored) prefs().set_int("isMini", *c.stored);
+    launch_and_settle();
+    use_every_setting();
+
+    const int up = pile(play(1)).back();
+    const std::string face = c.mini ? "card/mini/" + std::to_string(up / 100)
+                                    : "card/face/" + std::to_string(up / 100) + "/" + std::to_string(up % 100);
+    EXPECT_EQ(card(up).image->sprite(), face);
+    EXPECT_EQ(card(up).isMini, c.mini);
+    EXPECT_TRUE(same_point(local("settings_panel/faces/highlight"),
+                           local(std::string("settings_panel/faces/") + (c.mini ? "mini" : "full"))));
+    for (const auto& l : log_lines()) EXPECT_EQ(l.find("\"isMini\""), std::string::npos) << l;
+    // A new theme applied by the panel reads the face style the same way.
+    run("press back 2");
+    EXPECT_EQ(card(up).image->sprite(), face);
+    if (c.stored) {
+        EXPECT_EQ(pref_int("isMini"), *c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FaceStyleTest,
+    ::testing::Values(FaceStyle{"NeverWritten", std::nullopt, true}, FaceStyle{"One", 1, true},
+                      FaceStyle{"Zero", 0, false}, FaceStyle{"Two", 2, false}, FaceStyle{"Negative", -1, false},
+                      FaceStyle{"Largest", kMax, false}, FaceStyle{"Smallest", kMin, false}),
+    [](const ::testing::TestParamInfo<FaceStyle>& p) { return std::string(p.param.name); });
 
 // --- counters and times at their limits -----------------------------------------------------------
 
@@ -284,11 +327,11 @@ TEST(StoredValueReports, OncePerKeyWhileAGameNamesItsSetAndEveryTimeWithout) {
     services.log = &log;
     Engine engine(services, {1320, 2346});
     prefs.set_int("draw_count", 7);
-    prefs.set_int("isMini", 5);
+    prefs.set_int("back_theme", 9);
     const auto reads = [&] {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(stored::draw_count(engine), 3);
-            EXPECT_TRUE(stored::mini_faces(engine));
+            EXPECT_EQ(stored::back_theme(engine, 6), 0u);
         }
         return log.take_lines().size();
     };

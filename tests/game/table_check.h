@@ -20,15 +20,19 @@
 
 namespace tallowby::test {
 
-// The piles, the counters and the stock in the order a resume lays it: the
-// waste, oldest first, in front of the stock. Two tables with equal views
-// resume to the same game.
+// The piles, the counters, what the next press of the stock does and how
+// deep the undo history is. Two tables with equal views resume to the same
+// game.
 struct TableView {
     std::array<std::vector<int>, 4> collectors;
     std::array<std::vector<std::pair<int, bool>>, 7> plays;  // code, face up; bottom first
     std::vector<int> stock;
+    std::vector<int> waste;  // oldest first
     int score = 0;
     int moves = 0;
+    int draw_count = 0;
+    int turn_overs = 0;
+    std::size_t undo_depth = 0;
 
     friend bool operator==(const TableView&, const TableView&) = default;
     friend std::ostream& operator<<(std::ostream& os, const TableView& v) {
@@ -44,7 +48,10 @@ struct TableView {
         }
         os << "stock:";
         for (int c : v.stock) os << " " << c;
-        return os << "\nscore " << v.score << ", moves " << v.moves << "\n";
+        os << "\nwaste:";
+        for (int c : v.waste) os << " " << c;
+        return os << "\nscore " << v.score << ", moves " << v.moves << ", draw " << v.draw_count << ", turn-overs "
+                  << v.turn_overs << ", undo depth " << v.undo_depth << "\n";
     }
 };
 
@@ -54,16 +61,20 @@ inline TableView view_of(const GameManager& gm) {
         for (const Card* c : pile_cards(gm.collector_zone[i]->node())) v.collectors[i].push_back(c->code());
     for (std::size_t j = 0; j < 7 && j < gm.play_zone.size(); ++j)
         for (const Card* c : pile_cards(gm.play_zone[j]->node())) v.plays[j].emplace_back(c->code(), c->isEnable);
-    for (const Card* c : gm.temp_stack) v.stock.push_back(c->code());
+    for (const Card* c : gm.temp_stack) v.waste.push_back(c->code());
     for (const Card* c : gm.stack) v.stock.push_back(c->code());
     v.score = gm.score;
     v.moves = GameManager::move_number;
+    v.draw_count = gm.draw_count;
+    v.turn_overs = gm.deck_restart_counter;
+    v.undo_depth = GameManager::undoProporties.size();
     return v;
 }
 
 // The table a deal of these slot codes lays out, before any move.
-inline TableView dealt_view(const std::vector<int>& slot_codes) {
+inline TableView dealt_view(const std::vector<int>& slot_codes, int draw_count) {
     TableView v;
+    v.draw_count = draw_count;
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass)
         for (std::size_t column = pass; column < 7; ++column) v.plays[column].emplace_back(slot_codes.at(slot++), false);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <optional>
 #include <set>
@@ -78,11 +80,23 @@ inline Arrangement one_king_from_win(int suit) {
 // One run of the game and the helpers that drive and read it. A test that
 // needs several separate runs (a crash at every frame of a move) makes one
 // of these per run; other tests use it through TableTest.
+//
+// With TALLOWBY_TEST_SURFACE=WxH in the environment the table is laid out
+// for a surface of that many pixels (the whole suite runs again so, in
+// landscape); otherwise it is the starting portrait canvas.
 class TableDriver {
 public:
     explicit TableDriver(bool memory_store = true)
-        : session_(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, memory_store}) {}
-    explicit TableDriver(sim::SessionOptions options) : session_(std::move(options)) {}
+        : session_(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, memory_store}) {
+        use_test_surface();
+    }
+    explicit TableDriver(sim::SessionOptions options) : session_(std::move(options)) { use_test_surface(); }
+
+    void use_test_surface() {
+        const char* given = std::getenv("TALLOWBY_TEST_SURFACE");
+        int w = 0, h = 0;
+        if (given && std::sscanf(given, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) session_.set_surface({w, h, 1});
+    }
 
     // Runs one line of the driver's grammar and fails the test on an error.
     void run(const std::string& line) {
@@ -100,6 +114,7 @@ public:
         run("pref text try_again_draw_count " + std::to_string(draw_count));
         run("pref text try_again_diff " + diff);
         run("pref text try_again_random_deck " + std::to_string(index));
+        run("pref text try_again_deal_set 2");
         run("pref int try_again 1");
         launch_and_settle();
     }

@@ -2,6 +2,9 @@
 // the counters, the saves, the undo control and quick successive presses.
 // (Draws and turn-overs are undone in stock_waste_test.cpp.)
 
+#include <functional>
+
+#include "table_check.h"
 #include "table_fixture.h"
 
 namespace tallowby::test {
@@ -255,6 +258,179 @@ TEST_F(UndoTest, StockTapWhileAWasteCardFliesBackDoesNothing) {
     EXPECT_EQ(stock().size(), 24u);
     EXPECT_EQ(stock().front(), 303);
 }
+
+// Magic lays a hidden card on top of its column, over the cards an earlier
+// move brought there. The undo of that move takes back the cards the move
+// carried and no others: the magic card stays on the column, on the card
+// below them.
+struct MagicThenUndo {
+    const char* name;
+    Arrangement table;
+    const char* move;  // a drag line; afterwards magic has one candidate
+    std::vector<std::pair<std::string, std::vector<int>>> after_undo;  // zone, pile
+    friend void PrintTo(const MagicThenUndo& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<MagicThenUndo> magic_then_undo_cases() {
+    std::vector<MagicThenUndo> out;
+    {
+        // The two of spades comes down from its collector onto the three of
+        // hearts, above the hidden nine.
+        Arrangement a;
+        a.collectors[0] = {201, 202};
+        a.plays[0] = {{109, 303}, 1};
+        out.push_back({"ACardFromACollector", a, "drag 202 p0", {{"c0", {201, 202}}, {"p0", {303, 109}}}});
+    }
+    {
+        // A run of two onto the nine of spades, above the hidden ten; the
+        // run's own column is left empty.
+        Arrangement a;
+        a.plays[0] = {{110, 209}, 1};
+        a.plays[1] = {{308, 207}, 0};
+        out.push_back({"ARunBetweenColumns", a, "drag 308 p0", {{"p0", {209, 110}}, {"p1", {308, 207}}}});
+    }
+    return out;
+}
+
+class MagicThenUndoTest : public UndoTest, public ::testing::WithParamInterface<MagicThenUndo> {};
+
+TEST_P(MagicThenUndoTest, TheUndoTakesBackOnlyTheCardsItsMoveCarried) {
+    const MagicThenUndo& c = GetParam();
+    launch_on_deal(3);
+    arrange(c.table);
+    run(c.move);
+    run("settle");
+    deck().do_magic();
+    run("settle");
+    run("press undo");
+    run("settle");
+
+    for (const auto& [zone, cards] : c.after_undo) {
+        DropZone& z = zone[0] == 'c' ? collector(zone[1] - '0') : play(zone[1] - '0');
+        EXPECT_EQ(pile(z), cards) << zone;
+        EXPECT_EQ(z.front_value_number, cards.back() % 100) << zone;
+    }
+    EXPECT_EQ(table_fault(gm(), deck()), "");
+    // The saved table is one the next start resumes.
+    const TableView before = view_of(gm());
+    run("quit");
+    launch_and_settle();
+    EXPECT_TRUE(gm().isLoaded);
+    EXPECT_EQ(view_of(gm()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MagicThenUndoTest, ::testing::ValuesIn(magic_then_undo_cases()),
+                         [](const ::testing::TestParamInfo<MagicThenUndo>& p) { return std::string(p.param.name); });
+
+// --- the history kept with the saved game ------------------------------------------------
+
+// On deal 0 in draw three, one step of every kind: an ace off an emptied
+// column, an ace that uncovers a card, a draw, a play from the waste, a king
+// into the emptied column (uncovering a card) and a nine onto a ten.
+constexpr const char* kEveryKindOfStep[] = {"tap 101", "tap 201", "tap stock", "tap 305", "tap 213", "tap 109"};
+
+struct AfterUndo {
+    TableView table;
+    std::vector<int> waste;
+    std::size_t depth;
+    friend bool operator==(const AfterUndo&, const AfterUndo&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const AfterUndo& a) {
+        os << a.table << "waste:";
+        for (int c : a.waste) os << " " << c;
+        return os << "\ndepth " << a.depth << "\n";
+    }
+};
+
+// Plays the steps, relaunches when asked, then undoes them all and notes the
+// table after each undo.
+std::vector<AfterUndo> undo_everything(bool relaunch) {
+    TableDriver d(false);
+    d.launch_on_deal(3);
+    for (const char* line : kEveryKindOfStep) {
+        d.run(line);
+        d.run("settle");
+    }
+    const std::size_t depth = d.undo_depth();
+    EXPECT_EQ(depth, std::size(kEveryKindOfStep));
+    if (relaunch) {
+        d.run("quit");
+        d.launch_and_settle();
+        EXPECT_TRUE(d.gm().isLoaded);
+        EXPECT_EQ(d.undo_depth(), depth);
+        EXPECT_TRUE(d.undo_usable());
+    }
+    std::vector<AfterUndo> out;
+    for (std::size_t i = 0; i < depth; ++i) {
+        d.run("press undo");
+        d.run("settle");
+        out.push_back({view_of(d.gm()), d.waste(), d.undo_depth()});
+        EXPECT_EQ(table_fault(d.gm(), d.deck()), "") << "after undo " << i + 1;
+    }
+    EXPECT_FALSE(d.undo_usable());
+    return out;
+}
+
+TEST(UndoAfterRelaunchTest, EveryStepIsTakenBackAsItWouldHaveBeenWithoutTheRelaunch) {
+    const std::vector<AfterUndo> straight = undo_everything(false);
+    const std::vector<AfterUndo> relaunched = undo_everything(true);
+    ASSERT_EQ(relaunched.size(), straight.size());
+    for (std::size_t i = 0; i < straight.size(); ++i) EXPECT_EQ(relaunched[i], straight[i]) << "undo " << i + 1;
+}
+
+// A history is read back only onto the table it was saved with, and whole.
+struct KeptHistory {
+    const char* name;
+    std::function<std::string(const std::string& earlier, const std::string& saved)> text;
+    std::size_t depth_after_resume;
+    friend void PrintTo(const KeptHistory& h, std::ostream* os) { *os << h.name; }
+};
+
+class KeptHistoryTest : public UndoTest, public ::testing::WithParamInterface<KeptHistory> {};
+
+TEST_P(KeptHistoryTest, ComesBackOnlyWithItsOwnTable) {
+    launch_on_deal(3);
+    run("tap 101");
+    run("settle");
+    const std::string earlier = prefs().get_text("saved_undo", "");
+    run("tap 201");
+    run("settle");
+    const std::string saved = prefs().get_text("saved_undo", "");
+    TableView table = view_of(gm());
+    table.undo_depth = GetParam().depth_after_resume;
+    run("quit");
+    prefs().set_text("saved_undo", GetParam().text(earlier, saved));
+    launch_and_settle();
+
+    ASSERT_TRUE(gm().isLoaded);
+    EXPECT_EQ(view_of(gm()), table) << "the table resumes whatever its history";
+    // What is there to take back is taken back soundly.
+    while (undo_depth() > 0) {
+        run("press undo");
+        run("settle");
+    }
+    EXPECT_EQ(table_fault(gm(), deck()), "");
+}
+
+std::string with_char_changed(std::string text, std::size_t from_end) {
+    char& c = text[text.size() - 1 - from_end];
+    c = c == '1' ? '2' : '1';
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeptHistoryTest,
+    ::testing::Values(
+        KeptHistory{"AsSaved", [](const std::string&, const std::string& s) { return s; }, 2},
+        // An older version of the game saved the table after the second ace
+        // over a history that ends on the first.
+        KeptHistory{"SavedWithAnEarlierTable", [](const std::string& e, const std::string&) { return e; }, 0},
+        KeptHistory{"ARecordChanged", [](const std::string&, const std::string& s) { return with_char_changed(s, 3); }, 0},
+        KeptHistory{"TheSealChanged",
+                    [](const std::string&, const std::string& s) { return with_char_changed(s, s.size() - 1); }, 0},
+        KeptHistory{"NotAHistory", [](const std::string&, const std::string&) { return std::string("m 0 11 p0 - -"); },
+                    0},
+        KeptHistory{"Empty", [](const std::string&, const std::string&) { return std::string(); }, 0}),
+    [](const ::testing::TestParamInfo<KeptHistory>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tallowby::test

@@ -4,6 +4,7 @@
 
 #include "ads/ad_mob_manager.h"
 #include "platform/draw_list.h"
+#include "scene/table_arranger.h"
 #include "screens_fixture.h"
 
 namespace tallowby::test {
@@ -119,7 +120,8 @@ TEST_F(WinPanelTest, BringsItsOwnBackdropOverTheTableAndLeavesTheControlBarFree)
     EXPECT_FALSE(shown("panel")) << "the menus' darkening panel stays out of it";
     const Node& panel = scene_node("win_panel");
     // Over a foundation and over the empty columns: the backdrop takes the touch.
-    for (Vec2 p : {Vec2{102, 400}, Vec2{1000, 1900}, Vec2{60, 100}}) {
+    const layout::TableLayout& table = TableArranger::of(*engine().scene_root())->current();
+    for (Vec2 p : {table.collectors[0], table.play_box(3).centre, Vec2{60, 100}}) {
         const Node* hit = engine().events().hit(p);
         ASSERT_NE(hit, nullptr);
         EXPECT_TRUE(hit->is_descendant_of(panel)) << p.x << "," << p.y << " reaches " << hit->name();

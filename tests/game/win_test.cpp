@@ -151,6 +151,56 @@ TEST_F(WinTest, AutomaticFinishIsOfferedOnlyWithStockAndWasteEmptyAndEveryCardUp
     EXPECT_TRUE(gm().auto_complete->shown());
 }
 
+// Three cards from the win, in draw one: a jack and a queen of hearts on
+// columns 0 and 1, their king the last card of the stock.
+Arrangement king_in_the_stock() {
+    Arrangement a;
+    a.collectors = {suit_run(1, 1, 10), suit_run(2, 1, 13), suit_run(3, 1, 13), suit_run(4, 1, 13)};
+    a.plays[0].cards = {111};
+    a.plays[1].cards = {112};
+    a.stock = {113};
+    return a;
+}
+
+// Offered once the king has left the waste for the empty column; the undo
+// that puts it back takes the offer away, and a finish asked for then, or
+// one running then, ends instead of looking for cards for ever.
+TEST_F(WinTest, AutomaticFinishIsWithdrawnWhenAnUndoPutsACardBackOnTheWaste) {
+    const auto finishes = [&] {
+        return engine().scheduler().waiting_except(
+            [](Sequence::Handle h) { return std::string_view(h.promise().tag) != "auto_complete"; });
+    };
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "a finish running" : "a finish asked for afterwards");
+        launch_on_deal(1);
+        arrange(king_in_the_stock());
+        run("tap stock");
+        run("settle");
+        run("tap 113");  // onto the empty column 2
+        run("settle");
+        ASSERT_EQ(pile(play(2)), std::vector<int>{113});
+        ASSERT_TRUE(gm().auto_complete->shown());
+
+        if (running) gm().start_auto_complete();
+        run("press undo");
+        run("settle");
+        ASSERT_EQ(waste(), std::vector<int>{113});
+        EXPECT_FALSE(gm().auto_complete->shown());
+        if (!running) gm().start_auto_complete();  // the control's own call
+        run("wait 3");
+        EXPECT_EQ(finishes(), 0u);
+        EXPECT_FALSE(gm().isFinished);
+        EXPECT_EQ(waste(), std::vector<int>{113});
+        EXPECT_FALSE(gm().isLocked);
+
+        // Offered again once the waste is empty.
+        run("tap 113");
+        run("settle");
+        EXPECT_TRUE(gm().auto_complete->shown());
+        run("quit");
+    }
+}
+
 TEST_F(WinTest, AutomaticFinishSendsOneFrontCardAtATimeLeftToRight) {
     launch_on_deal(3);
     Arrangement a;

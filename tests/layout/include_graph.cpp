@@ -146,6 +146,9 @@ std::vector<std::string> layering_faults(const std::vector<Include>& includes) {
               "the solver depends on no engine and no game: only src/base", faults);
     only_into(includes, "src/platform", {"src/platform", "src/base"},
               "the engine knows nothing of the game: only src/base below it", faults);
+    only_into(includes, "src/front", {"src/front", "src/art", "src/platform", "src/base"},
+              "the front ends' shared library knows nothing of the game: only src/art, the engine and src/base",
+              faults);
     for (const Include& inc : includes)
         if (under(inc.file, "src") && (under(inc.header, "tools") || under(inc.header, "tests")))
             faults.push_back(arrow(inc) + ": what ships (src/) includes nothing under tools/ or tests/");

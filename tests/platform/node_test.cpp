@@ -186,6 +186,45 @@ TEST_F(NodeTest, AColumnLaysOutItsShownChildrenFromTheTop) {
     EXPECT_EQ(e.local_position(), (Vec3{0, 5, 1}));
 }
 
+// A column of 100-tall children 400 high, spaced 60 apart (steps of 40):
+// they close up only once they would run past its bottom, evenly, and never
+// closer than the tightest spacing; a child's gap share scales its step.
+TEST_F(NodeTest, AFittingColumnClosesUpEvenlyDownToItsTightestSpacing) {
+    struct Fit {
+        int children;
+        std::vector<float> shares;  // of the first children; 1 for the rest
+        float step;                 // a whole step once laid out
+    };
+    const Fit fits[] = {
+        {4, {}, 40},                     // 220 tall: fits as it is
+        {8, {}, 40},                     // 380: still fits
+        {11, {}, 30},                    // 500 would not: ten steps share the 300 above the last child
+        {21, {}, 20},                    // the tightest, and it runs past the bottom
+        {11, {0.5f, 0.5f}, 100.0f / 3},  // nine whole steps' worth: two half ones
+    };
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(std::to_string(f.children) + " children");
+        Node& column = root().add_child("column");
+        column.set_size({100, 400});
+        column.set_vertical_layout({.padding_top = 0, .spacing = -60, .tightest = -80});
+        std::vector<Node*> kids;
+        for (int i = 0; i < f.children; ++i) {
+            Node& k = column.add_child("c" + std::to_string(i));
+            k.set_size({100, 100});
+            if (static_cast<std::size_t>(i) < f.shares.size()) k.set_gap_share(f.shares[static_cast<std::size_t>(i)]);
+            kids.push_back(&k);
+        }
+        engine.step(kFrame);
+        float top = 0;
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            EXPECT_NEAR(kids[i]->local_position().y - 50 + 200, top, 0.01f) << "child " << i;
+            top += f.step * kids[i]->gap_share();
+        }
+        column.destroy();
+        engine.step(kFrame);
+    }
+}
+
 // --- visibility and life cycle --------------------------------------------------------------
 
 TEST_F(NodeTest, ShowingAndHidingTellsTheComponentsThatChangeVisibility) {

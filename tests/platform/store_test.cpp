@@ -96,6 +96,14 @@ Values reopen(const fs::path& file, SqliteBackend::Options options = {}) {
     return values;
 }
 
+// The last line of a run that closed with changes it could not write: how
+// many, and their keys.
+void expect_lost_at_close(const std::string& line, std::size_t changes, const std::string& keys) {
+    EXPECT_EQ(line.rfind("prefs: closing with " + std::to_string(changes) + " changes that could not be saved to ", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("; they are lost: " + keys), std::string::npos) << line;
+}
+
 // A backend that records what the front asks of it.
 struct Recorder : PrefBackend {
     struct Calls {
@@ -412,6 +420,19 @@ const std::vector<Damage>& damages() {
         // file format", a plain error: no store could ever be saved there.
         {"a header naming a schema format no SQLite knows",
          [](const fs::path& f) { set_byte(write_store(f, 10), 47, 99); }, false},
+        // Schema objects we never make, beside a table of the right shape:
+        // a trigger runs on our writes (this one empties the table at the
+        // first), an index or a view is not ours to keep up to date.
+        {"an extra trigger",
+         [](const fs::path& f) {
+             run_sql(write_store(f, 10), "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+         },
+         false},
+        {"an extra view", [](const fs::path& f) { run_sql(write_store(f, 10), "CREATE VIEW keys AS SELECT key FROM prefs"); },
+         false},
+        {"an extra index", [](const fs::path& f) { run_sql(write_store(f, 10), "CREATE INDEX by_kind ON prefs (kind)"); },
+         false},
+        {"an extra table", [](const fs::path& f) { run_sql(write_store(f, 10), "CREATE TABLE notes (text)"); }, false},
     };
     return cases;
 }
@@ -474,6 +495,15 @@ TEST(SqliteStore, DamagedFileCarriesOverWhatCanStillBeReadOfTheKeysAskedFor) {
              bytes.replace(4096 * 2, junk.size(), junk);
              write_file(f, bytes);
          },
+         lifetime},
+        {"a trigger that empties the table at the first write",
+         [](const fs::path& f) {
+             run_sql(f, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+         },
+         lifetime},
+        {"a view beside the table", [](const fs::path& f) { run_sql(f, "CREATE VIEW every_key AS SELECT key FROM prefs"); },
+         lifetime},
+        {"an index beside the table", [](const fs::path& f) { run_sql(f, "CREATE INDEX by_value ON prefs (value)"); },
          lifetime},
         {"the header overwritten", [](const fs::path& f) {
              std::string bytes = read_file(f);
@@ -586,9 +616,10 @@ TEST(SqliteStore, StoreHeldByAnotherProgramAtStartIsNeverWrittenThatRun) {
         EXPECT_EQ(store.get_int("number_of_play", 0), 6) << "the run plays on in memory";
     }
     const auto lines = log.take_lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("held by another program"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("nothing of this run is saved"), std::string::npos) << lines[0];
+    expect_lost_at_close(lines[1], 3, "number_of_play, try_again_random_deck, win_number");
     EXPECT_EQ(reopen(file), before);
 }
 
@@ -644,8 +675,9 @@ TEST(SqliteStore, RetryNeverWritesIntoAFileThatFilledUpUnread) {
         }
         const auto lines = log.take_lines();
         if (filled) {
-            ASSERT_EQ(lines.size(), 2u);
+            ASSERT_EQ(lines.size(), 3u);
             EXPECT_NE(lines[1].find("never read"), std::string::npos) << lines[1];
+            expect_lost_at_close(lines[2], 2, "number_of_play, win_number");
             EXPECT_EQ(reopen(file), before);
         } else {
             ASSERT_EQ(lines.size(), 2u);
@@ -702,8 +734,9 @@ TEST(SqliteStore, ReadOnlyStoreKeepsChangesInMemoryAndLogsOnce) {
         EXPECT_EQ(store.get_int("new4", -1), 4);
     }
     const auto lines = log.take_lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
+    expect_lost_at_close(lines[1], 6, "new0, new1, new2, new3, new4, old");
     EXPECT_TRUE(read_file(file) == before) << "a read-only store was written to";
     EXPECT_EQ(reopen(file), (Values{{"old", 1}}));
 }
@@ -725,8 +758,9 @@ TEST(SqliteStore, StoreInAPlaceThatCannotExistStartsOnDefaultsAndLogsOnce) {
         EXPECT_EQ(store.get_int("a", -1), 4);
     }
     const auto lines = log.take_lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("cannot open"), std::string::npos) << lines[0];
+    expect_lost_at_close(lines[1], 1, "a");
     EXPECT_EQ(read_file(dir / "not_a_folder"), "x");
 }
 
@@ -828,6 +862,119 @@ TEST(SqliteStore, FailedFramesAreRetriedFromPollWithoutNewWrites) {
     SqliteBackend::Options reader;
     reader.read_only = true;
     EXPECT_EQ(reopen(file, reader), (Values{{"big", std::string("small")}}));
+}
+
+// ---------------------------------------------------------------- SQLite: the file goes under the game
+
+// The store file deleted or replaced while the game runs: the backend knows
+// its file by identity, notices at the next write, and writes everything
+// the game holds anew at the name, so the next start finds all of it.
+TEST(SqliteStore, AStoreDeletedOrReplacedUnderTheGameIsWrittenAnewWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& dir)> go;
+        bool moved_aside;  // what was put at the name was damaged
+    };
+    const Case cases[] = {
+        {"the file deleted", [](const fs::path& f, const fs::path&) { fs::remove(f); }, false},
+        {"the file and its journals deleted",
+         [](const fs::path& f, const fs::path&) {
+             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f.string() + suffix);
+         },
+         false},
+        {"another store renamed over it",
+         [](const fs::path& f, const fs::path& dir) {
+             const fs::path other = dir / "other.db";
+             {
+                 Log log;
+                 PreferenceStore store(sqlite(other, log));
+                 store.set_int("win_number", 99);
+                 store.set_int("theirs", 5);
+             }
+             fs::rename(other, f);
+         },
+         false},
+        {"junk renamed over it",
+         [](const fs::path& f, const fs::path& dir) {
+             write_file(dir / "junk", random_bytes(8192, 9));
+             fs::rename(dir / "junk", f);
+         },
+         true},
+        {"the file moved away", [](const fs::path& f, const fs::path& dir) { fs::rename(f, dir / "moved.db"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "prefs.db";
+        Log log;
+        {
+            auto backend = sqlite(file, log);
+            const SqliteBackend& seen = *backend;
+            PreferenceStore store(std::move(backend));
+            store.set_int("win_number", 41);
+            store.set_text("try_again_diff", "HARD");
+            store.close();
+            c.go(file, dir.path());
+            store.set_int("win_number", 42);
+            store.set_int("saved_move", 7);
+            store.close();
+            EXPECT_TRUE(seen.keeping());
+        }
+        const auto lines = log.take_lines();
+        ASSERT_EQ(lines.size(), c.moved_aside ? 2u : 1u) << (lines.empty() ? "no line" : lines.front());
+        EXPECT_NE(lines[0].find("while the game ran; writing all 3 values anew"), std::string::npos) << lines[0];
+        if (c.moved_aside) {
+            EXPECT_NE(lines[1].find("is damaged"), std::string::npos) << lines[1];
+            const auto names = dir_names(dir.path());
+            EXPECT_EQ(std::count_if(names.begin(), names.end(), is_aside_name), 1);
+        }
+        const Values after = reopen(file);
+        EXPECT_EQ(after.at("win_number"), PrefValue(42));
+        EXPECT_EQ(after.at("try_again_diff"), PrefValue(std::string("HARD"))) << "only the new frame was written";
+        EXPECT_EQ(after.at("saved_move"), PrefValue(7));
+    }
+}
+
+// A frame that cannot be written is shown as not kept until a write
+// succeeds again; a close that still cannot write it says what is lost.
+TEST(SqliteStore, KeepingSaysWhetherWritesSucceedAndAClosingFailureNamesWhatIsLost) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    Log log;
+    SqliteBackend::Options options;
+    options.max_page_count = 8;
+    options.retry_interval = std::chrono::hours(1);  // only flush() retries here
+    auto backend = sqlite(file, log, options);
+    const SqliteBackend& seen = *backend;
+    {
+        PreferenceStore store(std::move(backend));
+        store.set_int("win_number", 41);
+        store.close();
+        EXPECT_TRUE(store.keeping());
+
+        store.set_text("big", std::string(200'000, 'x'));
+        store.close();
+        EXPECT_FALSE(store.keeping());
+        EXPECT_FALSE(seen.keeping());
+        EXPECT_FALSE(seen.memory_only()) << "a full disk is retried, not given up";
+        store.set_text("big", "fits");
+        store.close();
+        EXPECT_TRUE(store.keeping()) << "saved again";
+
+        // The game won on a full disk, and closed before space came back.
+        store.set_text("big", std::string(300'000, 'y'));
+        store.set_int("win_number", 42);
+        store.commit_frame();
+        store.close();
+        EXPECT_FALSE(store.keeping());
+    }
+    const auto lines = log.take_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[1].find("works again"), std::string::npos) << lines[1];
+    expect_lost_at_close(lines[3], 2, "big, win_number");
+    SqliteBackend::Options reader;
+    reader.read_only = true;
+    EXPECT_EQ(reopen(file, reader), (Values{{"win_number", 41}, {"big", std::string("fits")}}));
 }
 
 // ---------------------------------------------------------------- SQLite: killed mid-run

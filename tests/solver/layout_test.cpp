@@ -47,7 +47,7 @@ TEST(SolveFromLayout, ADealAndItsTableAsDealtGiveTheSameResult) {
             const Deal deal = shuffled_deal(seed);
             const Layout layout = Table(deal, draw).layout();
             EXPECT_EQ(layout, layout_of(deal));
-            const Result a = solve(deal, options_for(draw)), b = solve(layout, options_for(draw));
+            const Result a = solve(deal, options_for(draw, 100'000)), b = solve(layout, options_for(draw, 100'000));
             EXPECT_EQ(a.verdict, b.verdict) << "seed " << seed;
             EXPECT_EQ(a.solution, b.solution) << "seed " << seed;
             EXPECT_EQ(a.states, b.states) << "seed " << seed;
@@ -75,6 +75,18 @@ TEST(SolveFromLayout, WinsFromEveryFewStepsOfAWinningLine) {
             }
         }
     EXPECT_GE(tables, 40);
+}
+
+TEST(SolveFromLayout, AWonTableIsWonWithNothingLeftToPlay) {
+    Layout done;
+    for (int z = 0; z < kCollectors; ++z)
+        for (int rank = 1; rank <= 13; ++rank) done.collectors[static_cast<std::size_t>(z)].push_back((3 - z + 1) * 100 + rank);
+    for (int draw : {1, 3}) {
+        const Result r = solve(done, options_for(draw));
+        EXPECT_EQ(r.verdict, Verdict::winnable);
+        EXPECT_EQ(r.solution, "");
+        EXPECT_TRUE(replay(done, draw, r.solution).won);
+    }
 }
 
 TEST(SolveFromLayout, NamesTheCollectorZonesTheGameUses) {

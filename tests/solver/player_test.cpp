@@ -31,5 +31,31 @@ TEST(Player, IsRepeatableForASeedAndVariesAcrossDeals) {
     EXPECT_LT(total / 60, 0.8);
 }
 
+// Without undo the player is stuck for good at some point of most lost
+// games; it tries at most kTries moves there, and a won game may have needed
+// some too.
+TEST(Player, TriesAtMostTwentyMovesAtDeadEnds) {
+    int lost = 0, stuck = 0, won_after_trying = 0;
+    for (int draw : {1, 3}) {
+        for (std::int64_t seed = 0; seed < 150; ++seed) {
+            Random random(seed);
+            const PlayResult r = play(shuffled_deal(seed), draw, random);
+            EXPECT_LE(r.dead_ends, kTries) << "draw " << draw << " seed " << seed;
+            lost += !r.won;
+            stuck += !r.won && r.dead_ends > 0;
+            won_after_trying += r.won && r.dead_ends > 0;
+        }
+    }
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(stuck, 0);
+    EXPECT_GT(won_after_trying, 0);
+}
+
+TEST(Player, WinsCountsTheGamesWinRateDivides) {
+    const Deal deal = shuffled_deal(7);
+    for (int draw : {1, 3}) EXPECT_EQ(wins(deal, draw, 16, 3) / 16.0, win_rate(deal, draw, 16, 3));
+    EXPECT_EQ(win_rate(deal, 1, 0, 3), 0.0);
+}
+
 }  // namespace
 }  // namespace tallowby::solver

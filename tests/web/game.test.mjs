@@ -136,10 +136,26 @@ describe('touch on a known deal', () => {
     const later = await dump(page);
     assert.equal(later.frame, hidden.frame, 'no frame while hidden');
     await visibility(false);
-    await new Promise((r) => setTimeout(r, 300));
+    // Shown again, frames come again and the clock's label catches up: wait
+    // for that (not for a fixed time), then see that it gained more than the
+    // time it has been shown, by the time it was hidden.
+    const shownAt = Date.now();
+    await page.waitForFunction(
+      (f, s) => {
+        const d = window.tallowby.dump();
+        return d.frame > f && d.labels.time.split(':').reduce((t, part) => t * 60 + Number(part), 0) >= s;
+      },
+      { timeout: 10000 },
+      later.frame,
+      seconds(hidden.labels.time) + 2,
+    );
+    const visibleFor = (Date.now() - shownAt) / 1000;
     const shown = await dump(page);
     assert.ok(shown.frame > later.frame);
-    assert.ok(seconds(shown.labels.time) >= seconds(hidden.labels.time) + 2, `${hidden.labels.time} then ${shown.labels.time}`);
+    // Labels are whole seconds: counted, the gain is at least 2.5 - 1 more
+    // than the time shown; not counted, at most 1 more.
+    const gain = seconds(shown.labels.time) - seconds(hidden.labels.time);
+    assert.ok(gain > visibleFor + 1.2, `${hidden.labels.time} then ${shown.labels.time} after ${visibleFor} s shown`);
   });
 
   test('turning the phone lays the table out again, sharp at the new size', async () => {
@@ -148,11 +164,86 @@ describe('touch on a known deal', () => {
     await page.waitForFunction(() => window.tallowby.canvas().width === 844 * 3);
     const turned = await centre(page, 411);
     assert.equal((await page.evaluate(() => window.tallowby.canvas())).height, 390 * 3);
-    // Letterboxed: the portrait table is smaller and centred across.
-    assert.ok(turned.y < upright.y && turned.x > upright.x, `${JSON.stringify(upright)} then ${JSON.stringify(turned)}`);
+    // Laid out anew, not letterboxed: the card stands elsewhere, and the
+    // turned table plays by touch (the stock, where it is now, draws).
+    assert.notDeepEqual(turned, upright);
+    const before = await settle(page);
+    await touchTap(page, await locate(page, 'stock'));
+    const after = await settle(page);
+    assert.equal(after.moves, before.moves + 1);
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await page.waitForFunction(() => window.tallowby.canvas().width === 390 * 3);
     assert.deepEqual(await centre(page, 411), upright);
+  });
+});
+
+describe('a phone turned to landscape', () => {
+  test('the game is told of the new surface and the table answers touches where it lies now', async () => {
+    const { context, page } = await knownDeal();
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await page.waitForFunction(() => window.tallowby.dump().surface.width === 844 * 3);
+    const before = await settle(page);
+    assert.deepEqual(before.surface, { width: 844 * 3, height: 390 * 3, pixels_per_dp: 3 });
+
+    await touchDrag(page, await locate(page, 110), await locate(page, 'p0'));
+    let d = await settle(page);
+    assert.deepEqual(codes(d.plays[0]), [411, 110], 'dragged onto the column that takes it');
+    await touchTap(page, await locate(page, 301));
+    d = await settle(page);
+    assert.deepEqual(codes(d.collectors[0]), [301], 'tapped, it goes home');
+    await touchTap(page, await locate(page, 'stock'));
+    d = await settle(page);
+    assert.equal(d.waste.length, 1, 'the stock draws');
+    await touchTap(page, await locate(page, 'controls/undo'));
+    d = await settle(page);
+    assert.equal(d.waste.length, 0, 'the undo control takes the draw back');
+
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.waitForFunction(() => window.tallowby.dump().surface.width === 390 * 3);
+    assert.deepEqual((await dump(page)).surface, { width: 390 * 3, height: 844 * 3, pixels_per_dp: 3 });
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
+
+describe('the fullscreen control', () => {
+  test('where the browser offers fullscreen, the control takes the page there and back', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await openGame(page, env.site.url);
+    await settle(page);
+    const label = () => page.$eval('#fullscreen', (b) => (b.hidden ? null : b.getAttribute('aria-label')));
+    assert.equal(await label(), 'Fullscreen');
+    // The label follows the page's own fullscreenchange event, a moment
+    // after the document's state.
+    const shown = (on) =>
+      page.waitForFunction(
+        (want) =>
+          (document.fullscreenElement === document.documentElement) === want &&
+          document.getElementById('fullscreen').getAttribute('aria-label') === (want ? 'Leave fullscreen' : 'Fullscreen'),
+        {},
+        on,
+      );
+    await page.click('#fullscreen');
+    await shown(true);
+    await page.click('#fullscreen');
+    await shown(false);
+    assert.equal((await dump(page)).finished, false);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('where it does not, there is no control and the game plays', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await page.evaluateOnNewDocument(() =>
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => false }),
+    );
+    await openGame(page, env.site.url);
+    const d = await settle(page);
+    assert.equal(await page.$eval('#fullscreen', (b) => b.hidden), true);
+    assert.equal(d.stock.length, 24);
+    await context.close();
   });
 });
 

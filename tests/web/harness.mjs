@@ -92,7 +92,13 @@ export async function phonePage(browser) {
   return page;
 }
 
-// Opens the game with its test hook and waits until it plays (or refuses).
+// Whether a dump shows the table: the scene is loaded and its controller
+// there (before that the dump has no piles at all).
+const hasTable = (d) => d !== null && typeof d === 'object' && Array.isArray(d.stock);
+
+// Opens the game with its test hook and waits until it plays (or refuses);
+// a game that plays is also waited for until its table exists, which on a
+// busy machine can be some frames after the page says it plays.
 export async function openGame(page, url, { state = 'playing' } = {}) {
   await page.goto(`${url}?test`, { waitUntil: 'load' });
   await page.waitForFunction(
@@ -102,19 +108,32 @@ export async function openGame(page, url, { state = 'playing' } = {}) {
   );
   const got = await page.evaluate(() => document.body.dataset.state);
   if (got !== state) throw new Error(`the page is ${got}, not ${state}: ${page.problems.join('; ')}`);
+  if (state === 'playing') await waitForTable(page);
 }
 
 export const dump = (page) => page.evaluate(() => window.tallowby.dump());
+
+// Waits until the page's dump shows a table; returns that dump.
+export async function waitForTable(page, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const d = await dump(page);
+    if (hasTable(d)) return d;
+    if (Date.now() > end) throw new Error(`no table after ${timeout} ms: ${JSON.stringify(d)?.slice(0, 200)}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
 export const locate = (page, what) => page.evaluate((w) => window.tallowby.locate(w), what);
 
 export const centre = (page, what) => page.evaluate((w) => window.tallowby.centre(w), what);
 
 // Waits until the table is at rest: nothing held, nothing flying or
-// turning, every card in a pile.
+// turning, every card in a pile. A dump taken before the table exists (a
+// reload still loading its scene) is waited past, not read.
 export async function settle(page, timeout = 15000) {
   const end = Date.now() + timeout;
   for (;;) {
-    const d = await dump(page);
+    const d = await waitForTable(page, Math.max(0, end - Date.now()));
     const inPiles = d.stock.length + d.waste.length + d.plays.flat().length + d.collectors.flat().length;
     if (d.at_rest && !d.locked && d.moving.length === 0 && inPiles === 52) return d;
     if (Date.now() > end) throw new Error('the table did not come to rest');
@@ -155,10 +174,11 @@ export function storedPrefs(page) {
   );
 }
 
-// Deal 4 of the draw-one easy set: its play zones show 411 303 110 206 207
-// 403 301, so 110 goes onto 411 (p0), 301 goes home, and 303 onto 110 is
-// refused. The window's screenshot test plays the same deal.
-export const KNOWN_DEAL = { draw: '1', diff: 'EASY', index: '4' };
+// Deal 4 of the draw-one easy set of the first deal-set version (retired,
+// so it stays this deal): its play zones show 411 303 110 206 207 403 301,
+// so 110 goes onto 411 (p0), 301 goes home, and 303 onto 110 is refused.
+// The window's screenshot test plays the same deal.
+export const KNOWN_DEAL = { draw: '1', diff: 'EASY', index: '4', version: '1' };
 
 // Writes records into the game's store before the game opens, from a page of
 // the same site that is not the game, as a replay source would be left by
@@ -187,7 +207,7 @@ export async function seedStore(page, url, records) {
   page.problems.length = 0;
 }
 
-export function replayRecords({ draw, diff, index }) {
+export function replayRecords({ draw, diff, index, version = '2' }) {
   return {
     draw_count: { t: 'i', v: Number(draw) },
     isSaved: { t: 'i', v: 0 },
@@ -195,6 +215,7 @@ export function replayRecords({ draw, diff, index }) {
     try_again_draw_count: { t: 't', v: draw },
     try_again_diff: { t: 't', v: diff },
     try_again_random_deck: { t: 't', v: index },
+    try_again_deal_set: { t: 't', v: version },
   };
 }
 

@@ -6,7 +6,9 @@
 
 #include "generate.h"
 #include "parallel.h"
+#include "retire.h"
 #include "solve_file.h"
+#include "strength.h"
 #include "survey.h"
 #include "verify.h"
 
@@ -22,7 +24,9 @@ constexpr const char* kUsage =
     "                                                       solve each line of FILE\n"
     "  dealgen --survey [--draw 1|3] [--from SEED] [--count N] [--threads N]\n"
     "                   [--states N] [--seconds S] [--no-prune] [--list]\n"
-    "                                                       solve seeded random deals\n";
+    "                                                       solve seeded random deals\n"
+    "  dealgen --cross-check [--draw 1|3] [--from SEED] [--count N] [--threads N] [--states N]\n"
+    "                                                       pruned against plain search, deals and tables off their lines\n";
 
 template <class T>
 std::optional<T> number(const std::string& text) {
@@ -49,6 +53,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::string mode = "generate", path;
     GenerateOptions gen;
     SurveyOptions survey;
+    StrengthOptions strength;
+    int retire_version = 0;
     survey.threads = default_threads();
     gen.threads = default_threads();
     int draw = 3;
@@ -66,10 +72,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "dealgen: " << what << "\n" << kUsage;
             return 2;
         };
-        if (a == "--verify" || a == "--solve" || a == "--survey") {
+        if (a == "--verify" || a == "--solve" || a == "--survey" || a == "--strength" || a == "--cross-check") {
             mode = a.substr(2);
-            if (a != "--survey" && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) path = args[++i];
+            if (a != "--survey" && a != "--strength" && a != "--cross-check" && i + 1 < args.size() &&
+                args[i + 1].rfind("--", 0) != 0)
+                path = args[++i];
             if (a == "--solve" && path.empty()) return bad("--solve needs a file");
+        } else if (a == "--retire") {
+            auto v = value();
+            auto n = v ? number<int>(*v) : std::nullopt;
+            if (!n || *n < 1) return bad("--retire needs a set version, a positive integer");
+            mode = "retire";
+            retire_version = *n;
         } else if (a == "--out") {
             auto v = value();
             if (!v) return bad("--out needs a folder");
@@ -105,6 +119,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (!s || *s <= 0) return bad("--seconds needs a positive number");
             budget.max_seconds = *s;
             budget_given = true;
+        } else if (a == "--games") {
+            auto v = value();
+            auto n = v ? number<int>(*v) : std::nullopt;
+            if (!n || *n < 1) return bad("--games needs a positive integer");
+            strength.games = *n;
+        } else if (a == "--file") {
+            auto v = value();
+            if (!v) return bad("--file needs a set file");
+            strength.file = *v;
         } else if (a == "--no-prune") {
             survey.prune = false;
         } else if (a == "--list") {
@@ -120,12 +143,25 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     if (mode == "verify") return run_verify(path.empty() ? std::string(TALLOWBY_ASSET_DIR) : path, out, err);
     if (mode == "solve") return run_solve_file(path, draw, budget, out, err);
+    if (mode == "cross-check") {
+        survey.draw_count = draw;
+        survey.budget = budget_given ? budget : solver::Budget{200'000, 0, std::size_t{1} << 28};
+        return run_cross_check(survey, out);
+    }
     if (mode == "survey") {
         survey.draw_count = draw;
         if (budget_given) survey.budget = budget;
         return run_survey(survey, out);
     }
+    if (mode == "strength") {
+        strength.draw_count = draw;
+        strength.first_seed = survey.first_seed;
+        strength.count = survey.count;
+        strength.threads = survey.threads;
+        return run_strength(strength, out, err);
+    }
     if (gen.asset_dir.empty()) gen.asset_dir = TALLOWBY_ASSET_DIR;
+    if (mode == "retire") return run_retire(gen.asset_dir, retire_version, gen.seed, gen.threads, out, err);
     return run_generate(gen, out, err);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <string>
@@ -18,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How a deal is rated: the simulated player's wins out of kGames plays.
-constexpr int kGames = 64;
-constexpr int kEasyMinWins = 32;  // EASY: the player wins at least half its games
-constexpr int kHardMaxWins = 2;   // HARD: it wins at most 2 of 64, though the deal is winnable
 constexpr int kBatch = 512;
 // A fixed position budget keeps the result the same on every machine.
 constexpr std::uint64_t kSolveStates = 1'500'000;
@@ -40,10 +37,6 @@ struct Evaluated {
     std::string solution;
 };
 
-std::int64_t deal_seed(std::int64_t base, int draw, int index) {
-    return base * 4'000'000 + draw * 1'000'000 + index;
-}
-
 struct ModeResult {
     std::vector<Chosen> easy, hard;
     std::vector<int> histogram = std::vector<int>(kGames + 1);  // wins -> candidates
@@ -61,10 +54,10 @@ ModeResult pick(int draw, const GenerateOptions& options) {
         std::vector<Evaluated> batch(kBatch);
         parallel_for(kBatch, options.threads, [&](int i) {
             Evaluated& e = batch[static_cast<std::size_t>(i)];
-            const std::int64_t seed = deal_seed(options.seed, draw, first + i);
+            const std::int64_t seed = candidate_seed(options.seed, draw, first + i);
             e.deal = solver::shuffled_deal(seed);
-            e.wins = static_cast<int>(solver::win_rate(e.deal, draw, kGames, seed) * kGames + 0.5);
-            const bool wanted = (need_easy && e.wins >= kEasyMinWins) || (need_hard && e.wins <= kHardMaxWins);
+            e.wins = solver::wins(e.deal, draw, kGames, seed);
+            const bool wanted = (need_easy && easy_rating(e.wins)) || (need_hard && hard_rating(e.wins));
             if (!wanted) return;
             const auto result = solver::solve(e.deal, solve);
             e.solved = result.verdict == solver::Verdict::winnable;
@@ -74,7 +67,7 @@ ModeResult pick(int draw, const GenerateOptions& options) {
             Evaluated& e = batch[static_cast<std::size_t>(i)];
             ++r.candidates;
             ++r.histogram[static_cast<std::size_t>(e.wins)];
-            const bool easy = e.wins >= kEasyMinWins, hard = e.wins <= kHardMaxWins;
+            const bool easy = easy_rating(e.wins), hard = hard_rating(e.wins);
             auto& set = easy ? r.easy : r.hard;
             if ((!easy && !hard) || set.size() >= kSetSize || !(easy ? need_easy : need_hard)) continue;
             ++r.solves;
@@ -82,7 +75,7 @@ ModeResult pick(int draw, const GenerateOptions& options) {
                 ++r.refused_unproven;
                 continue;
             }
-            set.push_back({deal_seed(options.seed, draw, first + i), e.deal, e.wins, std::move(e.solution)});
+            set.push_back({candidate_seed(options.seed, draw, first + i), e.deal, e.wins, std::move(e.solution)});
         }
     }
     return r;
@@ -94,23 +87,38 @@ std::string games_text(const solver::Deal& deal) {
     return text;
 }
 
-double median_rate(const std::vector<Chosen>& set) {
-    std::vector<int> wins;
-    for (const auto& c : set) wins.push_back(c.wins);
-    std::sort(wins.begin(), wins.end());
-    return wins.empty() ? 0 : wins[wins.size() / 2] / static_cast<double>(kGames);
+// The share of plays won over a set, with its 95 % interval (deals as the unit).
+std::pair<double, double> play_share(const std::vector<Chosen>& set) {
+    double sum = 0, sum_sq = 0;
+    for (const auto& c : set) {
+        const double rate = c.wins / static_cast<double>(kGames);
+        sum += rate;
+        sum_sq += rate * rate;
+    }
+    const auto n = static_cast<double>(set.size());
+    if (n < 2) return {n ? sum : 0, 0};
+    const double mean = sum / n, var = (sum_sq - n * mean * mean) / (n - 1);
+    return {mean, 1.96 * std::sqrt(std::max(0.0, var) / n)};
 }
 
 void describe(std::ostream& out, const char* name, const std::vector<Chosen>& set) {
     std::vector<int> counts(kGames + 1);
     for (const auto& c : set) ++counts[static_cast<std::size_t>(c.wins)];
-    out << "  " << name << ": " << set.size() << " deals, median win rate " << median_rate(set) << ", wins/64 counts:";
+    const auto [mean, half] = play_share(set);
+    out << "  " << name << ": " << set.size() << " deals, plays won " << std::setprecision(4) << 100 * mean
+        << " % +- " << 100 * half << ", wins/" << kGames << " counts:";
     for (int w = 0; w <= kGames; ++w)
         if (counts[static_cast<std::size_t>(w)]) out << ' ' << w << ':' << counts[static_cast<std::size_t>(w)];
     out << "\n";
 }
 
 }  // namespace
+
+std::int64_t candidate_seed(std::int64_t seed, int draw, int index) {
+    return seed * 4'000'000 + draw * 1'000'000 + index;
+}
+
+std::string rating_text(int wins, int games) { return std::to_string(wins) + "/" + std::to_string(games); }
 
 int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
@@ -133,7 +141,7 @@ int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream
         }
         out << "draw " << draw << ": " << r.candidates << " candidates rated, " << r.solves << " solved for the sets, "
             << r.refused_unproven << " skipped as not proven winnable\n";
-        out << "  candidates, wins/64 counts:";
+        out << "  candidates, wins/" << kGames << " counts:";
         for (int w = 0; w <= kGames; ++w)
             if (r.histogram[static_cast<std::size_t>(w)]) out << ' ' << w << ':' << r.histogram[static_cast<std::size_t>(w)];
         out << "\n";
@@ -142,13 +150,15 @@ int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream
         for (const SetName& set : kSets) {
             if (set.draw_count != draw) continue;
             const auto& chosen = set.easy ? r.easy : r.hard;
-            std::string decks, solutions;
+            std::string decks, solutions, ratings;
             for (const Chosen& c : chosen) {
                 decks += solver::format_deal(c.deal) + '\n';
                 solutions += c.solution + '\n';
+                ratings += rating_text(c.wins, kGames) + '\n';
             }
             files.emplace_back((root / "decks" / (std::string(set.deck) + ".txt")).string(), decks);
             files.emplace_back((root / "decks" / (std::string(set.deck) + ".solutions.txt")).string(), solutions);
+            files.emplace_back((root / "decks" / (std::string(set.deck) + ".ratings.txt")).string(), ratings);
             for (int g = 0; g < kGameFiles; ++g)
                 files.emplace_back((root / "GAMES" / set.games / (std::to_string(g + 1) + ".txt")).string(),
                                    games_text(chosen[static_cast<std::size_t>(g)].deal));

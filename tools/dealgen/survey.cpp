@@ -6,6 +6,7 @@
 
 #include "parallel.h"
 #include "solver/table.h"
+#include "solver/variations.h"
 
 namespace tallowby::dealgen {
 
@@ -71,6 +72,53 @@ int run_survey(const SurveyOptions& options, std::ostream& out) {
     if (bad) out << bad << " solutions failed their replay\n";
     if (refused) out << refused << " generated moves were refused by the rules check\n";
     return bad || refused ? 1 : 0;
+}
+
+int run_cross_check(const SurveyOptions& options, std::ostream& out) {
+    struct Tally {
+        int tables = 0, lost = 0, plain_decided = 0;
+        std::vector<std::string> contradicted;
+    };
+    std::vector<Tally> tallies(static_cast<std::size_t>(options.count));
+    solver::Options solve_options;
+    solve_options.draw_count = options.draw_count;
+    solve_options.budget = options.budget;
+    parallel_for(options.count, options.threads, [&](int i) {
+        const std::int64_t seed = options.first_seed + i;
+        const auto deal = solver::shuffled_deal(seed);
+        Tally& tally = tallies[static_cast<std::size_t>(i)];
+        std::vector<std::pair<std::string, solver::Layout>> tables{{"deal", solver::layout_of(deal)}};
+        const solver::Result whole = solver::solve(deal, solve_options);
+        if (whole.verdict == solver::Verdict::winnable)
+            for (int off : {1, 2}) {
+                solver::Variations how;
+                how.off = off;
+                how.seed = seed * 2 + off;
+                int n = 0;
+                for (auto& layout : solver::tables_off_line(deal, options.draw_count, whole.solution, how))
+                    tables.emplace_back(std::to_string(off) + " off, table " + std::to_string(n++), std::move(layout));
+            }
+        for (const auto& [name, layout] : tables) {
+            const solver::CrossCheck check = solver::cross_check(layout, options.draw_count, options.budget, options.budget);
+            ++tally.tables;
+            if (check.pruned != solver::Verdict::unwinnable) continue;
+            ++tally.lost;
+            tally.plain_decided += check.plain != solver::Verdict::undecided;
+            if (check.contradicted()) tally.contradicted.push_back("seed " + std::to_string(seed) + " " + name);
+        }
+    });
+    Tally all;
+    for (const Tally& t : tallies) {
+        all.tables += t.tables;
+        all.lost += t.lost;
+        all.plain_decided += t.plain_decided;
+        for (const auto& c : t.contradicted) out << "contradicted: " << c << "\n";
+        all.contradicted.insert(all.contradicted.end(), t.contradicted.begin(), t.contradicted.end());
+    }
+    out << "draw " << options.draw_count << ", seeds " << options.first_seed << ".." << options.first_seed + options.count - 1
+        << ": " << all.tables << " tables, " << all.lost << " called lost by the pruned search, " << all.plain_decided
+        << " of those decided by the plain search, " << all.contradicted.size() << " won by it\n";
+    return all.contradicted.empty() ? 0 : 1;
 }
 
 }  // namespace tallowby::dealgen

@@ -21,4 +21,11 @@ struct SurveyOptions {
 
 int run_survey(const SurveyOptions& options, std::ostream& out);
 
+// The pruned search against the plain one: for each deal, the deal itself
+// and the tables one and two random moves off its winning line (a table
+// every 8 tokens), each called lost by the pruned search is solved by the
+// plain one; a win there is a contradiction, listed, and fails the run.
+// The budget is each search's, per table.
+int run_cross_check(const SurveyOptions& options, std::ostream& out);
+
 }  // namespace tallowby::dealgen

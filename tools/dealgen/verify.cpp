@@ -1,10 +1,15 @@
 #include "verify.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <vector>
 
+#include <charconv>
+
 #include "files.h"
+#include "generate.h"
 #include "solver/table.h"
 
 namespace tallowby::dealgen {
@@ -54,6 +59,27 @@ void check_set(const fs::path& root, const SetName& set, std::vector<std::string
             fault(solution_path + ":" + std::to_string(i + 1) + ": solution does not win (" + replay.error + ")");
     }
 
+    // Each deal's rating, in the set's range.
+    const std::string rating_path = (root / "decks" / (std::string(set.deck) + ".ratings.txt")).string();
+    if (const auto ratings = read_file(rating_path)) {
+        const auto lines = split_lines(*ratings);
+        if (lines.size() != deck_lines.size())
+            fault(rating_path + ": " + std::to_string(lines.size()) + " lines for " + std::to_string(deck_lines.size()) +
+                  " deals");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            int wins = -1;
+            const std::string& line = lines[i];
+            const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), wins);
+            const bool form = error == std::errc() && line.substr(static_cast<std::size_t>(end - line.data())) ==
+                                                          "/" + std::to_string(kGames);
+            if (!form || !(set.easy ? easy_rating(wins) : hard_rating(wins)))
+                fault(rating_path + ":" + std::to_string(i + 1) + ": '" + line + "' is not a rating of a" +
+                      (set.easy ? "n EASY" : " HARD") + " deal");
+        }
+    } else {
+        fault(rating_path + ": cannot read");
+    }
+
     for (int g = 0; g < kGameFiles; ++g) {
         const std::string path = (root / "GAMES" / set.games / (std::to_string(g + 1) + ".txt")).string();
         const auto text = read_file(path);
@@ -70,18 +96,48 @@ void check_set(const fs::path& root, const SetName& set, std::vector<std::string
     }
 }
 
+// The retired versions' seeds: a line for each set, each rebuilding a set of
+// kSetSize distinct complete decks.
+void check_retired(const fs::path& root, std::vector<std::string>& faults) {
+    for (int version = 1; version < kDealSetVersion; ++version) {
+        const std::string path = (root / "decks" / ("retired_v" + std::to_string(version) + ".txt")).string();
+        const auto text = read_file(path);
+        if (!text) {
+            faults.push_back(path + ": cannot read");
+            continue;
+        }
+        std::set<std::string> sets_seen;
+        for (const std::string& line : split_lines(*text)) {
+            std::istringstream words(line);
+            std::string name;
+            std::int64_t base = 0, n = 0;
+            words >> name >> base;
+            std::set<std::string> deals;
+            while (words >> n) deals.insert(solver::format_deal(solver::shuffled_deal(base + n)));
+            const bool known = std::any_of(std::begin(kSets), std::end(kSets),
+                                           [&](const SetName& s) { return name == s.deck; });
+            if (!known || !words.eof() || deals.size() != kSetSize)
+                faults.push_back(path + ": the line for '" + name + "' does not give " + std::to_string(kSetSize) +
+                                 " distinct deals");
+            sets_seen.insert(name);
+        }
+        if (sets_seen.size() != 4) faults.push_back(path + ": does not hold the four sets");
+    }
+}
+
 }  // namespace
 
 int run_verify(const std::string& asset_dir, std::ostream& out, std::ostream& err) {
     std::vector<std::string> faults;
     for (const SetName& set : kSets) check_set(fs::path(asset_dir), set, faults);
+    check_retired(fs::path(asset_dir), faults);
     if (!faults.empty()) {
         for (const auto& f : faults) err << "dealgen --verify: " << f << "\n";
         err << "dealgen --verify: " << asset_dir << " FAILED\n";
         return 1;
     }
-    out << "dealgen --verify: " << asset_dir << ": 4 sets of " << kSetSize << " deals, every solution wins, "
-        << 4 * kGameFiles << " game files match\n";
+    out << "dealgen --verify: " << asset_dir << ": 4 sets of " << kSetSize << " deals, every solution wins, every rating in its set's range, "
+        << 4 * kGameFiles << " game files match, " << kDealSetVersion - 1 << " retired version(s) rebuild\n";
     return 0;
 }
 

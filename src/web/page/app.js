@@ -1,13 +1,13 @@
 // Starts Tallowby in the page: claims the store for this tab, reads it, loads
 // the font and the module together, then hands the module the table's canvas,
-// the pointer events and the frames. With ?test in the address the page also
-// offers window.tallowby (the table as JSON, where to touch things) to the
-// browser tests.
+// the pointer events and the frames. With ?test in the address the page runs
+// the test module instead and offers window.tallowby to the browser tests
+// (test/hook.js); the shipped page never loads either.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 import { PainterProxy } from './painter_proxy.js';
 import { Sound } from './sound.js';
-import { PrefStore, claimStore, openDatabase } from './store.js';
+import { PrefStore, claimStore, isStoredInt, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const testing = new URLSearchParams(location.search).has('test');
@@ -34,7 +34,8 @@ async function loadFont() {
 
 function registerServiceWorker() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-  navigator.serviceWorker.register('sw.js').catch((e) => log(`web: no offline copy (${e})`));
+  // Under ?test the offline copy keeps the test module too.
+  navigator.serviceWorker.register(testing ? 'sw.js?test' : 'sw.js').catch((e) => log(`web: no offline copy (${e})`));
 }
 
 // The user's own files (analytics, the reminder schedule) live in a folder
@@ -67,6 +68,34 @@ function fileSystemSetup(module) {
     if (e) log(`web: the user's files could not be read (${e})`);
     module.removeRunDependency('user-files');
   });
+}
+
+// The fullscreen control, where the browser offers the Fullscreen API (not
+// on every phone); hidden elsewhere. `changed` runs when the page enters or
+// leaves fullscreen.
+function fullscreenControl(changed) {
+  const button = document.getElementById('fullscreen');
+  const root = document.documentElement;
+  const enter = root.requestFullscreen ?? root.webkitRequestFullscreen;
+  const leave = document.exitFullscreen ?? document.webkitExitFullscreen;
+  if (!(document.fullscreenEnabled ?? document.webkitFullscreenEnabled) || !enter || !leave) return;
+  const current = () => document.fullscreenElement ?? document.webkitFullscreenElement ?? null;
+  const show = () => {
+    const on = current() !== null;
+    button.dataset.on = String(on);
+    button.setAttribute('aria-label', on ? 'Leave fullscreen' : 'Fullscreen');
+  };
+  button.addEventListener('click', () => {
+    const asked = current() ? leave.call(document) : enter.call(root);
+    asked?.catch?.((e) => log(`web: fullscreen refused (${e})`));
+  });
+  for (const type of ['fullscreenchange', 'webkitfullscreenchange'])
+    document.addEventListener(type, () => {
+      show();
+      changed();
+    });
+  show();
+  button.hidden = false;
 }
 
 // The table is drawn by a worker on the canvas handed to it, so the page's
@@ -123,9 +152,11 @@ async function start() {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
     return null;
   });
+  const hook = testing ? await import('./test/hook.js') : null;
+  const create = hook ? await hook.loadModule() : createTallowby;
   const [db, module] = await Promise.all([
     database,
-    createTallowby({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
+    create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
     loadFont(),
   ]);
   const store = new PrefStore(db, log);
@@ -134,13 +165,15 @@ async function start() {
 
   for (const [key, record] of await store.readAll()) {
     const k = String(key);
-    if (record?.t === 'i' && Number.isInteger(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
+    if (record?.t === 'i' && isStoredInt(record.v)) module.ccall('tw_pref_int', null, ['string', 'number'], [k, record.v]);
     else if (record?.t === 'f' && typeof record.v === 'number') module.ccall('tw_pref_float', null, ['string', 'number'], [k, record.v]);
     else if (record?.t === 't' && typeof record.v === 'string') module.ccall('tw_pref_text', null, ['string', 'string'], [k, record.v]);
   }
 
-  // The canvas fills the page; its pixels are the device's.
+  // The canvas fills the page; its pixels are the device's. The surface the
+  // game is told of: its device pixels and how many make a CSS pixel.
   let pixels = [0, 0];
+  let told = [0, 0, 0];
   const size = () => {
     const dpr = window.devicePixelRatio || 1;
     const rect = canvas.getBoundingClientRect();
@@ -151,7 +184,8 @@ async function start() {
     }
     return [w, h, dpr];
   };
-  module._tw_start(...size());
+  told = size();
+  module._tw_start(...told);
 
   // Frames: every animation frame while the table moves, at rest only when
   // the module's next timed step is due or input comes.
@@ -163,15 +197,12 @@ async function start() {
     }
     if (!raf && !document.hidden) raf = requestAnimationFrame(frame);
   };
-  const frameTimes = [];  // main-thread milliseconds of the latest frames, for the benchmarks
+  const frameTimes = hook?.frameTimer();
   const frame = (now) => {
     raf = 0;
     const began = performance.now();
     const wait = module._tw_frame(now);
-    if (testing) {
-      frameTimes.push(performance.now() - began);
-      if (frameTimes.length > 1000) frameTimes.shift();
-    }
+    frameTimes?.record(performance.now() - began);
     if (!firstFrameMarked && !inWorker) {
       firstFrameMarked = true;
       performance.mark('tallowby-first-frame');
@@ -182,12 +213,31 @@ async function start() {
   };
   let firstFrameMarked = false;
 
+  // A new size or density, however it came (the window, the phone turned,
+  // the keyboard or a browser bar, fullscreen, a zoom): the game lays the
+  // table out again at once.
   const resize = () => {
-    module._tw_resize(...size());
+    const now = size();
+    if (now.every((v, i) => v === told[i])) return;
+    told = now;
+    module._tw_resize(...now);
     wake();
   };
   new ResizeObserver(resize).observe(canvas);
+  window.addEventListener('resize', resize);
   window.addEventListener('orientationchange', resize);
+  window.visualViewport?.addEventListener('resize', resize);
+  const watchDensity = () =>
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
+      'change',
+      () => {
+        resize();
+        watchDensity();
+      },
+      { once: true },
+    );
+  watchDensity();
+  fullscreenControl(resize);
 
   const at = (e) => {
     const rect = canvas.getBoundingClientRect();
@@ -238,17 +288,7 @@ async function start() {
     if (e.key === 'Escape' && module._tw_back()) wake();
   });
 
-  if (testing) {
-    window.tallowby = {
-      dump: () => JSON.parse(module.UTF8ToString(module._tw_dump())),
-      locate: (what) => JSON.parse(module.ccall('tw_locate', 'string', ['string'], [String(what)])),
-      centre: (what) => JSON.parse(module.ccall('tw_centre', 'string', ['string'], [String(what)])),
-      settled: () => store.settled(),
-      frameTimes: () => frameTimes.splice(0),
-      canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
-      sound: () => ({ state: sound.context?.state ?? 'none', played: sound.played }),
-    };
-  }
+  hook?.offer({ module, store, sound, frameTimes, canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }) });
   setState('playing');
   wake();
 }

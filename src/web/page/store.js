@@ -21,6 +21,13 @@ export async function openDatabase() {
   return request(open);
 }
 
+// A stored integer the module can take: a whole number in 32 bits. Anything
+// else (a record edited by hand, or by a build that stored more) is not
+// handed in, so the game reads the key's default rather than a wrapped value.
+export function isStoredInt(v) {
+  return Number.isInteger(v) && v >= -2147483648 && v <= 2147483647;
+}
+
 export class PrefStore {
   constructor(db, log) {
     this.db = db;  // null: the browser's storage cannot be opened; kept in this tab only
@@ -28,6 +35,17 @@ export class PrefStore {
     this.batch = new Map();
     this.failed = null;
     this.inFlight = 0;
+    // Whether what the game writes is being kept: false from a failed
+    // transaction (a quota too small, the site's data cleared under the
+    // tab) until one succeeds again, and for good without a database. The
+    // module shows the player a notice while it is false.
+    this.keeping = db !== null;
+    if (db) {
+      db.onclose = () => {
+        this.keeping = false;
+        this.log("store: the browser closed the game's storage (the site's data cleared?); nothing more is kept");
+      };
+    }
   }
 
   async readAll() {
@@ -62,7 +80,10 @@ export class PrefStore {
     const store = tx.objectStore(PREFS);
     for (const [key, record] of batch) store.put(record, key);
     this.inFlight++;
-    tx.oncomplete = () => this.inFlight--;
+    tx.oncomplete = () => {
+      this.inFlight--;
+      if (!this.failed) this.keeping = true;
+    };
     tx.onabort = tx.onerror = () => {
       this.inFlight--;
       this.fail(batch, tx.error);
@@ -70,6 +91,7 @@ export class PrefStore {
   }
 
   fail(batch, error) {
+    this.keeping = false;
     this.failed = this.failed ? new Map([...batch, ...this.failed]) : batch;
     this.log(`store: a batch of ${batch.size} writes could not be kept (${error}); it goes again with the next`);
   }

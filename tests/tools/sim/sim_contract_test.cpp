@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +125,68 @@ TEST(SimBinary, ASecondCopyOnOneStoreIsRefused) {
     const BinaryRun after = run_binary(dir, "launch\nsettle\ndump\n", store);
     EXPECT_EQ(after.exit_code, 0) << after.err;
     EXPECT_EQ(after.dumps.size(), 1u);
+}
+
+// Another name of the same store file is the same store: a second copy
+// reaching it through a symbolic link, a hard link, or after the lock file
+// beside it was deleted is refused as the first was.
+TEST(SimBinary, EveryNameOfAHeldStoreIsRefused) {
+    TempDir dir;
+    const auto store_file = dir.path() / "prefs.db";
+    ASSERT_EQ(run_binary(dir, "launch\nsettle\nquit\n", "--store '" + store_file.string() + "'").exit_code, 0);
+    const StoreLock first = StoreLock::take(store_file);
+    ASSERT_EQ(first.state(), StoreLock::State::held);
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    std::filesystem::create_symlink(store_file, dir.path() / "elsewhere" / "link.db");
+    std::filesystem::create_hard_link(store_file, dir.path() / "elsewhere" / "hard.db");
+    const auto before = slurp(store_file);
+    for (const char* name : {"elsewhere/link.db", "elsewhere/hard.db", "prefs.db"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "prefs.db") std::filesystem::remove(StoreLock::lock_file(store_file));
+        const auto path = dir.path() / name;
+        const BinaryRun refused = run_binary(dir, "launch\nsettle\ndump\n", "--store '" + path.string() + "'");
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_EQ(refused.err, "error: " + StoreLock::in_use_message(path) + "\n");
+        EXPECT_TRUE(refused.dumps.empty());
+    }
+    EXPECT_TRUE(slurp(store_file) == before) << "a refused copy wrote to the store";
+}
+
+// A store in a folder the game may read but not write (here: run as an
+// account other than the folder's owner) is the player's store, shown as it
+// is, and left as it was.
+TEST(SimBinary, AStoreThatCanBeReadButNotWrittenIsShownAsItIs) {
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the driver as another account";
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const auto folder = dir.path() / "ro";
+    std::filesystem::create_directory(folder);
+    const auto store_file = folder / "prefs.db";
+    const BinaryRun made = run_binary(dir, "pref int win_number 41\nlaunch\nsettle\nquit\n",
+                                      "--store '" + store_file.string() + "'");
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::filesystem::remove(StoreLock::lock_file(store_file));
+    std::filesystem::permissions(store_file, std::filesystem::perms(0644));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    const auto before = slurp(store_file);
+
+    const auto script_file = dir.path() / "ro-script.txt";
+    std::ofstream(script_file) << "launch\nsettle\ndump\n";
+    const auto out_file = dir.path() / "ro-out.txt";
+    const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups '" + std::string(TALLOWBY_SIM_BIN) +
+                                "' --store '" + store_file.string() + "' --script '" + script_file.string() + "' >'" +
+                                out_file.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = slurp(out_file);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const json d = json::parse(out);
+    EXPECT_EQ(d["prefs"]["win_number"], 41) << "the player's store read as a new player's";
+    EXPECT_EQ(d["prefs"]["number_of_play"], 2) << "the stored count, and this start";
+    bool said = false;
+    for (const auto& line : d["log"]) said = said || line.get<std::string>().find("can be read but not written") != std::string::npos;
+    EXPECT_TRUE(said) << d["log"].dump();
+    EXPECT_TRUE(slurp(store_file) == before) << "a read-only store was written";
 }
 
 // The lock lives as long as the process that holds it, however that ends.
@@ -257,6 +320,82 @@ TEST(SimScript, NumbersAtTheirBoundsAreCarriedOut) {
     EXPECT_EQ(d["prefs"]["minus_inf"], nullptr) << "JSON has no infinity; the value is written as null";
 }
 
+// Numbers as small as a double can hold (or smaller) go through the one
+// reader the checks use: each is carried out as read or refused as a
+// malformed line, never an abort. A wait shorter than a frame runs none.
+struct TinyNumber {
+    const char* name;
+    const char* script;
+    int exit_code;
+};
+
+class TinyNumberTest : public ::testing::TestWithParam<TinyNumber> {};
+
+TEST_P(TinyNumberTest, IsCarriedOutOrRefusedByTheSameReading) {
+    const TinyNumber& c = GetParam();
+    ScriptRun r;
+    // On a known deal, dealt: 213 is the front card of the third column.
+    const std::string dealt = "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                              "pref text try_again_random_deck 0\nsettle\n";
+    ASSERT_NO_THROW(r = run_in_process(dealt + c.script));
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code == 0) {
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    } else {
+        EXPECT_EQ(r.err.rfind("error: line 6: ", 0), 0u) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TinyNumberTest,
+    ::testing::Values(TinyNumber{"WaitSubnormal", "wait 1e-320\nwait 4.9e-324\nwait -0\ndump\n", 0},
+                      TinyNumber{"WaitBelowTheSmallestDouble", "wait 1e-400\n", 2},
+                      TinyNumber{"DragToASubnormalPoint", "drag 213 1e-40 5\ndump\n", 0},
+                      TinyNumber{"DragToADoubleSubnormalPoint", "drag 213 5 -1e-310\ndump\n", 0},
+                      TinyNumber{"DragBelowTheSmallestDouble", "drag 213 1e-999 5\n", 2}),
+    [](const ::testing::TestParamInfo<TinyNumber>& p) { return std::string(p.param.name); });
+
+TEST(SimBinary, TinyNumbersDoNotEndTheRun) {
+    TempDir dir;
+    const BinaryRun r = run_binary(dir,
+                                   "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                                   "pref text try_again_random_deck 0\nwait 1e-320\nsettle\ndrag 213 1e-40 5\nsettle\ndump\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    // Let go far from any pile, the card went back where it was.
+    EXPECT_EQ(r.dumps[0]["plays"][2].back()["code"], 213);
+}
+
+// A card command as the first line launches the app and runs the scene's
+// first frame, as `launch` and `frames 1` before it do: the cards have their
+// codes, so a card is found (here still on its way in the deal, which holds
+// the table) rather than missing.
+TEST(SimScript, AnImplicitLaunchRunsTheScenesFirstFrame) {
+    const std::string deal = "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
+                             "pref text try_again_random_deck 0\n";
+    for (const char* command : {"drag 101 c0", "tap 101", "drag 101 600 600"}) {
+        SCOPED_TRACE(command);
+        const ScriptRun implicit = run_in_process(deal + command + "\n");
+        const ScriptRun explicit_launch = run_in_process(deal + "launch\nframes 1\n" + command + "\n");
+        EXPECT_EQ(implicit.err.find("no card"), std::string::npos) << implicit.err;
+        EXPECT_EQ(implicit.exit_code, explicit_launch.exit_code);
+        // The same words, two lines further down.
+        const auto words = [](const std::string& err) { return err.substr(std::min(err.size(), err.find(':', 6))); };
+        EXPECT_EQ(words(implicit.err), words(explicit_launch.err));
+    }
+    const ScriptRun implicit = run_in_process(deal + "dump\n");
+    const ScriptRun explicit_launch = run_in_process(deal + "launch\nframes 1\ndump\n");
+    ASSERT_EQ(implicit.exit_code, 0) << implicit.err;
+    ASSERT_EQ(explicit_launch.exit_code, 0) << explicit_launch.err;
+    const json d = json::parse(implicit.out);
+    EXPECT_EQ(d["frame"], 2);
+    std::set<int> codes;
+    for (const auto& c : d["cards"]) codes.insert(c["code"].get<int>());
+    EXPECT_EQ(codes.size(), 52u);
+    EXPECT_EQ(codes.count(-1), 0u) << "a card without its identity";
+    EXPECT_EQ(d["cards"], json::parse(explicit_launch.out)["cards"]);
+}
+
 // A text that is not UTF-8, as a key or a value: the dump says which bytes
 // were there instead of aborting the run.
 TEST(SimScript, DumpWritesInvalidUtf8Escaped) {
@@ -289,10 +428,10 @@ TEST(SimScript, ImpossibleCommandStopsTheRunThere) {
 TEST(SimScript, MoveThatDoesNotLandEndsWithExitThree) {
     const ScriptRun r = run_in_process(
         "pref int try_again 1\npref text try_again_draw_count 3\npref text try_again_diff EASY\n"
-        "pref text try_again_random_deck 0\nlaunch\nsettle\nmoves 101>c0 108>c0\ndump\n");
+        "pref text try_again_random_deck 0\npref text try_again_deal_set 2\nlaunch\nsettle\nmoves 101>c0 108>c0\ndump\n");
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(r.err.rfind("error: line 7: move 108>c0", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("error: line 8: move 108>c0", 0), 0u) << r.err;
 }
 
 }  // namespace

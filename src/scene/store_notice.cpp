@@ -1,20 +1,13 @@
-#include "app/store_notice.h"
+#include "scene/store_notice.h"
 
-#include "scene/table_layout.h"
+#include <algorithm>
 
 namespace tallowby {
 
-void StoreNotice::add_to(DrawList& list, bool memory_only, double dt) {
-    if (!started_) {
-        if (!memory_only) return;
-        started_ = true;
-    } else {
-        shown_for_ += dt;
-    }
-    if (shown_for_ >= kShownSeconds) return;
-
-    const Vec2 centre{layout::canvas_w / 2, layout::controls_y - 170};
-    const Vec2 size{layout::canvas_w - 80, 110};
+void StoreNotice::add_to(DrawList& list, bool keeping, Vec2 canvas) {
+    if (keeping) return;
+    const Vec2 centre{canvas.x / 2, canvas.y - 306};
+    const Vec2 size{std::min(canvas.x, layout::canvas_w) - 80, 110};
     DrawItem backdrop;
     backdrop.kind = DrawItem::Kind::picture;  // no name: a plain rectangle
     backdrop.centre = centre;

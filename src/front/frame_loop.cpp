@@ -1,0 +1,73 @@
+#include "front/frame_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/event_system.h"
+
+namespace tallowby::front {
+
+FrameLoop::FrameLoop(Game& game, Painter& painter, Overlay overlay)
+    : game_(game), painter_(painter), overlay_(std::move(overlay)) {}
+
+void FrameLoop::resize(const Surface& reported) {
+    Surface surface = reported;
+    if (surface.pixels_per_dp <= 0) surface.pixels_per_dp = 1;
+    // The same surface again (a window reports one change twice) is no news.
+    if (told_ && surface == surface_) return;
+    told_ = true;
+    surface_ = surface;
+    const View view = game_.surface_changed(surface_);
+    painter_.set_view(view);
+    // The same distance on every screen for a finger: in table units it
+    // grows as the table shrinks.
+    if (view.scale > 0)
+        game_.engine().events().drag_threshold = kDragThresholdDp * surface_.pixels_per_dp / view.scale;
+    must_draw_ = true;
+    woken_ = true;
+}
+
+FrameLoop::Outcome FrameLoop::frame(double elapsed) {
+    Engine& engine = game_.engine();
+    const double dt = std::clamp(elapsed, 0.0, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
+    woken_ = false;
+
+    // Keys act at the frame boundary, as a tap would, and their writes go to
+    // the store with this frame's.
+    game_.before_step();
+    engine.step(dt);
+    build_draw_list(engine, list_);
+    if (overlay_) overlay_(list_, dt);
+    painter_.advance_effects(list_, dt);
+    // An unchanged table is not drawn again: the last frame stays on screen.
+    Outcome out;
+    out.drawn = must_draw_ || painter_.effects_running() || list_ != shown_;
+    if (out.drawn) {
+        painter_.draw(list_, must_draw_);
+        std::swap(list_, shown_);
+        must_draw_ = painter_.refine_pending();
+        ++frames_drawn_;
+    }
+    // A component turning a node in its update changes the table two frames
+    // running, which counts as movement.
+    pacer_.after_frame(engine, out.drawn, painter_.effects_running());
+    if (!pacer_.at_rest() || must_draw_) return out;
+    const double until = FramePacer::until_next_timed_wake(engine);
+    out.wait = std::isfinite(until) ? until : kUntilInput;
+    return out;
+}
+
+void FrameLoop::draw_still(int effect_steps) {
+    build_draw_list(game_.engine(), list_);
+    painter_.advance_effects(list_, 0);
+    for (int i = 0; painter_.effects_running() && i < effect_steps; ++i) painter_.advance_effects(list_, 1.0 / 60.0);
+    painter_.draw(list_, true);
+    // Pictures stretched from another size are made at their own now.
+    if (painter_.refine_pending()) painter_.draw(list_, true);
+    std::swap(list_, shown_);
+    ++frames_drawn_;
+}
+
+}  // namespace tallowby::front

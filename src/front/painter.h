@@ -1,0 +1,84 @@
+#pragma once
+// Executes a draw list on a front end's drawing table (front/draw_backend.h):
+// the one place that turns draw items into pictures, rectangles, texts and
+// sparks. It keeps the pictures made by our art code at the surface's
+// resolution (art/sprite_cache), fits texts to their nodes and leaves out
+// pictures covered by themselves (art/draw_rules), moves the fireworks, and
+// on a surface that keeps its last frame draws only the parts that changed.
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "art/draw_rules.h"
+#include "art/fireworks_fx.h"
+#include "art/sprite_cache.h"
+#include "front/draw_backend.h"
+#include "front/surface.h"
+#include "platform/draw_list.h"
+
+namespace tallowby {
+class Log;
+}
+
+namespace tallowby::front {
+
+class Painter : private SpriteCache::Backend {
+public:
+    // `who` names the front end in the log's lines about pictures.
+    Painter(DrawBackend& backend, Log& log, std::string who);
+    ~Painter() override;
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Where the table lies on the surface. A new scale lets the pictures go;
+    // they are made again at the new resolution. The next frame is whole.
+    void set_view(const View& view);
+    const View& view() const { return view_; }
+
+    // Moves the effects in the list on by `dt` seconds; an effect that is not
+    // in the list is reset, so it starts afresh when it shows again.
+    void advance_effects(const DrawList& list, double dt);
+    // True while an effect is moving: every frame differs then.
+    bool effects_running() const { return !fireworks_.particles().empty(); }
+
+    // Draws the list: on a surface that keeps its last frame only what
+    // changed since the list drawn last, unless `whole`.
+    void draw(const DrawList& list, bool whole = true);
+
+    // True when this frame drew a picture stretched from another size of it
+    // (its node's size is changing); the next frame makes it at its own size
+    // once the size holds, so it must be drawn.
+    bool refine_pending() const { return sprites_.refine_pending(); }
+
+    struct Stats {
+        int sprites_made = 0;
+        double art_ms = 0;    // time spent drawing pictures
+        int items_drawn = 0;  // in the last frame, after covered ones are left out
+    };
+    Stats stats() const { return {sprites_.sprites_made, sprites_.art_ms, items_drawn_}; }
+    std::size_t pictures_kept() const { return sprites_.size(); }
+
+private:
+    SpriteCache::Texture make(const art::Image& image) override;
+    void drop(SpriteCache::Texture texture) override;
+    void draw_item(const DrawItem& item);
+    void draw_picture(const DrawItem& item);
+    void draw_text(const DrawItem& item);
+    void draw_fireworks();
+    PixelRect pixel_rect(Vec2 centre, float w, float h) const;
+
+    DrawBackend& backend_;
+    View view_;
+    SpriteCache sprites_;
+    FireworksEffect fireworks_;
+    std::vector<bool> hidden_;  // per item of the list being drawn
+    std::unordered_set<std::string> seen_;
+    DrawList drawn_;  // the list on the surface now
+    bool drawn_valid_ = false;
+    std::vector<PixelRect> damage_;
+    int items_drawn_ = 0;
+};
+
+}  // namespace tallowby::front
