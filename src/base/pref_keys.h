@@ -36,6 +36,9 @@ inline constexpr std::string_view animation_speed = "animation_speed";
 inline constexpr std::int32_t animation_speed_normal = 0;
 inline constexpr std::int32_t animation_speed_fast = 1;
 inline constexpr std::int32_t animation_speed_off = 2;
+// 1: after each move the cards no other card can still need go to the
+// collectors by themselves; 0 (default): only as the player sends them.
+inline constexpr std::string_view safe_cards_home = "safe_cards_home";
 
 // --- what the next scene start does -------------------------------------------
 inline constexpr std::string_view isSaved = "isSaved";

@@ -44,6 +44,8 @@ constexpr std::array kControls = {
     Control{"speed_normal", "choices_panel/sheet/speed/normal"},
     Control{"speed_fast", "choices_panel/sheet/speed/fast"},
     Control{"speed_off", "choices_panel/sheet/speed/off"},
+    Control{"safe_home_on", "choices_panel/sheet/safe_home/on"},
+    Control{"safe_home_off", "choices_panel/sheet/safe_home/off"},
     Control{"calendar", "pause_panel/calendar"},
     Control{"close_calendar", "calendar_panel/sheet/close"},
     Control{"day", "calendar_panel/sheet/days/day_", Arg::day_of_month},

@@ -1,6 +1,7 @@
 #include "scene/help_scene.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "scene/scene_building.h"
 #include "scene/table_arranger.h"
 #include "scene/table_layout.h"
+#include "moves/safe_home.h"
 #include "moves/show_me.h"
 #include "moves/winning_hint.h"
 #include "screens/calendar_panel.h"
@@ -26,7 +28,6 @@ namespace {
 using namespace building;
 using namespace layout;
 
-constexpr float kChoicesH = 1400;
 constexpr float kCalendarW = 1240;
 constexpr float kDayStep = kButtonH + 8;
 // The pause panel's column of buttons, which "Show me" ends.
@@ -88,23 +89,60 @@ void choice_row(Node& sheet, const std::string& name, float y, const std::string
     }
 }
 
+// The further choices' rows, top first.
+constexpr const char* kChoiceRows[] = {"easy", "colours", "speed", "safe_home"};
+constexpr std::size_t kChoiceCount = std::size(kChoiceRows);
+
+struct ChoiceRow {
+    const char* title;
+    std::vector<Option> options;
+    Node** light;
+    std::vector<Node*>* positions;
+};
+
+std::vector<ChoiceRow> choice_rows(ChoicesPanel& choices) {
+    const auto on_off = [](std::function<void(bool)> set) {
+        return std::vector<Option>{{"on", "ui/option_on", [set] { set(true); }},
+                                   {"off", "ui/option_off", [set] { set(false); }}};
+    };
+    return {
+        {"EASY DEALS ONLY", on_off([&choices](bool on) { choices.set_easy_only(on); }), &choices.easy_light,
+         &choices.easy_positions},
+        {"FOUR-COLOUR SUITS", on_off([&choices](bool on) { choices.set_four_colour(on); }),
+         &choices.colours_light, &choices.colours_positions},
+        {"ANIMATION SPEED",
+         {{"normal", "ui/option_normal", [&choices] { choices.set_animation_speed(keys::animation_speed_normal); }},
+          {"fast", "ui/option_fast", [&choices] { choices.set_animation_speed(keys::animation_speed_fast); }},
+          {"off", "ui/option_still", [&choices] { choices.set_animation_speed(keys::animation_speed_off); }}},
+         &choices.speed_light, &choices.speed_positions},
+        {"SAFE CARDS HOME", on_off([&choices](bool on) { choices.set_safe_home(on); }),
+         &choices.safe_home_light, &choices.safe_home_positions},
+    };
+}
+
+// Upright, the rows one under the other and the close control under them;
+// wide, two rows side by side and the close control in the next place.
+constexpr float kChoiceStep = 290;
+constexpr float kChoicesWideStep = 310;
+constexpr float kChoicesH = 460 + kChoiceStep * kChoiceCount;
+// The rows and the close control two a place, the last place's buttons 40
+// units over the bottom edge.
+constexpr float kChoicesWideH = 451 + kChoicesWideStep * static_cast<float>((kChoiceCount + 2) / 2 - 1);
+Vec2 wide_place(std::size_t i, float h) {
+    return {i % 2 == 0 ? -500.0f : 500.0f, -h / 2 + 300 + kChoicesWideStep * static_cast<float>(i / 2)};
+}
+
 void build_choices(Node& root, ChoicesPanel& choices) {
+    const std::vector<ChoiceRow> rows = choice_rows(choices);
+    static_assert(kChoiceCount == 4);
     Node& sheet = sheet_panel(root, choices, "choices_panel", {1160, kChoicesH}, "MORE SETTINGS");
-    choice_row(sheet, "easy", -360, "EASY DEALS ONLY",
-               {{"on", "ui/option_on", [&choices] { choices.set_easy_only(true); }},
-                {"off", "ui/option_off", [&choices] { choices.set_easy_only(false); }}},
-               choices.easy_light, choices.easy_positions);
-    choice_row(sheet, "colours", -40, "FOUR-COLOUR SUITS",
-               {{"on", "ui/option_on", [&choices] { choices.set_four_colour(true); }},
-                {"off", "ui/option_off", [&choices] { choices.set_four_colour(false); }}},
-               choices.colours_light, choices.colours_positions);
-    choice_row(sheet, "speed", 280, "ANIMATION SPEED",
-               {{"normal", "ui/option_normal",
-                 [&choices] { choices.set_animation_speed(keys::animation_speed_normal); }},
-                {"fast", "ui/option_fast", [&choices] { choices.set_animation_speed(keys::animation_speed_fast); }},
-                {"off", "ui/option_still", [&choices] { choices.set_animation_speed(keys::animation_speed_off); }}},
-               choices.speed_light, choices.speed_positions);
-    button(sheet, "close", {0, 560, 0}, {420, kButtonH}, "ui/close").on_click = [&choices] { choices.close(); };
+    float y = -kChoicesH / 2 + 350;
+    for (std::size_t i = 0; i < rows.size() && i < kChoiceCount; ++i) {
+        const ChoiceRow& r = rows[i];
+        choice_row(sheet, kChoiceRows[i], y, r.title, r.options, *r.light, *r.positions);
+        y += kChoiceStep;
+    }
+    button(sheet, "close", {0, y - 30, 0}, {420, kButtonH}, "ui/close").on_click = [&choices] { choices.close(); };
     // Its button, at the left of the settings panel's title.
     if (Node* settings = root.find("settings_panel"))
         button(*settings, "more", {-450, -650, 0}, {kButtonH, kButtonH}, "ui/more").on_click = [&choices] {
@@ -191,6 +229,7 @@ void build_help_controls(Node& root, GameManager& gm) {
     // The hint that always answers: the table's hint first, then the solver.
     Node* game = root.find("game");
     auto& hint = (game ? *game : root).add_component<WinningHint>();
+    (game ? *game : root).add_component<SafeHome>();
     if (Node* control = root.find("controls/hint"))
         if (auto* b = control->get_component<Button>()) b->on_click = [&hint] { hint.hint(); };
     Node& light = make(root, "stock_light", {}, {card_w, card_h});
@@ -223,10 +262,12 @@ void note_help_panels(TableArranger& arranger) {
     Node& root = *arranger.node().parent();
     using Form = TableArranger::Form;
     if (Node* sheet = root.find("choices_panel/sheet")) {
-        // Two choices a row.
-        Form wide{{2000, 900},
-                  {{"title", {0, -370}}, {"easy", {-500, -130}}, {"colours", {500, -130}}, {"speed", {-500, 210}},
-                   {"close", {500, 250}}}};
+        const float h = kChoicesWideH;
+        Form wide{{2000, h}, {{"title", {0, -h / 2 + 90}}}};
+        for (std::size_t i = 0; i < kChoiceCount; ++i) wide.moved.push_back({kChoiceRows[i], wide_place(i, h)});
+        Vec2 close = wide_place(kChoiceCount, h);
+        if (kChoiceCount % 2 == 0) close.x = 0;
+        wide.moved.push_back({"close", {close.x, close.y + 30}});
         arranger.add_panel(*sheet, kButtonH, 44, wide);
     }
     if (Node* sheet = root.find("calendar_panel/sheet")) {

@@ -25,6 +25,7 @@ void ChoicesPanel::refresh() {
     place_on(colours_light, colours_positions, stored::four_colour_suits(engine()) ? 0 : 1);
     const double scale = stored::animation_scale(engine());
     place_on(speed_light, speed_positions, scale == 1 ? 0 : scale > 0 ? 1 : 2);
+    place_on(safe_home_light, safe_home_positions, prefs.get_int(keys::safe_cards_home, 0) == 1 ? 0 : 1);
 }
 
 void ChoicesPanel::set_easy_only(bool on) {
@@ -35,6 +36,11 @@ void ChoicesPanel::set_easy_only(bool on) {
 void ChoicesPanel::set_four_colour(bool on) {
     engine().prefs().set_int(keys::four_colour_suits, on ? 1 : 0);
     if (CardCreator::instance) CardCreator::instance->set_theme();
+    refresh();
+}
+
+void ChoicesPanel::set_safe_home(bool on) {
+    engine().prefs().set_int(keys::safe_cards_home, on ? 1 : 0);
     refresh();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The player's own choices beside the settings panel, on a panel of their
 // own opened from it: easy deals only (the flag a solvable game sets, shown
-// and undone here), four-colour suits and the animation speed. Each choice
+// and undone here), four-colour suits, the animation speed and safe cards
+// home. Each choice
 // is written the moment it is made, and its highlight moves onto it.
 
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     std::vector<Node*> easy_positions;       // scene data: on, off
     std::vector<Node*> colours_positions;    // scene data: on, off
     std::vector<Node*> speed_positions;      // scene data: normal, fast, off
+    Node* safe_home_light = nullptr;         // scene data
+    std::vector<Node*> safe_home_positions;  // scene data: on, off
 
     void awake() override;
 
@@ -30,6 +33,8 @@ public:
     void set_four_colour(bool on);
     // "animation_speed": keys::animation_speed_normal, _fast or _off.
     void set_animation_speed(std::int32_t speed);
+    // "safe_cards_home": from the next move on.
+    void set_safe_home(bool on);
 
     void refresh() override;
 };
