@@ -39,6 +39,9 @@ inline constexpr std::int32_t animation_speed_off = 2;
 // 1: after each move the cards no other card can still need go to the
 // collectors by themselves; 0 (default): only as the player sends them.
 inline constexpr std::string_view safe_cards_home = "safe_cards_home";
+// 1: the table mirrored for the left hand (the stock and the waste on the
+// left, the collectors on the right when upright); 0 (default): as designed.
+inline constexpr std::string_view left_handed = "left_handed";
 
 // --- what the next scene start does -------------------------------------------
 inline constexpr std::string_view isSaved = "isSaved";

@@ -46,6 +46,8 @@ constexpr std::array kControls = {
     Control{"speed_off", "choices_panel/sheet/speed/off"},
     Control{"safe_home_on", "choices_panel/sheet/safe_home/on"},
     Control{"safe_home_off", "choices_panel/sheet/safe_home/off"},
+    Control{"left_handed_on", "choices_panel/sheet/left_handed/on"},
+    Control{"left_handed_off", "choices_panel/sheet/left_handed/off"},
     Control{"calendar", "pause_panel/calendar"},
     Control{"close_calendar", "calendar_panel/sheet/close"},
     Control{"day", "calendar_panel/sheet/days/day_", Arg::day_of_month},

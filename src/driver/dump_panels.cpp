@@ -59,6 +59,7 @@ json choices_json(const PreferenceStore& prefs) {
     return {{"easy_only", prefs.get_int(keys::isSolvable, 0) == 1},
             {"four_colour", prefs.get_int(keys::four_colour_suits, 0) == 1},
             {"safe_home", prefs.get_int(keys::safe_cards_home, 0) == 1},
+            {"left_handed", prefs.get_int(keys::left_handed, 0) == 1},
             {"animation_speed", speed_name}};
 }
 

@@ -17,7 +17,7 @@ void add_panels(nlohmann::json& dump, Node* scene_root);
 // The statistics panel's figures: the totals, then `draw1` and `draw3`
 // with the same fields.
 nlohmann::json statistics_json(const PreferenceStore& prefs);
-// The player's further choices: `easy_only`, `four_colour`, `safe_home`, `animation_speed`.
+// The player's further choices: `easy_only`, `four_colour`, `safe_home`, `left_handed`, `animation_speed`.
 nlohmann::json choices_json(const PreferenceStore& prefs);
 // The daily calendar of the month of `year`-`month` on day `today`:
 // `month` ("YYYY-MM"), `days` (each `day`, `won`, `playable`), `streak`,

@@ -75,6 +75,7 @@ std::int32_t draw_count(Engine& engine) {
 bool mini_faces(Engine& engine) { return engine.prefs().get_int(keys::isMini, keys::isMini_default) == 1; }
 
 bool four_colour_suits(Engine& engine) { return engine.prefs().get_int(keys::four_colour_suits, 0) == 1; }
+bool left_handed(Engine& engine) { return engine.prefs().get_int(keys::left_handed, 0) == 1; }
 
 double animation_scale(Engine& engine) {
     switch (int_in(engine, keys::animation_speed, keys::animation_speed_normal, keys::animation_speed_normal,

@@ -45,6 +45,8 @@ std::int32_t draw_count(Engine& engine);
 bool mini_faces(Engine& engine);
 // "four_colour_suits": true for four colours, which 1 alone means.
 bool four_colour_suits(Engine& engine);
+// "left_handed": true for the mirrored table, which 1 alone means.
+bool left_handed(Engine& engine);
 // "animation_speed" as a factor of the animations' times: 1, 0.5 or 0; a
 // value out of range reads as normal.
 double animation_scale(Engine& engine);

@@ -7,6 +7,7 @@
 
 #include "ads/ad_mob_manager.h"
 #include "deal/deal_library.h"
+#include "persistence/stored_values.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -198,7 +199,7 @@ std::string card_node_name(int slot) {
 void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     // The table is laid out for the engine's surface; a canvas that is not
     // the one that layout takes (an engine made with another) is put right.
-    const layout::TableLayout first = layout::lay_out(engine.surface());
+    const layout::TableLayout first = layout::lay_out(engine.surface(), stored::left_handed(engine));
     if (!(engine.canvas_size() == first.canvas)) {
         engine.resize(first.surface, first.canvas);
         root.set_size(first.canvas);
@@ -365,7 +366,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 }
 
 void set_surface(Engine& engine, const Surface& surface) {
-    const layout::TableLayout laid = layout::lay_out(surface);
+    const layout::TableLayout laid = layout::lay_out(surface, stored::left_handed(engine));
     // The same surface again (a front end may report it at every frame) changes nothing.
     if (engine.surface() == laid.surface && engine.canvas_size() == laid.canvas) return;
     engine.resize(laid.surface, laid.canvas);

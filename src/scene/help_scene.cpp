@@ -90,7 +90,7 @@ void choice_row(Node& sheet, const std::string& name, float y, const std::string
 }
 
 // The further choices' rows, top first.
-constexpr const char* kChoiceRows[] = {"easy", "colours", "speed", "safe_home"};
+constexpr const char* kChoiceRows[] = {"easy", "colours", "speed", "safe_home", "left_handed"};
 constexpr std::size_t kChoiceCount = std::size(kChoiceRows);
 
 struct ChoiceRow {
@@ -117,6 +117,8 @@ std::vector<ChoiceRow> choice_rows(ChoicesPanel& choices) {
          &choices.speed_light, &choices.speed_positions},
         {"SAFE CARDS HOME", on_off([&choices](bool on) { choices.set_safe_home(on); }),
          &choices.safe_home_light, &choices.safe_home_positions},
+        {"LEFT-HANDED TABLE", on_off([&choices](bool on) { choices.set_left_handed(on); }),
+         &choices.left_handed_light, &choices.left_handed_positions},
     };
 }
 
@@ -134,7 +136,7 @@ Vec2 wide_place(std::size_t i, float h) {
 
 void build_choices(Node& root, ChoicesPanel& choices) {
     const std::vector<ChoiceRow> rows = choice_rows(choices);
-    static_assert(kChoiceCount == 4);
+    static_assert(kChoiceCount == 5);
     Node& sheet = sheet_panel(root, choices, "choices_panel", {1160, kChoicesH}, "MORE SETTINGS");
     float y = -kChoicesH / 2 + 350;
     for (std::size_t i = 0; i < rows.size() && i < kChoiceCount; ++i) {

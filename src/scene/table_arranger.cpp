@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "screens/pop_ups.h"
@@ -234,6 +235,9 @@ void TableArranger::carry_along(Node& root, const TableLayout& from, const Table
 }
 
 void TableArranger::update(float) {
+    // The left-handed choice lays the table out again, mirrored or not.
+    if (arranged_ && stored::left_handed(engine()) != layout_.left_handed)
+        arrange(layout::lay_out(layout_.surface, !layout_.left_handed));
     const GameManager* gm = GameManager::instance;
     if (!gm) return;
     for (const DropZone* z : gm->play_zone) {

@@ -127,6 +127,25 @@ void landscape(TableLayout& L) {
     L.win_backdrop = {{backdrop_right / 2, L.canvas.y / 2}, {backdrop_right, L.canvas.y}};
 }
 
+// Every place's x flipped about the canvas's middle; the fan's slots keep
+// their order from left to right.
+void mirror(TableLayout& L) {
+    L.left_handed = true;
+    const auto flip = [&L](Vec2& p) { p.x = L.canvas.x - p.x; };
+    for (Vec2& p : L.collectors) flip(p);
+    for (float& x : L.column_x) x = L.canvas.x - x;
+    flip(L.stock);
+    const float fan_left = L.canvas.x - L.waste[2].x, fan_from = L.waste[0].x;
+    for (Vec2& p : L.waste) p.x = fan_left + (p.x - fan_from);
+    for (Readout* r : {&L.score, &L.moves, &L.time}) {
+        flip(r->caption);
+        flip(r->value);
+    }
+    for (Box* b : {&L.daily, &L.auto_complete, &L.hint_words, &L.win_backdrop}) flip(b->centre);
+    for (Vec2& p : L.controls) flip(p);
+    flip(L.redo);
+}
+
 }  // namespace
 
 Box TableLayout::waste_box() const {
@@ -166,11 +185,11 @@ Vec2 carry_point(const TableLayout& from, const TableLayout& to, Vec2 p) {
     return {p.x * to.canvas.x / from.canvas.x, p.y * to.canvas.y / from.canvas.y};
 }
 
-TableLayout lay_out(const Surface& surface) {
+TableLayout lay_out(const Surface& surface, bool left_handed) {
     TableLayout L;
     if (surface.width <= 0 || surface.height <= 0) {
         L.surface = {static_cast<int>(canvas_w), static_cast<int>(canvas_h), 1};
-        return lay_out(L.surface);
+        return lay_out(L.surface, left_handed);
     }
     L.surface = surface;
     const float w = static_cast<float>(surface.width), h = static_cast<float>(surface.height);
@@ -200,6 +219,7 @@ TableLayout lay_out(const Surface& surface) {
         landscape(L);
     else
         portrait(L);
+    if (left_handed) mirror(L);
     return L;
 }
 

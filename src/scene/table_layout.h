@@ -13,7 +13,9 @@
 //              (and the redo control under them), the columns, the
 //              collectors one above the other, and the score and the
 //              controls on the right.
-// Every place is data of `TableLayout`, read by the scene's arranger.
+// Every place is data of `TableLayout`, read by the scene's arranger. The
+// left-handed table is either arrangement mirrored, every place's x flipped
+// (the waste still fans rightwards, so each covered card shows its index).
 
 #include <array>
 
@@ -86,6 +88,7 @@ struct Readout {
 
 struct TableLayout {
     Arrangement arrangement = Arrangement::portrait;
+    bool left_handed = false;
     Surface surface;
     float scale = 1;          // surface pixels per unit
     Vec2 canvas = layout::canvas;  // units: the surface's size over `scale`
@@ -132,8 +135,8 @@ struct TableLayout {
 };
 
 // The layout for a surface; a surface with no pixels gets the starting
-// portrait canvas.
-TableLayout lay_out(const Surface& surface);
+// portrait canvas. `left_handed` mirrors it.
+TableLayout lay_out(const Surface& surface, bool left_handed = false);
 
 // Where a canvas point of one layout lies in another: on (or in) a zone, the
 // stock or a waste slot, the same spot of it; on the pause panel's resting

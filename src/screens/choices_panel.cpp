@@ -26,6 +26,7 @@ void ChoicesPanel::refresh() {
     const double scale = stored::animation_scale(engine());
     place_on(speed_light, speed_positions, scale == 1 ? 0 : scale > 0 ? 1 : 2);
     place_on(safe_home_light, safe_home_positions, prefs.get_int(keys::safe_cards_home, 0) == 1 ? 0 : 1);
+    place_on(left_handed_light, left_handed_positions, stored::left_handed(engine()) ? 0 : 1);
 }
 
 void ChoicesPanel::set_easy_only(bool on) {
@@ -41,6 +42,11 @@ void ChoicesPanel::set_four_colour(bool on) {
 
 void ChoicesPanel::set_safe_home(bool on) {
     engine().prefs().set_int(keys::safe_cards_home, on ? 1 : 0);
+    refresh();
+}
+
+void ChoicesPanel::set_left_handed(bool on) {
+    engine().prefs().set_int(keys::left_handed, on ? 1 : 0);
     refresh();
 }
 

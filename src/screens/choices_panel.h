@@ -1,8 +1,8 @@
 #pragma once
 // The player's own choices beside the settings panel, on a panel of their
 // own opened from it: easy deals only (the flag a solvable game sets, shown
-// and undone here), four-colour suits, the animation speed and safe cards
-// home. Each choice
+// and undone here), four-colour suits, the animation speed, safe cards home
+// and the left-handed table. Each choice
 // is written the moment it is made, and its highlight moves onto it.
 
 #include <cstdint>
@@ -23,6 +23,8 @@ public:
     std::vector<Node*> speed_positions;      // scene data: normal, fast, off
     Node* safe_home_light = nullptr;         // scene data
     std::vector<Node*> safe_home_positions;  // scene data: on, off
+    Node* left_handed_light = nullptr;       // scene data
+    std::vector<Node*> left_handed_positions;  // scene data: on, off
 
     void awake() override;
 
@@ -35,6 +37,9 @@ public:
     void set_animation_speed(std::int32_t speed);
     // "safe_cards_home": from the next move on.
     void set_safe_home(bool on);
+    // "left_handed": the table is laid out again, mirrored or not, at the
+    // next frame (scene/table_arranger).
+    void set_left_handed(bool on);
 
     void refresh() override;
 };
