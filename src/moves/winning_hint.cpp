@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine.h"
@@ -133,70 +134,78 @@ std::optional<solver::Layout> undone(const solver::Layout& layout, const UndoPro
     return l;
 }
 
-HintAnswer ask_solver(const GameManager& gm, double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto left = [&] {
-        return seconds - std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    solver::Options options;
-    options.draw_count = gm.draw_count == 1 ? 1 : 3;
-    options.budget.max_bytes = kBudgetBytes;
-    const auto solve = [&](const solver::Layout& l) {
-        options.budget.max_seconds = std::max(left(), 1e-3);
-        return solver::solve(l, options);
-    };
-
-    HintAnswer answer;
-    solver::Layout layout = layout_of(gm);
-    const solver::Result here = solve(layout);
-    if (here.verdict == solver::Verdict::winnable) {
-        std::istringstream in(here.solution);
-        std::string first;
-        in >> first;
-        if (first == "s") {
-            answer.kind = HintAnswer::Kind::stock;
-        } else if (const auto arrow = first.find('>'); arrow != std::string::npos) {
-            answer.kind = HintAnswer::Kind::move;
-            answer.card = std::stoi(first.substr(0, arrow));
-            answer.zone = first.substr(arrow + 1);
-        }
-        return answer;
-    }
-    if (here.verdict == solver::Verdict::undecided) {
-        answer.kind = HintAnswer::Kind::not_found;
-        answer.words = "No hint found";
-        return answer;
-    }
-    // Lost from here: how far back does undo reach a table that wins?
+Asking::Asking(const GameManager& gm, double seconds) : left_(seconds) {
+    options_.draw_count = gm.draw_count == 1 ? 1 : 3;
+    options_.budget.max_bytes = kBudgetBytes;
+    // The table now, then each table undo steps back to, as far as the
+    // records reach.
+    tables_.push_back(layout_of(gm));
     const auto& history = GameManager::undoProporties;
-    int steps = 0;
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        const auto before = undone(layout, **it, options.draw_count);
+        const auto before = undone(tables_.back(), **it, options_.draw_count);
         if (!before) break;
-        layout = *before;
-        ++steps;
-        if (left() <= 0) {
-            answer.kind = HintAnswer::Kind::not_found;
-            answer.words = "No hint found";
-            return answer;
-        }
-        const solver::Result then = solve(layout);
-        if (then.verdict == solver::Verdict::winnable) {
-            answer.kind = HintAnswer::Kind::undo_back;
-            answer.undo_steps = steps;
-            answer.words = undo_words(steps);
-            return answer;
-        }
-        if (then.verdict == solver::Verdict::undecided) {
-            answer.kind = HintAnswer::Kind::not_found;
-            answer.words = "No hint found";
-            return answer;
-        }
+        tables_.push_back(*before);
     }
-    answer.kind = HintAnswer::Kind::lost;
-    answer.words = "This game can no longer be won";
-    return answer;
+}
+
+Asking::~Asking() = default;
+
+std::optional<HintAnswer> Asking::step(double slice) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto used = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    const auto not_found = [] {
+        HintAnswer a;
+        a.kind = HintAnswer::Kind::not_found;
+        a.words = "No hint found";
+        return a;
+    };
+    for (;;) {
+        if (!search_) {
+            if (at_ > 0 && left_ <= 0) return not_found();
+            options_.budget.max_seconds = std::max(left_, 1e-3);
+            search_ = std::make_unique<solver::Search>(tables_[at_], options_);
+        }
+        const double before = used();
+        const auto r = search_->run_for(std::max(0.0, slice - before));
+        left_ -= used() - before;
+        if (!r) return std::nullopt;
+        search_.reset();
+        HintAnswer answer;
+        if (r->verdict == solver::Verdict::undecided) return not_found();
+        if (r->verdict == solver::Verdict::winnable) {
+            if (at_ > 0) {
+                answer.kind = HintAnswer::Kind::undo_back;
+                answer.undo_steps = static_cast<int>(at_);
+                answer.words = undo_words(answer.undo_steps);
+                return answer;
+            }
+            std::istringstream in(r->solution);
+            std::string first;
+            in >> first;
+            if (first == "s") {
+                answer.kind = HintAnswer::Kind::stock;
+            } else if (const auto arrow = first.find('>'); arrow != std::string::npos) {
+                answer.kind = HintAnswer::Kind::move;
+                answer.card = std::stoi(first.substr(0, arrow));
+                answer.zone = first.substr(arrow + 1);
+            }
+            return answer;
+        }
+        // Lost from this table: how far back does undo reach one that wins?
+        if (++at_ == tables_.size()) {
+            answer.kind = HintAnswer::Kind::lost;
+            answer.words = "This game can no longer be won";
+            return answer;
+        }
+        if (used() >= slice) return std::nullopt;
+    }
+}
+
+HintAnswer ask_solver(const GameManager& gm, double seconds) {
+    Asking asking(gm, seconds);
+    for (;;)
+        if (auto answer = asking.step(std::numeric_limits<double>::infinity())) return *answer;
 }
 
 }  // namespace winning_hint
@@ -221,8 +230,34 @@ void WinningHint::hint() {
         last = {};
         return;
     }
-    last = winning_hint::ask_solver(*gm, budget_seconds);
-    show(last);
+    if (frame_share_seconds <= 0) {
+        last = winning_hint::ask_solver(*gm, budget_seconds);
+        show(last);
+        return;
+    }
+    // A share of each frame until the answer is there.
+    last = {};
+    ++asked_;
+    start_sequence(ask_over_frames(asked_), "winning_hint_asking");
+}
+
+Sequence WinningHint::ask_over_frames(int asked) {
+    GameManager& gm = *GameManager::instance;
+    winning_hint::Asking asking(gm, budget_seconds);
+    const std::size_t moves = GameManager::undoProporties.size();
+    const int game = gm.move_number;
+    for (;;) {
+        // A newer question, a move or an undo since: this answer is of a
+        // table that is gone.
+        if (asked != asked_ || GameManager::undoProporties.size() != moves || gm.move_number != game || gm.isFinished)
+            co_return;
+        if (auto answer = asking.step(frame_share_seconds)) {
+            last = *answer;
+            show(last);
+            co_return;
+        }
+        co_await next_frame();
+    }
 }
 
 void WinningHint::show(const HintAnswer& answer) {

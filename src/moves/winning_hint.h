@@ -7,8 +7,10 @@
 // steps back to a winnable game when there is one. Like the table's hint it
 // moves no card, counts nothing and saves nothing.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphic.h"
 #include "platform/node.h"
@@ -44,6 +46,23 @@ std::optional<solver::Layout> undone(const solver::Layout& layout, const UndoPro
 // `seconds` (all the searches together).
 HintAnswer ask_solver(const GameManager& gm, double seconds);
 
+// The same question a slice at a time: the tables are read when it is made;
+// each step() searches on for about `slice` seconds and gives the answer
+// once there is one (the one ask_solver gives).
+class Asking {
+public:
+    Asking(const GameManager& gm, double seconds);
+    ~Asking();
+    std::optional<HintAnswer> step(double slice);
+
+private:
+    solver::Options options_;
+    double left_;
+    std::vector<solver::Layout> tables_;  // now, then one undo step back each
+    std::size_t at_ = 0;
+    std::unique_ptr<solver::Search> search_;
+};
+
 }  // namespace winning_hint
 
 class WinningHint : public Component, public SharedInstance<WinningHint> {
@@ -52,6 +71,10 @@ public:
     Picture* stock_light = nullptr; // scene data: lights the stock
     // The whole budget of one answer; a player does not notice 150 ms.
     double budget_seconds = 0.12;
+    // The search time each frame may give the answer; 0: the whole answer
+    // on the frame of the press (the window: within the budget, a player
+    // does not notice). The browser keeps it off the frame (web_app.cpp).
+    static inline double frame_share_seconds = 0;
     HintAnswer last;  // the latest answer, for the driver's dump
 
     void awake() override;
@@ -60,6 +83,8 @@ public:
 
 private:
     void show(const HintAnswer& answer);
+    Sequence ask_over_frames(int asked);
+    int asked_ = 0;
     Sequence fade_words(int turn);
     Sequence fade_light(Picture* light, int turn);
     int turn_ = 0;

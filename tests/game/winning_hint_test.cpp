@@ -104,6 +104,40 @@ TEST_P(HintPositionTest, AnswersAsTheTableStands) {
     }
 }
 
+// As the browser asks: a share of each frame until the answer is there,
+// the same answer, shown only then; the table's own hint still at once.
+TEST_P(HintPositionTest, AnswersTheSameAQuestionSpreadOverFrames) {
+    struct Share {
+        Share() { WinningHint::frame_share_seconds = 1e-9; }  // one search turn a frame
+        ~Share() { WinningHint::frame_share_seconds = 0; }
+    } share;
+    launch_on_deal(3);
+    GetParam().lay_out(*this);
+    WinningHint::instance->budget_seconds = 5;
+    run("press hint");
+    int frames = 0;
+    while (WinningHint::instance->last.kind == HintAnswer::Kind::none && frames < 2000) {
+        EXPECT_TRUE(session_.dump()["hint"]["words"].is_null() || session_.dump()["hint"]["words"] == "");
+        run("frames 1");
+        ++frames;
+    }
+    const HintAnswer& a = WinningHint::instance->last;
+    EXPECT_EQ(hint_kind_name(a.kind), std::string(hint_kind_name(GetParam().kind)));
+    EXPECT_EQ(a.card, GetParam().card);
+    EXPECT_EQ(a.zone, GetParam().zone);
+    EXPECT_EQ(a.words, GetParam().words);
+    if (!a.words.empty()) {
+        EXPECT_EQ(session_.dump()["hint"]["words"], a.words);
+    }
+    if (GetParam().kind == HintAnswer::Kind::table_hint) {
+        EXPECT_EQ(frames, 0);
+    }
+    // Three tables to ask about (now and before each draw), one a frame.
+    if (std::string(GetParam().name) == "ALostTableAfterDrawsSaysSoToo") {
+        EXPECT_EQ(frames, 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Positions, HintPositionTest,
     ::testing::Values(
