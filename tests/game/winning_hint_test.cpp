@@ -34,6 +34,32 @@ public:
         a.stock = std::move(stock);
         return a;
     }
+    // A table of a winning line of a shuffled deal (draw three), winnable;
+    // moving the seven of spades with the six on it from column 1 onto the
+    // eight of column 5 turns up the queen of diamonds and loses it: then no
+    // column card can move, so the table's own hint has nothing to show.
+    Arrangement before_the_fatal_move() {
+        Arrangement a;
+        a.plays[0] = {{112}, 0};
+        a.plays[1] = {{312, 407, 106}, 1};
+        a.plays[2] = {{111, 103}, 1};
+        a.plays[3] = {{209, 309, 412, 408, 307}, 3};
+        a.plays[4] = {{101, 102, 207, 205, 110}, 4};
+        a.plays[5] = {{302, 206, 305, 202, 311, 308}, 5};
+        a.plays[6] = {{208, 306, 410, 204, 409, 105, 210}, 6};
+        a.collectors = {std::vector<int>{401, 402, 403}, std::vector<int>{}, std::vector<int>{}, std::vector<int>{}};
+        a.stock = {404, 203, 108, 113, 405, 212, 411, 107, 104, 313, 304, 109, 303, 213, 301, 413, 406, 211, 201, 310};
+        return a;
+    }
+    // That table, the fatal move, then a draw: lost two moves after a
+    // winnable table.
+    void make_the_fatal_move() {
+        arrange(before_the_fatal_move());
+        run("moves 407>p5");
+        run("settle");
+        run("tap stock");
+        run("settle");
+    }
     // A lost table on which no card can move: the 8 of hearts lies on both
     // black nines and on the 5 of hearts, and every column ends in a red
     // card that no other top takes, over four face-down cards. The other
@@ -168,8 +194,39 @@ INSTANTIATE_TEST_SUITE_P(
                      table.run("tap stock");
                      table.run("settle");
                  },
-                 HintAnswer::Kind::lost, 0, "", "This game can no longer be won"}),
+                 HintAnswer::Kind::lost, 0, "", "This game can no longer be won"},
+        // Lost two moves after a winnable table: undo both.
+        Position{"LostTwoMovesAfterAWinnableTable", [](WinningHintTest& table) { table.make_the_fatal_move(); },
+                 HintAnswer::Kind::undo_back, 0, "",
+                 "No way to win from here: undo 2 moves to get back to a winnable game"}),
     [](const ::testing::TestParamInfo<Position>& p) { return std::string(p.param.name); });
+
+// The undo count of the lost table, checked against the solver from each
+// table on the way: winnable before the fatal move, lost after it and after
+// the draw; two undo presses reach the winnable one.
+TEST_F(WinningHintTest, TheUndoCountIsTheWayBackToTheLastWinnableTable) {
+    launch_on_deal(3);
+    arrange(before_the_fatal_move());
+    EXPECT_EQ(verdict_here(), solver::Verdict::winnable);
+    run("moves 407>p5");
+    run("settle");
+    ASSERT_EQ(pile(play(5)), (std::vector<int>{302, 206, 305, 202, 311, 308, 407, 106}));
+    EXPECT_EQ(verdict_here(), solver::Verdict::unwinnable);
+    run("tap stock");
+    run("settle");
+    EXPECT_EQ(verdict_here(), solver::Verdict::unwinnable);
+    const HintAnswer a = ask();
+    ASSERT_EQ(a.kind, HintAnswer::Kind::undo_back);
+    EXPECT_EQ(a.undo_steps, 2);
+    run("settle");
+    run("press undo");
+    run("settle");
+    EXPECT_EQ(verdict_here(), solver::Verdict::unwinnable);
+    run("press undo");
+    run("settle");
+    EXPECT_EQ(pile(play(1)), (std::vector<int>{312, 407, 106}));
+    EXPECT_EQ(verdict_here(), solver::Verdict::winnable);
+}
 
 // Undo's steps taken back on the solver's table give the table undo leaves:
 // the reading of each earlier position that the undo count rests on.
