@@ -12,6 +12,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "moves/winning_hint.h"
 #include "platform/prefs.h"
 #include "table/card.h"
 #include "table/card_creator.h"
@@ -169,5 +170,28 @@ void BM_LoadGame(benchmark::State& state) {
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The hint's question to the solver from a dealt table (a whole game ahead:
+// the longest search a hint asks), for each hard draw-three deal of the
+// test sets, within the hint's budget.
+void BM_HintAsksTheSolverFromADealtTable(benchmark::State& state) {
+    sim::SimSession s(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
+    s.run_line("pref int draw_count 3");
+    s.run_line("pref int try_again 1");
+    s.run_line("pref text try_again_draw_count 3");
+    s.run_line("pref text try_again_diff HARD");
+    s.run_line("pref text try_again_random_deck " + std::to_string(state.range(0)));
+    s.launch();
+    s.settle();
+    const GameManager& gm = *GameManager::instance;
+    int answered = 0;
+    for (auto _ : state) {
+        const HintAnswer a = winning_hint::ask_solver(gm, 0.12);
+        answered += a.kind != HintAnswer::Kind::not_found;
+        benchmark::DoNotOptimize(a);
+    }
+    state.counters["answered"] = benchmark::Counter(answered, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HintAsksTheSolverFromADealtTable)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

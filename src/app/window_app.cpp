@@ -55,8 +55,12 @@ bool is_fullscreen_key(const SDL_Keysym& k) {
 // The key of the table a key press stands for, if any.
 std::optional<Key> table_key(const SDL_Keysym& k) {
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    const bool shift = (k.mod & KMOD_SHIFT) != 0;
     switch (k.sym) {
-        case SDLK_z: return ctrl ? std::optional(Key::undo) : std::nullopt;
+        case SDLK_z:
+            if (!ctrl) return std::nullopt;
+            return shift ? Key::redo : Key::undo;
+        case SDLK_y: return ctrl ? std::optional(Key::redo) : std::nullopt;
         case SDLK_BACKSPACE: return Key::undo;
         case SDLK_SPACE: return Key::draw;
         case SDLK_h: return ctrl ? std::nullopt : std::optional(Key::hint);

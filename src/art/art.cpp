@@ -18,7 +18,15 @@ constexpr float kCardRadius = 13;
 constexpr float kIndexSuitWidth = 18;
 constexpr Vec2 kMiniSuitUnderRank{-55, -40};
 
-Rgba suit_colour(int suit) { return is_red_suit(suit) ? red : black; }
+// Four colours: clubs green and diamonds blue; hearts and spades keep theirs.
+const Rgba clubs_green = hex(0x1E8A3A);
+const Rgba diamonds_blue = hex(0x1F5FC4);
+
+Rgba suit_colour(int suit, bool four = false) {
+    if (four && suit == 4) return clubs_green;
+    if (four && suit == 3) return diamonds_blue;
+    return is_red_suit(suit) ? red : black;
+}
 
 // "card/face/3/12" -> {"card", "face", "3", "12"}
 std::vector<std::string> split(const std::string& name) {
@@ -109,8 +117,8 @@ const std::string& rank_text(int rank) {
 // The index, rank over suit, sits in the corner that stays in view both
 // under the waste fan (the left 55 units) and in a column (the top 56): kept
 // inside that corner, a covered card still says what it is.
-void corner_indices(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
-    const Rgba c = suit_colour(suit);
+void corner_indices(Painter& p, const GlyphSource& glyphs, int suit, int rank, bool four) {
+    const Rgba c = suit_colour(suit, four);
     const Vec2 rank_at{-66, -100}, pip_at{-66, -75};
     text(p, glyphs, rank_text(rank), rank_at, rank == 10 ? 32 : 26, 26, c);
     text(p, glyphs, rank_text(rank), Vec2{} - rank_at, rank == 10 ? 32 : 26, 26, c, true);
@@ -138,8 +146,8 @@ std::vector<Vec2> pip_layout(int rank) {
 }
 
 // One half of a court figure (the upper one; the lower is the same turned).
-void court_half(Painter& p, int suit, int rank) {
-    const Rgba main = suit_colour(suit);
+void court_half(Painter& p, int suit, int rank, bool four) {
+    const Rgba main = suit_colour(suit, four);
     const Rgba accent = is_red_suit(suit) ? hex(0x2D5AA6) : hex(0xC0392B);
     const Rgba skin = hex(0xF4D5B8);
     const Rgba ink = hex(0x2A2A2A);
@@ -230,20 +238,20 @@ void court_half(Painter& p, int suit, int rank) {
     }
 }
 
-void court_card(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
+void court_card(Painter& p, const GlyphSource& glyphs, int suit, int rank, bool four) {
     card_face_base(p);
-    corner_indices(p, glyphs, suit, rank);
+    corner_indices(p, glyphs, suit, rank, four);
     const Vec2 frame_half{52, 96};
     Shape frame;
     frame.add(box({0, 0}, frame_half, 6));
-    p.fill(frame, with_alpha(suit_colour(suit), 0.07f));
+    p.fill(frame, with_alpha(suit_colour(suit, four), 0.07f));
 
     // Draw the upper half on its own image and lay it down twice: the lower
     // half is the same figure turned half round.
     Image half(p.image().width(), p.image().height());
     Painter hp(half, p.scale(), {static_cast<float>(half.width()) / 2, static_cast<float>(half.height()) / 2});
-    court_half(hp, suit, rank);
-    hp.fill(suit_shape(suit, {38, -80}, 16), suit_colour(suit));
+    court_half(hp, suit, rank, four);
+    hp.fill(suit_shape(suit, {38, -80}, 16), suit_colour(suit, four));
     const float lo = -frame_half.y + 2, hi = 0;
     const Vec2 origin{static_cast<float>(half.width()) / 2, static_cast<float>(half.height()) / 2};
     for (int y = 0; y < half.height(); ++y) {
@@ -269,14 +277,14 @@ void court_card(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
     p.fill(border, gold);
 }
 
-void face_card(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
+void face_card(Painter& p, const GlyphSource& glyphs, int suit, int rank, bool four) {
     if (rank >= 11) {
-        court_card(p, glyphs, suit, rank);
+        court_card(p, glyphs, suit, rank, four);
         return;
     }
     card_face_base(p);
-    corner_indices(p, glyphs, suit, rank);
-    const Rgba c = suit_colour(suit);
+    corner_indices(p, glyphs, suit, rank, four);
+    const Rgba c = suit_colour(suit, four);
     if (rank == 1) {
         p.fill(suit_shape(suit, {0, 0}, suit == 2 ? 92 : 84), c);
         return;
@@ -287,9 +295,9 @@ void face_card(Painter& p, const GlyphSource& glyphs, int suit, int rank) {
     }
 }
 
-void mini_face(Painter& p, int suit) {
+void mini_face(Painter& p, int suit, bool four) {
     card_face_base(p);
-    const Rgba c = suit_colour(suit);
+    const Rgba c = suit_colour(suit, four);
     // The rank is the scene's own label in the top left corner, big. The
     // suit is shown twice beside it: top right, in view in a column, and
     // under the rank, in view under the waste fan.
@@ -471,6 +479,15 @@ void icon(Painter& p, const std::string& what, float r, const GlyphSource& glyph
         const float dir = start - 90;
         const Vec2 tip = from + Vec2{std::cos(dir * kPi / 180), std::sin(dir * kPi / 180)} * head;
         p.fill(arrow_head(tip, dir, head, r * 0.4f), c);
+    } else if (what == "redo") {
+        // The undo ring mirrored: it turns forward, with the clock.
+        const float ring = r * 0.42f, start = -25, head = r * 0.3f;
+        p.fill(arc_shape({0, 0}, ring, w, -290, start), c);
+        const float a = start * kPi / 180;
+        const Vec2 from{ring * std::cos(a), ring * std::sin(a)};
+        const float dir = start + 90;
+        const Vec2 tip = from + Vec2{std::cos(dir * kPi / 180), std::sin(dir * kPi / 180)} * head;
+        p.fill(arrow_head(tip, dir, head, r * 0.4f), c);
     } else if (what == "hint") {
         Shape bulb;
         bulb.add(circle({0, -r * 0.14f}, r * 0.36f));
@@ -550,6 +567,22 @@ void icon(Painter& p, const std::string& what, float r, const GlyphSource& glyph
         }
         bars.add(box({0, base + w * 0.5f}, {r * 0.55f, w * 0.5f}, 0));
         p.fill(bars, c);
+    } else if (what == "calendar") {
+        // A sheet of a calendar: a frame, its top bar and a few days.
+        Shape frame;
+        frame.add(box({0, r * 0.06f}, {r * 0.44f, r * 0.38f}, r * 0.06f));
+        frame.outline(w * 0.8f);
+        p.fill(frame, c);
+        Shape top;
+        top.add(box({0, -r * 0.26f}, {r * 0.44f, r * 0.08f}, r * 0.03f));
+        for (int i = 0; i < 6; ++i)
+            top.add(box({(static_cast<float>(i % 3) - 1) * r * 0.24f, r * (i < 3 ? 0.02f : 0.2f)}, {r * 0.06f, r * 0.05f}, 0));
+        p.fill(top, c);
+    } else if (what == "more") {
+        // Three dots in a row: more choices.
+        Shape dots;
+        for (int i = -1; i <= 1; ++i) dots.add(circle({static_cast<float>(i) * r * 0.34f, 0}, r * 0.11f));
+        p.fill(dots, c);
     } else if (what == "close") {
         Shape x;
         x.add(segment({-r * 0.3f, -r * 0.3f}, {r * 0.3f, r * 0.3f}, w * 1.2f));
@@ -664,15 +697,16 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     Painter card = Painter::centred(out.image, card_ppu);
     Painter fit = Painter::centred(out.image, ppu);
 
-    if (is(0, "card") && is(1, "face") && parts.size() == 4) {
+    // "face4" and "mini4" are the same faces in four colours.
+    if (is(0, "card") && (is(1, "face") || is(1, "face4")) && parts.size() == 4) {
         const int suit = small_number(parts[2], 4), rank = small_number(parts[3], 13);
         if (suit >= 1 && rank >= 1) {
-            face_card(card, glyphs, suit, rank);
+            face_card(card, glyphs, suit, rank, is(1, "face4"));
             return out;
         }
-    } else if (is(0, "card") && is(1, "mini") && parts.size() == 3) {
+    } else if (is(0, "card") && (is(1, "mini") || is(1, "mini4")) && parts.size() == 3) {
         if (const int suit = small_number(parts[2], 4); suit >= 1) {
-            mini_face(card, suit);
+            mini_face(card, suit, is(1, "mini4"));
             return out;
         }
     } else if (is(0, "card") && is(1, "back") && parts.size() == 3) {
@@ -699,6 +733,10 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     } else if (name == "ui/auto_complete") {
         pill_button(fit, size, glyphs, "AUTO COMPLETE");
         return out;
+    } else if (name == "ui/day") {
+        // A day of the calendar: a dark rounded slot.
+        slot_outline(fit, size, 0.25f, 0.35f);
+        return out;
     } else if (name == "ui/panel") {
         panel(fit, size);
         return out;
@@ -720,8 +758,8 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
         out.opaque = sprite_opaque(name);
         return out;
     } else if (is(0, "ui") && parts.size() == 2) {
-        static const char* kIcons[] = {"undo",     "hint",      "magic",    "shuffle",  "settings", "pause",
-                                       "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats"};
+        static const char* kIcons[] = {"undo",     "redo",     "hint",      "magic",    "shuffle",  "settings", "pause",
+                                       "sound_on", "sound_off", "notif_on", "notif_off", "close",    "stats", "more", "calendar"};
         if (parts[1] == "close" && size.x > size.y * 1.6f) {
             // A wide close control is a button with its word on it.
             pill_button(fit, size, glyphs, "CLOSE");
@@ -747,7 +785,12 @@ const std::pair<const char*, const char*> kMenuWords[] = {
     {"ui/new_game", "NEW GAME"},          {"ui/new_solvable_game", "SOLVABLE GAME"},
     {"ui/new_daily_game", "DAILY CHALLENGE"}, {"ui/try_again", "TRY AGAIN"},
     {"ui/resume", "RESUME"},              {"ui/rate_yes", "RATE NOW"},
-    {"ui/rate_later", "LATER"},           {"ui/rate_never", "NEVER"}};
+    {"ui/rate_later", "LATER"},           {"ui/rate_never", "NEVER"},
+    {"ui/option_on", "ON"},               {"ui/option_off", "OFF"},
+    {"ui/option_normal", "NORMAL"},       {"ui/option_fast", "FAST"},
+    {"ui/option_still", "OFF"},           {"ui/reset", "RESET"},
+    {"ui/yes", "YES"},                    {"ui/no", "CANCEL"},
+    {"ui/show_me", "SHOW ME"}};
 }  // namespace
 
 const char* menu_word(const std::string& name) {
@@ -759,15 +802,19 @@ const char* menu_word(const std::string& name) {
 std::vector<std::string> known_sprite_names() {
     std::vector<std::string> names;
     for (int s = 1; s <= 4; ++s) {
-        for (int r = 1; r <= 13; ++r) names.push_back("card/face/" + std::to_string(s) + "/" + std::to_string(r));
+        for (int r = 1; r <= 13; ++r) {
+            names.push_back("card/face/" + std::to_string(s) + "/" + std::to_string(r));
+            names.push_back("card/face4/" + std::to_string(s) + "/" + std::to_string(r));
+        }
         names.push_back("card/mini/" + std::to_string(s));
+        names.push_back("card/mini4/" + std::to_string(s));
     }
     for (int b = 0; b < 6; ++b) names.push_back("card/back/" + std::to_string(b));
     for (const char* n : {"card/empty", "zone/base/play", "zone/base/collector", "zone/area", "zone/light",
-                          "table/felt", "ui/undo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
+                          "table/felt", "ui/undo", "ui/redo", "ui/auto_complete", "ui/hint", "ui/magic", "ui/shuffle",
                           "ui/settings", "ui/pause", "ui/panel", "ui/sound_on", "ui/sound_off", "ui/notif_on",
                           "ui/notif_off", "ui/highlight", "ui/flare", "ui/close", "ads/banner", "ads/sheet",
-                          "ui/sheet", "ui/stats"})
+                          "ui/sheet", "ui/stats", "ui/more", "ui/calendar", "ui/day"})
         names.emplace_back(n);
     for (const auto& [sprite, word] : kMenuWords) names.emplace_back(sprite);
     return names;

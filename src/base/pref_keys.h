@@ -27,6 +27,22 @@ inline constexpr std::int32_t sound_default = 1;
 inline constexpr std::string_view notif = "notif";
 inline constexpr std::int32_t notif_default = 1;
 
+// --- the player's own choices beside the settings above --------------------------
+// 1: clubs green and diamonds blue on every face style; 0 (default): two colours.
+inline constexpr std::string_view four_colour_suits = "four_colour_suits";
+// How long the flights, the stock's cards and the deal take: 0 (default)
+// normal, 1 fast (half the time), 2 off (no time; the same steps in order).
+inline constexpr std::string_view animation_speed = "animation_speed";
+inline constexpr std::int32_t animation_speed_normal = 0;
+inline constexpr std::int32_t animation_speed_fast = 1;
+inline constexpr std::int32_t animation_speed_off = 2;
+// 1: after each move the cards no other card can still need go to the
+// collectors by themselves; 0 (default): only as the player sends them.
+inline constexpr std::string_view safe_cards_home = "safe_cards_home";
+// 1: the table mirrored for the left hand (the stock and the waste on the
+// left, the collectors on the right when upright); 0 (default): as designed.
+inline constexpr std::string_view left_handed = "left_handed";
+
 // --- what the next scene start does -------------------------------------------
 inline constexpr std::string_view isSaved = "isSaved";
 inline constexpr std::string_view try_again = "try_again";
@@ -98,6 +114,23 @@ inline constexpr std::string_view stats_best_streak = "stats_best_streak";
 // The date ("YYYY-MM-DD") of the daily challenge being played; empty while
 // the game in progress is not a daily one.
 inline constexpr std::string_view daily_date = "daily_date";
+
+// Text: the dates ("YYYY-MM-DD") of the daily challenges won, each once,
+// separated by single spaces, oldest win first.
+inline constexpr std::string_view daily_wins = "daily_wins";
+// Text: a past day ("YYYY-MM-DD") the calendar asked to play; the next daily
+// deal is that day's, and the deal spends it (writes "").
+inline constexpr std::string_view daily_pick_date = "daily_pick_date";
+// Games the game played out for the player ("Show me"): booked as neither
+// won nor lost by the player.
+inline constexpr std::string_view stats_finished_by_game = "stats_finished_by_game";
+// "win_number" and "lost_number" as they stood when the player last reset
+// the statistics: the panel counts the games since then. 1 under
+// "stats_reset" once a reset was made: the best score and fewest moves of
+// all games then come from the per-draw records, which the reset cleared.
+inline constexpr std::string_view stats_reset = "stats_reset";
+inline constexpr std::string_view stats_reset_won = "stats_reset_won";
+inline constexpr std::string_view stats_reset_lost = "stats_reset_lost";
 
 // `key` for games of one draw count: "_draw1" for draw one, "_draw3" for any other.
 inline std::string per_draw(std::string_view key, std::int32_t draws) {

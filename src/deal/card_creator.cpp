@@ -89,6 +89,7 @@ void CardCreator::start() {
     auto& prefs = engine().prefs();
     deck_card_size = {174, gm.prefHeight};
     const bool mini = stored::mini_faces(engine());
+    four_colour = stored::four_colour_suits(engine());
     general_solvable_setter();
     assign_identities(mini);
 
@@ -126,10 +127,13 @@ Sequence CardCreator::card_distribute() {
     // would turn over an empty stock, and a card played from a column would
     // be written into the deal snapshot as dealt.
     TableHold hold = gm.isLocked.take();
+    dealing = true;
+    // The player's animation speed: with it off every card waits one frame.
+    const double step = 0.01 * stored::animation_scale(engine());
     std::size_t slot = 0;
     for (std::size_t pass = 0; pass < 7; ++pass) {
         for (std::size_t column = pass; column < 7; ++column) {
-            co_await wait_seconds(0.01);
+            co_await wait_seconds(step);
             Card& card = *cards[slot];
             card.node().set_parent(*vertical_layouts[column]);
             card.isOnTable = true;
@@ -145,6 +149,7 @@ Sequence CardCreator::card_distribute() {
     // were given, they flip to their backs.
     for (; slot < cards.size(); ++slot) gm.put_in_stock(*cards[slot], true);
     gm.save_try_game();
+    dealing = false;
 }
 
 // --- deal sources ------------------------------------------------------------------------
@@ -170,8 +175,8 @@ void CardCreator::set_solvable_distrubiton(std::int32_t draw_count, const std::s
     std::int64_t seed;
     if (isDaily) {
         prefs.set_int(keys::daily_challenge, 0);
-        const DateTime today = engine().clock().now();
-        seed = today.year() * 10000 + today.month() * 100 + today.day();
+        const DailyDay day = daily_deal_day();
+        seed = day.year * 10000 + day.month * 100 + day.day;
     } else {
         seed = engine().clock().tick_ms();
     }

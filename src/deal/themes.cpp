@@ -13,6 +13,7 @@ namespace tallowby {
 
 void CardCreator::set_theme() {
     GameManager& gm = *GameManager::instance;
+    four_colour = stored::four_colour_suits(engine());
     for (std::size_t n = 0; n < cards.size(); ++n) {
         engine().log().line(std::to_string(n));
         Card& card = *cards[n];

@@ -10,6 +10,7 @@ using Arg = Control::Argument;
 
 constexpr std::array kControls = {
     Control{"undo", "controls/undo"},
+    Control{"redo", "redo"},
     Control{"hint", "controls/hint"},
     Control{"magic", "controls/magic"},
     Control{"shuffle", "controls/shuffle"},
@@ -34,6 +35,27 @@ constexpr std::array kControls = {
     Control{"stats", ""},
     Control{"close_stats", "stats_panel/sheet/close"},
     Control{"win_new_game", "win_panel/sheet/win_new_game"},
+    Control{"more", "settings_panel/more"},
+    Control{"close_more", "choices_panel/sheet/close"},
+    Control{"easy_on", "choices_panel/sheet/easy/on"},
+    Control{"easy_off", "choices_panel/sheet/easy/off"},
+    Control{"four_colour_on", "choices_panel/sheet/colours/on"},
+    Control{"four_colour_off", "choices_panel/sheet/colours/off"},
+    Control{"speed_normal", "choices_panel/sheet/speed/normal"},
+    Control{"speed_fast", "choices_panel/sheet/speed/fast"},
+    Control{"speed_off", "choices_panel/sheet/speed/off"},
+    Control{"safe_home_on", "choices_panel/sheet/safe_home/on"},
+    Control{"safe_home_off", "choices_panel/sheet/safe_home/off"},
+    Control{"left_handed_on", "choices_panel/sheet/left_handed/on"},
+    Control{"left_handed_off", "choices_panel/sheet/left_handed/off"},
+    Control{"calendar", "pause_panel/calendar"},
+    Control{"close_calendar", "calendar_panel/sheet/close"},
+    Control{"day", "calendar_panel/sheet/days/day_", Arg::day_of_month},
+    Control{"show_me", "pause_panel/show_me"},
+    Control{"stop_show_me", "show_me_catcher"},
+    Control{"reset_stats", "stats_panel/sheet/reset"},
+    Control{"confirm_yes", "confirm_panel/sheet/yes"},
+    Control{"confirm_no", "confirm_panel/sheet/no"},
 };
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace tallowby::sim {
 
 struct Control {
     // What the control takes after its name in a script.
-    enum class Argument { none, back_index, draw_count };
+    // day_of_month: the calendar's cell that shows that day.
+    enum class Argument { none, back_index, draw_count, day_of_month };
 
     std::string_view name;
     // The node path of its button; `back` and `draw` append their argument.

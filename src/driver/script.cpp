@@ -97,6 +97,8 @@ std::string check(const Command& c) {
                 return n == 2 && int_in(a[1], 0, 5) ? "" : "press back wants an index from 0 to 5";
             case Control::Argument::draw_count:
                 return n == 2 && (a[1] == "1" || a[1] == "3") ? "" : "press draw wants 1 or 3";
+            case Control::Argument::day_of_month:
+                return n == 2 && int_in(a[1], 1, 31) ? "" : "press day wants a day of the month from 1 to 31";
             case Control::Argument::none:
                 return n == 1 ? "" : "press " + a[0] + " takes no argument";
         }

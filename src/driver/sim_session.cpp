@@ -164,7 +164,7 @@ void SimSession::settle() {
     const double start = engine_->time();
     while (true) {
         const GameManager* gm = GameManager::instance;
-        const bool busy = engine_->tweens().playing() > 0 || (gm && gm->isLocked) || engine_->scene_load_pending() ||
+        const bool busy = engine_->tweens().playing() > 0 || (gm && (gm->isLocked || gm->kept_tap)) || engine_->scene_load_pending() ||
                           engine_->has_pending_work() || ads_.busy() ||
                           engine_->scheduler().waiting_except([](Sequence::Handle h) {
                               return h.promise().runs == Runs::endlessly;
@@ -238,6 +238,8 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     std::string path;
     if (known->node.empty())
         path = statistics_button();
+    else if (known->argument == Control::Argument::day_of_month)
+        path = calendar_cell(arg);
     else if (known->argument != Control::Argument::none)
         path = std::string(known->node) + arg;
     else
@@ -253,6 +255,16 @@ std::optional<CommandFailure> SimSession::press(const std::string& control, cons
     }
     tap_at(point_on(*n, true).value_or(n->world_position().xy()));
     return std::nullopt;
+}
+
+std::string SimSession::calendar_cell(const std::string& day) const {
+    const Node* days = engine_->scene_root() ? engine_->scene_root()->find("calendar_panel/sheet/days") : nullptr;
+    for (std::size_t i = 0; days && i < days->child_count(); ++i) {
+        const Node* number = days->child(i)->find("number");
+        const auto* t = number ? number->get_component<TextLabel>() : nullptr;
+        if (t && t->text() == day) return "calendar_panel/sheet/days/" + days->child(i)->name();
+    }
+    return "calendar_panel/sheet/days/none";
 }
 
 std::string SimSession::statistics_button() const {

@@ -109,6 +109,8 @@ private:
     std::optional<CommandFailure> press(const std::string& control, const std::string& arg);
     // The node path of the statistics button that `press stats` means.
     std::string statistics_button() const;
+    // The path of the calendar's cell showing `day` (a day of the month).
+    std::string calendar_cell(const std::string& day) const;
     std::optional<CommandFailure> play_moves(const std::vector<std::string>& tokens);
     std::optional<CommandFailure> ad_command(const std::vector<std::string>& args);
 

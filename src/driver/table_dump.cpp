@@ -4,6 +4,8 @@
 #include "driver/table_dump.h"
 
 #include "driver/dump_panels.h"
+#include "moves/winning_hint.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/prefs.h"
@@ -75,6 +77,17 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
         d["fronts"] = {{"collectors", fronts(gm->collector_zone)}, {"plays", fronts(gm->play_zone)}};
         d["undo"] = {{"depth", GameManager::undoProporties.size()},
                      {"interactable", gm->undo_button && gm->undo_button->interactable()}};
+        if (const WinningHint* h = WinningHint::instance) {
+            json words = nullptr;
+            if (h->words && h->words->node().shown()) words = h->words->text();
+            d["hint"] = {{"answer", hint_kind_name(h->last.kind)},
+                         {"card", h->last.card},
+                         {"zone", h->last.zone},
+                         {"undo", h->last.undo_steps},
+                         {"words", words}};
+        }
+        d["redo"] = {{"depth", GameManager::redoSteps.size()},
+                     {"shown", gm->redo_button && gm->redo_button->node().shown()}};
         d["stock_picture"] = gm->draw_button ? gm->draw_button->sprite() : "";
         const Node* root = engine->scene_root();
         d["shown"] = {{"auto_complete", gm->auto_complete && gm->auto_complete->shown()},
@@ -84,6 +97,10 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
                       {"pause_panel", shown(root, "pause_panel")},
                       {"rate_panel", shown(root, "rate_panel")}};
         add_panels(d, engine->scene_root());
+        if (store) {
+            const DateTime now = engine->clock().now();
+            d["calendar"] = calendar_json(*store, now.year(), now.month(), now.day(), engine->scene_root());
+        }
     }
     if (deck) d["cards"] = cards_json(deck->cards);
 
@@ -93,6 +110,7 @@ void dump_table(const Engine* engine, const PreferenceStore* store, nlohmann::js
             std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     d["prefs"] = prefs;
     if (store) d["stats"] = statistics_json(*store);
+    if (store) d["choices"] = choices_json(*store);
 
 }
 

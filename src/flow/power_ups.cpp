@@ -34,6 +34,7 @@ Sequence CardCreator::do_magic_helper() {
     // Off the table for a moment, so the lift takes this card alone and
     // leaves the cards above it in the column.
     card.isOnTable = false;
+    gm.forget_redo();  // a new move: what was undone before it cannot be made again
     gm.save_date();
     d.OnEnableHelper();
     // The card waits for its flight under the moving node: were it back in

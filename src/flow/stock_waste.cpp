@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
@@ -129,7 +130,7 @@ void GameManager::move_back() {
         c->node().set_sibling_index(k);
         scale_card(*c, 1);
         c->enable_card(false);
-        if (deck) engine().tweens().size(c->node(), deck->deck_card_size, speed);
+        if (deck) engine().tweens().size(c->node(), deck->deck_card_size, speed * stored::animation_scale(engine()));
         lay_on_slot(*c, k, k == dc - 1);
     }
 }

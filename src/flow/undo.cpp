@@ -37,6 +37,8 @@ Sequence GameManager::undo_routine() {
 
     // 2. A draw goes back into the stock at once.
     if (record->isDraw) {
+        redoSteps.push_back({});
+        show_redo();
         update_move();
         undo_draw_cards();
         save_game();
@@ -52,6 +54,12 @@ Sequence GameManager::undo_routine() {
         card.disable_card(true);
     card.isOnTable = record->isOnTable;
     DropZone* noted = zone_of(card.node().parent());
+    if (noted) {
+        redoSteps.push_back({&card, &noted->node()});
+        show_redo();
+    } else {
+        forget_redo();
+    }
 
     // The step holds the table while its card flies, and saves only when it
     // has landed: meanwhile the store keeps the table from before the step,

@@ -33,12 +33,24 @@ bool GameManager::winlost_check() {
     if (fireworks) fireworks->set_shown(true);
     if (auto_complete) auto_complete->set_shown(false);
     calculate_total();
+    // The table's clock shows the time the win counted, as the win panel does.
+    if (time_text && isStart)
+        time_text->set_text(TimeSpan{counted_seconds((finish_date - start_date).total_seconds())}.format_hms());
     prefs.set_int(keys::isSaved, 0);
     prefs.set_int(keys::try_again, 0);
+    // A game "Show me" played out is not the player's win: it has its own
+    // count, and neither the wins nor the records take it.
+    if (played_by_game) {
+        stored::add_to_count(engine(), keys::stats_finished_by_game, 1);
+        return true;
+    }
     if (best_score < score) prefs.set_int(keys::best_score, score);
     if (move_number < best_move) prefs.set_int(keys::best_move, move_number);
     stored::add_to_count(engine(), keys::win_number, 1);
-    stats::record_win(prefs, draw_count, score, move_number);
+    const stats::Bettered bettered = stats::record_win(prefs, draw_count, score, move_number);
+    new_best_score = bettered.best_score;
+    new_fewest_moves = bettered.fewest_moves;
+    stats::record_daily_win(prefs);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "screens/sounds.h"
 #include "table/card.h"
@@ -202,7 +203,9 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& 
     placeholder.set_parent(temp_parent);
     co_await next_frame();
     // 3. The card flies there; the caller lands it in the completion step of
-    //    the frame the animation ends in.
+    //    the frame the animation ends in. The player's animation speed
+    //    shortens the flight (to nothing when off: it lands a frame later).
+    seconds *= stored::animation_scale(engine());
     placeholder.set_shown(false);
     node().set_parent(temp_parent);
     if (pile) {
@@ -216,7 +219,20 @@ Sequence Draggable::flight(Node* pile, Vec3 world_target, double seconds, bool& 
 
 // --- tapping ---------------------------------------------------------------------------------
 
-void Draggable::on_pointer_click(PointerEvent&) { tap(true, true); }
+void Draggable::on_pointer_click(PointerEvent&) {
+    // A quick tap that comes while another move holds the table is kept,
+    // the newest only, and made once the table is let go. The deal is no
+    // move: a tap during it is refused.
+    GameManager& gm = *GameManager::instance;
+    const bool dealing = CardCreator::instance && CardCreator::instance->dealing;
+    if (gm.isLocked && !holded && !gm.isFinished && !dealing) {
+        gm.kept_tap = this;
+        return;
+    }
+    tap(true, true);
+}
+
+void Draggable::kept_tap_made() { tap(true, true); }
 void Draggable::OnPointerClick_non_event() { tap(false, true); }
 void Draggable::OnPointerClick_non_event_no_shake() { tap(false, false); }
 

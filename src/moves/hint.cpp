@@ -32,6 +32,7 @@ Sequence hold_hint_light(Picture* light, const std::int32_t* latest_turn, std::i
 
 void CardCreator::hint() {
     GameManager& gm = *GameManager::instance;
+    hint_proposed = false;
     for (Card* card : cards) {
         if (!card->isEnable) continue;
         const DropZone* zone = GameManager::zone_of(card->node().parent());
@@ -50,6 +51,7 @@ void CardCreator::hint() {
             const std::int32_t turn = ++hint_light_turn;
             start_sequence(hold_hint_light(light, &hint_light_turn, turn), "hint_light");
         }
+        hint_proposed = true;
         return;
     }
 }

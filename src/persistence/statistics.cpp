@@ -66,30 +66,69 @@ std::int32_t play_seconds_before_statistics(const PreferenceStore& prefs) {
 Statistics read(const PreferenceStore& prefs) {
     Statistics s;
     Figures& all = s.all;
-    all.won = stored::count(prefs, keys::win_number);
-    all.lost = stored::count(prefs, keys::lost_number);
+    s.draw1 = one_draw(prefs, 1);
+    s.draw3 = one_draw(prefs, 3);
+    const bool since_reset = prefs.get_int(keys::stats_reset, 0) == 1;
+    // Since a reset, the totals count from what they held then (a total
+    // below its mark, from a store edited by hand, counts from 0).
+    const auto since = [&](std::string_view total, std::string_view mark) {
+        const std::int32_t t = stored::count(prefs, total);
+        if (!since_reset) return t;
+        return std::max(0, clamp32(static_cast<std::int64_t>(t) - stored::count(prefs, mark)));
+    };
+    all.won = since(keys::win_number, keys::stats_reset_won);
+    all.lost = since(keys::lost_number, keys::stats_reset_lost);
     all.played = saturating_add(all.won, all.lost);
     all.win_rate = win_rate(all.won, all.played);
-    all.best_score = stored::count(prefs, keys::best_score);
-    all.fewest_moves = fewest(prefs.get_int(keys::best_move, keys::best_move_default));
+    if (since_reset) {
+        all.best_score = std::max(s.draw1.best_score, s.draw3.best_score);
+        all.fewest_moves = s.draw1.fewest_moves;
+        if (s.draw3.fewest_moves && (!all.fewest_moves || *s.draw3.fewest_moves < *all.fewest_moves))
+            all.fewest_moves = s.draw3.fewest_moves;
+    } else {
+        all.best_score = stored::count(prefs, keys::best_score);
+        all.fewest_moves = fewest(prefs.get_int(keys::best_move, keys::best_move_default));
+    }
     all.play_seconds = prefs.get_int(keys::stats_play_seconds, -1);
     if (all.play_seconds < 0) all.play_seconds = play_seconds_before_statistics(prefs);
     all.streak = stored::count(prefs, keys::stats_streak);
     all.best_streak = stored::count(prefs, keys::stats_best_streak);
-    s.draw1 = one_draw(prefs, 1);
-    s.draw3 = one_draw(prefs, 3);
+    all.finished_by_game = stored::count(prefs, keys::stats_finished_by_game);
     return s;
 }
 
-void record_win(PreferenceStore& prefs, std::int32_t draw_count, std::int32_t score, std::int32_t moves) {
+void reset(PreferenceStore& prefs) {
+    prefs.set_int(keys::stats_reset, 1);
+    prefs.set_int(keys::stats_reset_won, prefs.get_int(keys::win_number, 0));
+    prefs.set_int(keys::stats_reset_lost, prefs.get_int(keys::lost_number, 0));
+    for (const std::int32_t draw : {1, 3}) {
+        for (std::string_view key : {keys::stats_won, keys::stats_lost, keys::stats_best_score,
+                                     keys::stats_play_seconds, keys::stats_streak, keys::stats_best_streak})
+            prefs.set_int(keys::per_draw(key, draw), 0);
+        prefs.set_int(keys::per_draw(keys::stats_fewest_moves, draw), kMax);
+    }
+    for (std::string_view key : {keys::stats_play_seconds, keys::stats_streak, keys::stats_best_streak,
+                                 keys::stats_finished_by_game})
+        prefs.set_int(key, 0);
+}
+
+Bettered record_win(PreferenceStore& prefs, std::int32_t draw_count, std::int32_t score, std::int32_t moves) {
+    Bettered bettered;
     add(prefs, keys::per_draw(keys::stats_won, draw_count), 1);
     const std::string best = keys::per_draw(keys::stats_best_score, draw_count);
-    if (score > stored::count(prefs, best)) prefs.set_int(best, score);
+    if (score > stored::count(prefs, best)) {
+        prefs.set_int(best, score);
+        bettered.best_score = true;
+    }
     const std::string least = keys::per_draw(keys::stats_fewest_moves, draw_count);
-    if (moves < stored::count(prefs, least, kMax)) prefs.set_int(least, moves);
+    if (moves < stored::count(prefs, least, kMax)) {
+        prefs.set_int(least, moves);
+        bettered.fewest_moves = true;
+    }
     extend_streak(prefs, keys::stats_streak, keys::stats_best_streak);
     extend_streak(prefs, keys::per_draw(keys::stats_streak, draw_count),
                   keys::per_draw(keys::stats_best_streak, draw_count));
+    return bettered;
 }
 
 void record_loss(PreferenceStore& prefs, std::int32_t draw_count) {

@@ -27,6 +27,7 @@ struct Figures {
     std::int32_t play_seconds = 0;
     std::int32_t streak = 0;       // wins in a row up to the last finished game
     std::int32_t best_streak = 0;
+    std::int32_t finished_by_game = 0;  // all games only: played out by "Show me"
 
     friend bool operator==(const Figures&, const Figures&) = default;
 };
@@ -39,9 +40,24 @@ struct Statistics {
 
 Statistics read(const PreferenceStore& prefs);
 
+// Every figure the panel shows back to that of a new player. The
+// long-standing keys ("win_number", "lost_number", "score", "move", the old
+// play-time counters) keep their lifetime values: the panel counts from the
+// totals they held at the reset, and takes the best score and fewest moves
+// of all games from the per-draw records, which start afresh.
+void reset(PreferenceStore& prefs);
+
 // A game of `draw_count` won with its final score (the time bonus counted)
 // and move count.
-void record_win(PreferenceStore& prefs, std::int32_t draw_count, std::int32_t score, std::int32_t moves);
+// What a win bettered among the records of its own draw count.
+struct Bettered {
+    bool best_score = false;
+    bool fewest_moves = false;
+};
+Bettered record_win(PreferenceStore& prefs, std::int32_t draw_count, std::int32_t score, std::int32_t moves);
+// A won daily challenge: its date ("daily_date") joins "daily_wins".
+void record_daily_win(PreferenceStore& prefs);
+
 // A game of `draw_count` left unfinished for a new game or a try again.
 void record_loss(PreferenceStore& prefs, std::int32_t draw_count);
 // The time a won or left game was played, in whole seconds. Call it before

@@ -74,6 +74,18 @@ std::int32_t draw_count(Engine& engine) {
 
 bool mini_faces(Engine& engine) { return engine.prefs().get_int(keys::isMini, keys::isMini_default) == 1; }
 
+bool four_colour_suits(Engine& engine) { return engine.prefs().get_int(keys::four_colour_suits, 0) == 1; }
+bool left_handed(Engine& engine) { return engine.prefs().get_int(keys::left_handed, 0) == 1; }
+
+double animation_scale(Engine& engine) {
+    switch (int_in(engine, keys::animation_speed, keys::animation_speed_normal, keys::animation_speed_normal,
+                   keys::animation_speed_off)) {
+        case keys::animation_speed_fast: return 0.5;
+        case keys::animation_speed_off: return 0;
+        default: return 1;
+    }
+}
+
 std::size_t back_theme(Engine& engine, std::size_t themes) {
     if (themes == 0) return 0;
     const auto last = static_cast<std::int32_t>(std::min<std::size_t>(themes, std::numeric_limits<std::int32_t>::max()) - 1);

@@ -43,6 +43,13 @@ std::int32_t draw_count(Engine& engine);
 // "isMini": true for the mini face, which 1 alone means; every other value
 // is the full face (no value is out of range, so none is reported).
 bool mini_faces(Engine& engine);
+// "four_colour_suits": true for four colours, which 1 alone means.
+bool four_colour_suits(Engine& engine);
+// "left_handed": true for the mirrored table, which 1 alone means.
+bool left_handed(Engine& engine);
+// "animation_speed" as a factor of the animations' times: 1, 0.5 or 0; a
+// value out of range reads as normal.
+double animation_scale(Engine& engine);
 // "back_theme": an index into `themes` pictures (0 when there are none).
 std::size_t back_theme(Engine& engine, std::size_t themes);
 // A counter or record that cannot be negative ("win_number", "score", ...).

@@ -141,6 +141,16 @@ void HouseAdSdk::show(const std::shared_ptr<Advert>& ad) {
     });
 }
 
+bool HouseAdSdk::interstitial_showing() const {
+    return showing_ && showing_->kind == Advert::Kind::interstitial;
+}
+
+bool HouseAdSdk::close_interstitial() {
+    if (!interstitial_showing()) return false;
+    close_showing();
+    return true;
+}
+
 void HouseAdSdk::close_showing() {
     auto ad = std::move(showing_);
     showing_.reset();

@@ -28,7 +28,7 @@ public:
     struct Settings {
         double load_delay_s = 0.6;
         double fail_share = 0.0;     // 0..1 of loads that fail
-        int rewarded_countdown_s = 5;
+        int rewarded_countdown_s = 2;
     };
 
     HouseAdSdk(Engine& engine, Settings settings);
@@ -43,6 +43,12 @@ public:
     using Advert = AdvertState;
     void load(const std::shared_ptr<Advert>& ad);
     void show(const std::shared_ptr<Advert>& ad);
+    // Whether an interstitial is on screen.
+    bool interstitial_showing() const;
+    // Closes the interstitial on screen as its close control does (Escape,
+    // the browser's back); false when none is showing. A rewarded advert
+    // cannot be skipped.
+    bool close_interstitial();
 
 private:
     void build_overlay();

@@ -7,12 +7,14 @@
 
 #include "ads/ad_mob_manager.h"
 #include "deal/deal_library.h"
+#include "persistence/stored_values.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "scene/control_labels.h"
+#include "scene/help_scene.h"
 #include "scene/panels.h"
 #include "scene/scene_building.h"
 #include "scene/table_arranger.h"
@@ -48,22 +50,31 @@ void note_panels(TableArranger& arranger) {
     if (Node* settings = root.find("settings_panel")) {
         Form wide{{1900, 1000}, {{"title", {-450, -400}}, {"stats", {850, -400}}, {"backs", {-450, 60}},
                                  {"faces", {450, -230}}, {"draws", {450, -30}}, {"sound", {300, 200}},
-                                 {"notif", {600, 200}}, {"close", {450, 390}}}};
+                                 {"notif", {600, 200}}, {"close", {450, 390}}, {"more", {650, -400}}}};
         for (int b = 0; b < kBackThemes; ++b)
             wide.moved.push_back({"backs/back_" + std::to_string(b),
                                   {static_cast<float>(b % 3 - 1) * 180.0f, (static_cast<float>(b / 3) - 0.5f) * 250.0f}});
         arranger.add_panel(*settings, kButtonH, 34, wide);
     }
-    if (Node* pause = root.find("pause_panel")) arranger.add_panel(*pause, kButtonH, 64);
+    if (Node* pause = root.find("pause_panel")) {
+        // Two columns of three under the title.
+        Form wide{{1500, 900}, {{"title", {0, -360}}, {"stats", {600, -360}}, {"calendar", {-600, -360}}}};
+        const char* kColumns[] = {"new_game", "new_solvable_game", "new_daily_game", "try_again", "resume", "show_me"};
+        for (int i = 0; i < 6; ++i)
+            wide.moved.push_back({kColumns[i], {i < 3 ? -330.0f : 330.0f, -170.0f + 180.0f * static_cast<float>(i % 3)}});
+        arranger.add_panel(*pause, kButtonH, 64, wide);
+    }
     if (Node* rate = root.find("rate_panel")) arranger.add_panel(*rate, kButtonH, 54);
     if (Node* stats = root.find("stats_panel/sheet")) {
-        Form wide{{1240, 1150}, {{"title", {0, -500}}, {"header", {0, -400}}, {"close", {0, 475}}}};
+        Form wide{{1240, 1150},
+                  {{"title", {0, -500}}, {"header", {0, -400}}, {"close", {-230, 475}}, {"reset", {230, 475}}}};
         for (int r = 0; r < StatisticsPanel::kRows; ++r)
             wide.moved.push_back({StatisticsPanel::row_name(r), {0, -320 + 80.0f * static_cast<float>(r)}});
         arranger.add_panel(*stats, kButtonH, 38, wide);
     }
     if (Node* win = root.find("win_panel/sheet")) {
-        Form wide{{1000, 1000}, {{"title", {0, -400}}, {"win_new_game", {0, 390}}}};
+        Form wide{{1000, 1060},
+                  {{"title", {0, -450}}, {"daily_note", {0, -360}}, {"best_note", {0, 320}}, {"win_new_game", {0, 430}}}};
         const char* rows[] = {"time", "moves", "score", "bonus", "total", "best_score", "fewest_moves"};
         float y = -280;
         for (const char* r : rows) {
@@ -144,19 +155,20 @@ void build_menus(Node& root, PopUps& menus, Rate& rate) {
 
     // Pause: the new-game kinds, try again and resume. It waits below the
     // table and rises to the middle when opened.
-    Node& pause = make(root, "pause_panel", {}, {900, 1200});
+    Node& pause = make(root, "pause_panel", {}, {900, 1380});
     picture(pause, "ui/sheet");
-    label(pause, "title", {0, -500, 0}, "PAUSED", 64);
+    label(pause, "title", {0, -590, 0}, "PAUSED", 64);
     const std::pair<const char*, std::function<void()>> kPause[] = {
         {"new_game", [&menus] { menus.new_game(); }},
         {"new_solvable_game", [&menus] { menus.new_solvable_game(); }},
         {"new_daily_game", [&menus] { menus.new_daily_game(); }},
         {"try_again", [&menus] { menus.try_again(); }},
         {"resume", [&menus] { menus.close_pause(); }}};
-    float y = -330;
+    // "Show me" ends the column (scene/help_scene.cpp).
+    float y = -420;
     for (const auto& [name, action] : kPause) {
         button(pause, name, {0, y, 0}, {640, kButtonH}, std::string("ui/") + name).on_click = action;
-        y += 180;
+        y += 175;
     }
     pause.set_shown(false);
     menus.pause_panel = &pause;
@@ -187,7 +199,7 @@ std::string card_node_name(int slot) {
 void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     // The table is laid out for the engine's surface; a canvas that is not
     // the one that layout takes (an engine made with another) is put right.
-    const layout::TableLayout first = layout::lay_out(engine.surface());
+    const layout::TableLayout first = layout::lay_out(engine.surface(), stored::left_handed(engine));
     if (!(engine.canvas_size() == first.canvas)) {
         engine.resize(first.surface, first.canvas);
         root.set_size(first.canvas);
@@ -291,6 +303,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     bar["settings"]->on_click = [&menus] { menus.open_settings(); };
     bar["pause"]->on_click = [&menus] { menus.open_pause(); };
     label_control_bar(controls);
+    build_help_controls(root, gm);
 
     Button& finish = button(root, "auto_complete", {}, {420, 130}, "ui/auto_complete");
     finish.on_click = [&gm] { gm.start_auto_complete(); };
@@ -318,7 +331,9 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     build_win_panel(root);
     build_menus(root, menus, rate);
     build_statistics_panel(root);
+    build_help_panels(root);
     note_panels(arranger);
+    note_help_panels(arranger);
 
     Node& sounds = make(root, "sounds", {}, {0, 0});
     sounds.add_component<AudioOutput>();
@@ -334,6 +349,11 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
             faces.sprites.push_back("card/face/" + std::to_string(suit) + "/" + std::to_string(rank));
         deck.card_sprites.push_back(std::move(faces));
         deck.minicard_sprites.push_back("card/mini/" + std::to_string(suit));
+        CardSprites four;
+        for (int rank = 1; rank <= 13; ++rank)
+            four.sprites.push_back("card/face4/" + std::to_string(suit) + "/" + std::to_string(rank));
+        deck.card_sprites_four.push_back(std::move(four));
+        deck.minicard_sprites_four.push_back("card/mini4/" + std::to_string(suit));
     }
     for (int b = 0; b < kBackThemes; ++b) deck.back_sprite.push_back("card/back/" + std::to_string(b));
     deck.empty_sprite = "card/empty";
@@ -346,7 +366,7 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 }
 
 void set_surface(Engine& engine, const Surface& surface) {
-    const layout::TableLayout laid = layout::lay_out(surface);
+    const layout::TableLayout laid = layout::lay_out(surface, stored::left_handed(engine));
     // The same surface again (a front end may report it at every frame) changes nothing.
     if (engine.surface() == laid.surface && engine.canvas_size() == laid.canvas) return;
     engine.resize(laid.surface, laid.canvas);

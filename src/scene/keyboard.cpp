@@ -26,8 +26,8 @@ bool press(Engine& engine, const char* path) {
 }
 
 // The way out of each panel, topmost panel first.
-constexpr const char* kBackOut[] = {"stats_panel/sheet/close", "rate_panel/rate_later", "pause_panel/resume",
-                                   "settings_panel/close"};
+constexpr const char* kBackOut[] = {"confirm_panel/sheet/no",   "stats_panel/sheet/close", "choices_panel/sheet/close", "calendar_panel/sheet/close",
+                                   "rate_panel/rate_later",    "pause_panel/resume",      "settings_panel/close"};
 
 }  // namespace
 
@@ -36,6 +36,7 @@ bool press_key(Engine& engine, Key key) {
     if (engine.events().gesture_active()) return false;
     switch (key) {
         case Key::undo: return press(engine, "controls/undo");
+        case Key::redo: return press(engine, "redo");
         case Key::draw: return press(engine, "stock");
         case Key::hint: return press(engine, "controls/hint");
         case Key::finish: return press(engine, "auto_complete");

@@ -10,6 +10,7 @@ class Engine;
 
 enum class Key {
     undo,    // Ctrl+Z, Backspace
+    redo,    // Ctrl+Y, Ctrl+Shift+Z
     draw,    // Space: the stock
     hint,    // H
     back,    // Escape: out of the panel on top, else the pause panel

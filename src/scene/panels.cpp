@@ -127,7 +127,7 @@ void build_statistics_panel(Node& root) {
     // Its button, at the right of each menu's title.
     const auto open = [&stats] { stats.open_stats(); };
     if (Node* settings = root.find("settings_panel")) button(*settings, "stats", {450, -650, 0}, {kButtonH, kButtonH}, "ui/stats").on_click = open;
-    if (Node* pause = root.find("pause_panel")) button(*pause, "stats", {340, -500, 0}, {kButtonH, kButtonH}, "ui/stats").on_click = open;
+    if (Node* pause = root.find("pause_panel")) button(*pause, "stats", {340, -590, 0}, {kButtonH, kButtonH}, "ui/stats").on_click = open;
 }
 
 }  // namespace tallowby

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "persistence/stored_values.h"
 #include "platform/engine.h"
 #include "platform/graphic.h"
 #include "screens/pop_ups.h"
@@ -137,6 +138,13 @@ void TableArranger::place_table(Node& root, const TableLayout& L) {
         }
     }
     place(root.find("auto_complete"), L, L.auto_complete.centre, L.auto_complete.size);
+    place(root.find("redo"), L, L.redo, {L.control_size, L.control_size});
+    place(root.find("stock_light"), L, L.stock, card);
+    if (Node* words = root.find("hint_words")) {
+        place(words, L, L.hint_words.centre, {L.hint_words.size.x, L.hint_words.size.y * L.text_factor});
+        if (auto* t = words->get_component<TextLabel>()) t->set_font_size(42 * L.text_factor);
+    }
+    place(root.find("show_me_catcher"), L, L.centre, L.canvas);
 
     place(root.find("panel"), L, L.centre, L.canvas);
     if (Node* fireworks = root.find("fireworks")) {
@@ -168,11 +176,12 @@ void TableArranger::place_panels(Node& root, const TableLayout& L) {
     // The panels over the whole table stand at its middle, their sheets too;
     // the win panel's sheet stands over the part of the table its backdrop dims.
     for (const char* name : {"settings_panel", "rate_panel"}) place(root.find(name), L, L.centre, root.find(name) ? root.find(name)->size() : Vec2{});
-    if (Node* stats = root.find("stats_panel")) {
-        place(stats, L, L.centre, L.canvas);
-        if (Node* backdrop = stats->find("backdrop")) backdrop->set_size(L.canvas);
-        if (Node* sheet = stats->find("sheet")) sheet->set_local_position({});
-    }
+    for (const char* name : {"stats_panel", "choices_panel", "calendar_panel", "confirm_panel"})
+        if (Node* panel = root.find(name)) {
+            place(panel, L, L.centre, L.canvas);
+            if (Node* backdrop = panel->find("backdrop")) backdrop->set_size(L.canvas);
+            if (Node* sheet = panel->find("sheet")) sheet->set_local_position({});
+        }
     if (Node* win = root.find("win_panel")) {
         place(win, L, L.centre, L.canvas);
         const Vec3 backdrop_at = at(L, L.win_backdrop.centre);
@@ -226,6 +235,9 @@ void TableArranger::carry_along(Node& root, const TableLayout& from, const Table
 }
 
 void TableArranger::update(float) {
+    // The left-handed choice lays the table out again, mirrored or not.
+    if (arranged_ && stored::left_handed(engine()) != layout_.left_handed)
+        arrange(layout::lay_out(layout_.surface, !layout_.left_handed));
     const GameManager* gm = GameManager::instance;
     if (!gm) return;
     for (const DropZone* z : gm->play_zone) {

@@ -7,7 +7,8 @@
 // heading, the pause panel's resting place. Nothing of the game changes.
 //
 // It lives on the "game" node; every frame it gives a column's face-down
-// cards half a strip.
+// cards half a strip, and lays the table out again when the left-handed
+// choice has changed.
 
 #include <string>
 #include <vector>

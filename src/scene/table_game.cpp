@@ -43,8 +43,18 @@ front::View TableGame::surface_changed(const front::Surface& surface) {
     return front::View::fit(engine_->canvas_size(), surface.width, surface.height);
 }
 
+bool TableGame::back() {
+    if (!house_ads_ || !house_ads_->interstitial_showing()) return false;
+    back_pressed_ = true;
+    return true;
+}
+
 void TableGame::before_step() {
-    for (Key key : std::exchange(keys_, {})) press_key(*engine_, key);
+    if (std::exchange(back_pressed_, false) && house_ads_) house_ads_->close_interstitial();
+    for (Key key : std::exchange(keys_, {})) {
+        if (key == Key::back && house_ads_ && house_ads_->close_interstitial()) continue;
+        press_key(*engine_, key);
+    }
 }
 
 }  // namespace tallowby

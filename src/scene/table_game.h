@@ -34,7 +34,11 @@ public:
     void before_step() override;
 
     // A key pressed since the last frame; it acts at the next frame boundary.
+    // Escape closes a house interstitial before it backs out of a panel.
     void queue_key(Key key) { keys_.push_back(key); }
+    // The browser's back (or Escape there): true when a house interstitial
+    // shows, which then closes at the next frame boundary.
+    bool back();
 
 private:
     DeferredAdSdk ads_;  // the house adverts, once the engine is made
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<HouseAdSdk> house_ads_;  // goes before the engine whose nodes it holds
     Engine* engine_ = nullptr;
     std::vector<Key> keys_;
+    bool back_pressed_ = false;
 };
 
 }  // namespace tallowby

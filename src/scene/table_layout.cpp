@@ -20,6 +20,7 @@ constexpr float kColumnTop = portrait_column_top;
 constexpr float kBarBelow = 51;     // from the bar's buttons to the bottom edge: room for their words
 constexpr float kBarGap = 16;       // between the columns and the bar
 constexpr float kPortraitControl = 170;
+constexpr int kBarPlaces = 7;       // the six controls and redo
 
 // Landscape: the stock-and-waste strip, the columns, the collectors, the
 // strip of the score and the controls.
@@ -62,8 +63,11 @@ void portrait(TableLayout& L) {
     L.time = {{column(6) - 60, kHudCaptionY}, {column(6) - 60, kHudValueY}, 300};
     L.daily = {{L.canvas.x / 2, kDailyY}, {900, 44}};
     const float bar_y = L.canvas.y - kBarBelow - c / 2;
-    const float step = kPortraitW / 6;
-    for (int i = 0; i < 6; ++i) L.controls[static_cast<std::size_t>(i)] = {x0 + step * (static_cast<float>(i) + 0.5f), bar_y};
+    const float step = kPortraitW / kBarPlaces;
+    const auto slot = [&](int i) { return Vec2{x0 + step * (static_cast<float>(i) + 0.5f), bar_y}; };
+    // Redo takes the place between undo and pause.
+    for (int i = 0; i < 6; ++i) L.controls[static_cast<std::size_t>(i)] = slot(i < 5 ? i : i + 1);
+    L.redo = slot(5);
     L.control_label_dy = c / 2 + 28;
     L.control_label_w = step - 12;
     L.column_top = kColumnTop;
@@ -74,6 +78,7 @@ void portrait(TableLayout& L) {
     L.auto_complete = {{(from + to) / 2, kTopRowY}, {to - from, std::max(130.0f, L.touch)}};
     // Just above the bar, across the bottom of the columns.
     L.notice = {{L.canvas.x / 2, bar_y - c / 2 - kBarGap - 55}, {kPortraitW - 80, 110}};
+    L.hint_words = {{L.canvas.x / 2, L.column_bottom - 50}, {kPortraitW - 80, 70}};
     const float backdrop_bottom = bar_y - c / 2 - 25;
     L.win_backdrop = {{L.canvas.x / 2, backdrop_bottom / 2}, {L.canvas.x, backdrop_bottom}};
 }
@@ -88,11 +93,13 @@ void landscape(TableLayout& L) {
     for (int i = 0; i < 3; ++i) L.waste[static_cast<std::size_t>(i)] = {left_x, fan_top + kFanDown * static_cast<float>(i)};
     const float auto_h = std::max(130.0f, L.touch);
     L.auto_complete = {{left_x, fan_top + 2 * kFanDown + card_h / 2 + kGap + auto_h / 2}, {kLeftStrip, auto_h}};
+    L.redo = {left_x, L.auto_complete.bottom() + kGap + c / 2};
 
     const float first = x0 + kMargin + kLeftStrip + kGap + card_w / 2;
     for (int i = 0; i < 7; ++i) L.column_x[static_cast<std::size_t>(i)] = first + column_pitch * static_cast<float>(i);
     L.column_top = top;
     L.column_bottom = L.canvas.y - kBottomMargin;
+    L.hint_words = {{first + kColumnsW / 2 - card_w / 2, L.column_bottom - 50}, {kColumnsW, 70}};
     const float collectors_x = first + kColumnsW - card_w / 2 + kGap + card_w / 2;
     // The collectors share the height: from the top, a card and a gap apart.
     for (int i = 0; i < 4; ++i)
@@ -124,6 +131,25 @@ void landscape(TableLayout& L) {
     // The win panel's backdrop stops short of the controls' strip.
     const float backdrop_right = right_x - strip_w / 2 - kGap / 2;
     L.win_backdrop = {{backdrop_right / 2, L.canvas.y / 2}, {backdrop_right, L.canvas.y}};
+}
+
+// Every place's x flipped about the canvas's middle; the fan's slots keep
+// their order from left to right.
+void mirror(TableLayout& L) {
+    L.left_handed = true;
+    const auto flip = [&L](Vec2& p) { p.x = L.canvas.x - p.x; };
+    for (Vec2& p : L.collectors) flip(p);
+    for (float& x : L.column_x) x = L.canvas.x - x;
+    flip(L.stock);
+    const float fan_left = L.canvas.x - L.waste[2].x, fan_from = L.waste[0].x;
+    for (Vec2& p : L.waste) p.x = fan_left + (p.x - fan_from);
+    for (Readout* r : {&L.score, &L.moves, &L.time}) {
+        flip(r->caption);
+        flip(r->value);
+    }
+    for (Box* b : {&L.daily, &L.auto_complete, &L.hint_words, &L.notice, &L.win_backdrop}) flip(b->centre);
+    for (Vec2& p : L.controls) flip(p);
+    flip(L.redo);
 }
 
 }  // namespace
@@ -165,11 +191,11 @@ Vec2 carry_point(const TableLayout& from, const TableLayout& to, Vec2 p) {
     return {p.x * to.canvas.x / from.canvas.x, p.y * to.canvas.y / from.canvas.y};
 }
 
-TableLayout lay_out(const Surface& surface) {
+TableLayout lay_out(const Surface& surface, bool left_handed) {
     TableLayout L;
     if (surface.width <= 0 || surface.height <= 0) {
         L.surface = {static_cast<int>(canvas_w), static_cast<int>(canvas_h), 1};
-        return lay_out(L.surface);
+        return lay_out(L.surface, left_handed);
     }
     L.surface = surface;
     const float w = static_cast<float>(surface.width), h = static_cast<float>(surface.height);
@@ -184,8 +210,8 @@ TableLayout lay_out(const Surface& surface) {
         ls = fit(w, h, {landscape_w(lc), landscape_h(lc)});
         pc = std::max(kPortraitControl, std::ceil(touch_css * ppc / ps));
         lc = std::max(kLandscapeControl, std::ceil(touch_css * ppc / ls));
-        // The bar holds six across the portrait width.
-        pc = std::min(pc, kPortraitW / 6 - 8);
+        // The bar holds its places across the portrait width.
+        pc = std::min(pc, kPortraitW / kBarPlaces - 8);
     }
     L.arrangement = ls > ps ? Arrangement::landscape : Arrangement::portrait;
     L.scale = L.arrangement == Arrangement::landscape ? ls : ps;
@@ -200,6 +226,7 @@ TableLayout lay_out(const Surface& surface) {
         landscape(L);
     else
         portrait(L);
+    if (left_handed) mirror(L);
     return L;
 }
 

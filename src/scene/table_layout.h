@@ -7,11 +7,15 @@
 // Two arrangements, whichever makes the cards larger:
 //   portrait:  the score line at the top, the collectors, the waste and the
 //              stock in a row, the seven columns below, the control bar at
-//              the bottom; spare height goes to the columns;
-//   landscape: the stock with the waste fanned down below it on the left,
-//              the columns, the collectors one above the other, and the
-//              score and the controls on the right.
-// Every place is data of `TableLayout`, read by the scene's arranger.
+//              the bottom (seven places: redo has its own, beside undo);
+//              spare height goes to the columns;
+//   landscape: the stock with the waste fanned down below it on the left
+//              (and the redo control under them), the columns, the
+//              collectors one above the other, and the score and the
+//              controls on the right.
+// Every place is data of `TableLayout`, read by the scene's arranger. The
+// left-handed table is either arrangement mirrored, every place's x flipped
+// (the waste still fans rightwards, so each covered card shows its index).
 
 #include <array>
 
@@ -88,6 +92,7 @@ struct Readout {
 
 struct TableLayout {
     Arrangement arrangement = Arrangement::portrait;
+    bool left_handed = false;
     Surface surface;
     float scale = 1;          // surface pixels per unit
     Vec2 canvas = layout::canvas;  // units: the surface's size over `scale`
@@ -104,10 +109,12 @@ struct TableLayout {
     Box daily;                          // the daily challenge's date line
     Box notice;                         // a front end's notice line (the store's): over no zone or control
     std::array<Vec2, 6> controls{};     // settings, hint, magic, shuffle, undo, pause
+    Vec2 redo;                          // the redo control (no words), shown while there is something to redo
     float control_size = 170;           // the round buttons' diameter
     float control_label_dy = 113;       // their words, below the centre
     float control_label_w = 208;
     Box auto_complete;
+    Box hint_words;                     // the hint's words, over the foot of the columns
     Vec2 centre;                        // the panels' centre
     Box win_backdrop;                   // the win panel's backdrop leaves the controls in reach
     Vec2 pause_rest;                    // the hidden pause panel, below the canvas
@@ -123,6 +130,7 @@ struct TableLayout {
     Box control_box(int i) const {
         return {controls[static_cast<std::size_t>(i)], {control_size, control_size}};
     }
+    Box redo_box() const { return {redo, {control_size, control_size}}; }
     // The gap between two face-up cards of a column, and the tightest one.
     float spacing() const { return strip - card_h; }
     float tightest() const { return strip_min - card_h; }
@@ -133,8 +141,8 @@ struct TableLayout {
 };
 
 // The layout for a surface; a surface with no pixels gets the starting
-// portrait canvas.
-TableLayout lay_out(const Surface& surface);
+// portrait canvas. `left_handed` mirrors it.
+TableLayout lay_out(const Surface& surface, bool left_handed = false);
 
 // Where a canvas point of one layout lies in another: on (or in) a zone, the
 // stock or a waste slot, the same spot of it; on the pause panel's resting

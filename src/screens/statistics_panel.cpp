@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "screens/confirm_panel.h"
 #include "screens/figure_text.h"
 
 namespace tallowby {
@@ -51,6 +52,14 @@ void StatisticsPanel::refresh() {
     for (std::size_t row = 0; row < values.size(); ++row)
         for (std::size_t c = 0; c < 3; ++c)
             if (TextLabel* label = values[row][c]) label->set_text(figure_text(*columns[c], static_cast<int>(row)));
+}
+
+void StatisticsPanel::reset_stats() {
+    if (!is_open() || !ConfirmPanel::instance) return;
+    ConfirmPanel::instance->ask("RESET ALL STATISTICS?", [this] {
+        stats::reset(engine().prefs());
+        refresh();
+    });
 }
 
 bool StatisticsPanel::is_open() const { return panel && panel->shown_self() && panel->takes_hits(); }

@@ -43,6 +43,8 @@ public:
     bool is_open() const;
     // Writes the stored figures into the labels.
     void refresh();
+    // Asks first, then sets every figure back to a new player's.
+    void reset_stats();
 };
 
 }  // namespace tallowby

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/ad_mob_manager.h"
+#include "base/pref_keys.h"
+#include "persistence/stored_values.h"
 #include "persistence/statistics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -15,6 +17,7 @@ namespace tallowby {
 
 namespace {
 constexpr float kBackdropOpacity = 0.45f;
+constexpr float kDimmedControl = 0.35f;
 }  // namespace
 
 void WinPanel::awake() {
@@ -52,14 +55,25 @@ void WinPanel::open() {
     const auto set = [](TextLabel* label, std::string text) {
         if (label) label->set_text(std::move(text));
     };
-    set(time_value, duration_text(static_cast<std::int64_t>(std::floor(span.total_seconds()))));
+    // The time the win counted, which the table's clock shows too (the
+    // clock's label drops whole days; the panel does not).
+    set(time_value, duration_text(static_cast<std::int64_t>(std::floor(counted_seconds(span.total_seconds())))));
     set(moves_value, std::to_string(GameManager::move_number));
     set(score_value, std::to_string(gm->score - bonus));
     set(bonus_value, "+" + std::to_string(bonus));
     set(total_value, std::to_string(gm->score));
-    const stats::Figures all = stats::read(engine().prefs()).all;
-    set(best_score_value, std::to_string(all.best_score));
-    set(fewest_moves_value, count_text(all.fewest_moves));
+    const stats::Statistics figures = stats::read(engine().prefs());
+    const stats::Figures& own = gm->draw_count == 1 ? figures.draw1 : figures.draw3;
+    set(best_score_value, std::to_string(own.best_score));
+    set(fewest_moves_value, count_text(own.fewest_moves));
+    set(best_note, gm->new_best_score && gm->new_fewest_moves ? "NEW BEST SCORE AND FEWEST MOVES"
+                   : gm->new_best_score                       ? "NEW BEST SCORE"
+                   : gm->new_fewest_moves                     ? "NEW BEST: FEWEST MOVES"
+                                                              : "");
+    const std::string daily = engine().prefs().get_text(keys::daily_date, "");
+    set(daily_note, daily.empty() ? "" : "DAILY CHALLENGE " + daily + " WON");
+    // The bar under the panel: only the menus still do something.
+    for (Picture* control : dimmed_controls) control->set_opacity(kDimmedControl);
 
     panel->set_shown(true);
     if (backdrop) {

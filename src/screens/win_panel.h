@@ -1,11 +1,14 @@
 #pragma once
-// The panel of a won game: the time, the moves, the score with its time
-// bonus apart, the best score and the fewest moves, and a new game. It comes
+// The panel of a won game: the time (as the table's clock shows it), the
+// moves, the score with its time bonus apart, the best score and the fewest
+// moves of games of its own draw count ("NEW BEST" when it set one), a
+// line for a won daily challenge, and a new game. It comes
 // after the win's interstitial has closed, or as soon as the win finds none
 // to show, over the fireworks and under the menus, with a backdrop of its
 // own that leaves the control bar free.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphic.h"
 #include "platform/node.h"
@@ -26,6 +29,13 @@ public:
     TextLabel* total_value = nullptr;         // scene data
     TextLabel* best_score_value = nullptr;    // scene data
     TextLabel* fewest_moves_value = nullptr;  // scene data
+    // scene data: what the game set a record in, and a won daily
+    // challenge's line; empty when there is nothing to say
+    TextLabel* best_note = nullptr;
+    TextLabel* daily_note = nullptr;
+    // scene data: the controls of the bar that do nothing after a win,
+    // dimmed while the panel is up
+    std::vector<Picture*> dimmed_controls;
 
     void awake() override;
     void update(float dt) override;

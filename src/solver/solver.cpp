@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "solver/stage.h"
@@ -38,43 +40,44 @@ const char* verdict_name(Verdict verdict) {
 // gives back its share of the memory.
 Result solve(const Deal& deal, const Options& options) { return solve(layout_of(deal), options); }
 
-Result solve(const Layout& layout, const Options& options) {
-    if (auto error = layout_error(layout)) {
-        Result refused;
-        refused.limit = "refused: " + *error;
-        return refused;
-    }
-    const Start start = start_of(layout);
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    const Budget& budget = options.budget;
-    const bool relax = options.prune && options.draw_count == 3;
-    Stage main(start, options, options.prune, kFirstLook);
+struct Search::State {
+    State(const Layout& l, const Options& o)
+        : layout(l), options(o), start(start_of(l)), relax(o.prune && o.draw_count == 3),
+          main(start, o, o.prune, kFirstLook) {}
+
+    Layout layout;
+    Options options;
+    Start start;
+    bool relax;
+    Stage main;
     std::optional<Stage> relaxed;
     bool relaxed_tried = false;
-
     Result result;
     Result relaxed_effort;  // kept when the draw-one search ends first
     // What both searches held together at most: each turn's own peak and
     // what the other held meanwhile.
     std::size_t peak = 0;
-    auto take_effort = [](Stage& stage, Result& into) {
+    double spent = 0;  // seconds searched, over every slice
+
+    static void take_effort(Stage& stage, Result& into) {
         into.states = stage.shared().states;
         into.refused_moves = stage.shared().refused_moves;
         into.new_by_kind = stage.shared().new_by_kind;
-    };
-    auto spent = [&] { return main.shared().states + (relaxed ? relaxed->shared().states : relaxed_effort.states); };
-    auto left = [&] { return budget.max_states - std::min(budget.max_states, spent()); };
+    }
+    std::uint64_t states_spent() const {
+        return main.shared().states + (relaxed ? relaxed->shared().states : relaxed_effort.states);
+    }
+    std::uint64_t left() const { return options.budget.max_states - std::min(options.budget.max_states, states_spent()); }
     // A turn of one search, within what the other leaves of the memory.
-    auto take_turn = [&](Stage& stage, const Stage* other) {
+    Outcome take_turn(Stage& stage, const Stage* other) {
         const std::size_t beside = other ? other->shared().footprint() : 0;
-        stage.shared().max_bytes = budget.max_bytes - std::min(budget.max_bytes, beside);
+        stage.shared().max_bytes = options.budget.max_bytes - std::min(options.budget.max_bytes, beside);
         stage.shared().peak_bytes = stage.shared().footprint();
         const Outcome outcome = stage.turn(left());
         peak = std::max(peak, stage.peak_bytes() + beside);
         return outcome;
-    };
-    auto finish = [&](Verdict verdict, const char* limit) {
+    }
+    Result finish(Verdict verdict, const char* limit) {
         result.verdict = verdict;
         if (limit) result.limit = limit;
         take_effort(main, result);
@@ -83,11 +86,12 @@ Result solve(const Layout& layout, const Options& options) {
         result.refused_moves += relaxed_effort.refused_moves;
         for (std::size_t i = 0; i < result.new_by_kind.size(); ++i) result.new_by_kind[i] += relaxed_effort.new_by_kind[i];
         result.peak_bytes = peak;
-        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        result.seconds = spent;
         return result;
-    };
-
-    for (;;) {
+    }
+    // One turn of each search still open: the result once one settles the
+    // deal or a budget runs out.
+    std::optional<Result> round() {
         switch (take_turn(main, relaxed ? &*relaxed : nullptr)) {
             case Outcome::won:
                 result.solution = main.solution();
@@ -105,7 +109,7 @@ Result solve(const Layout& layout, const Options& options) {
         if (relax && !relaxed_tried) {
             // A new search holds its visited set and first line at once,
             // so it starts only where that fits beside the other.
-            if (main.shared().footprint() + kNewStageBytes <= budget.max_bytes) {
+            if (main.shared().footprint() + kNewStageBytes <= options.budget.max_bytes) {
                 Options one = options;
                 one.draw_count = 1;
                 relaxed.emplace(start, one, true, kFirstLook);
@@ -123,10 +127,49 @@ Result solve(const Layout& layout, const Options& options) {
                 relaxed.reset();
             }
         }
-        if (spent() >= budget.max_states) return finish(Verdict::undecided, "states");
-        if (budget.max_seconds > 0 && std::chrono::duration<double>(Clock::now() - started).count() > budget.max_seconds)
-            return finish(Verdict::undecided, "time");
+        if (states_spent() >= options.budget.max_states) return finish(Verdict::undecided, "states");
+        return std::nullopt;
     }
+};
+
+Search::Search(const Layout& layout, const Options& options) {
+    if (auto error = layout_error(layout)) {
+        refused_.emplace();
+        refused_->limit = "refused: " + *error;
+        return;
+    }
+    state_ = std::make_unique<State>(layout, options);
+}
+
+Search::~Search() = default;
+
+std::optional<Result> Search::run_for(double seconds) {
+    if (refused_) return refused_;
+    if (done_) return done_;
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    State& s = *state_;
+    const double before = s.spent;
+    const double limit = s.options.budget.max_seconds;
+    for (;;) {
+        std::optional<Result> r = s.round();
+        const double slice = std::chrono::duration<double>(Clock::now() - started).count();
+        s.spent = before + slice;
+        if (!r && limit > 0 && s.spent > limit) r = s.finish(Verdict::undecided, "time");
+        if (r) {
+            r->seconds = s.spent;
+            done_ = r;
+            state_.reset();  // the memory goes back at once
+            return r;
+        }
+        if (slice >= seconds) return std::nullopt;
+    }
+}
+
+Result solve(const Layout& layout, const Options& options) {
+    Search search(layout, options);
+    for (;;)
+        if (auto r = search.run_for(std::numeric_limits<double>::infinity())) return *r;
 }
 
 }  // namespace tallowby::solver

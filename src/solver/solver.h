@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,5 +78,26 @@ std::optional<std::string> layout_error(const Layout& layout);
 // Result::limit after "refused: ".
 Result solve(const Deal& deal, const Options& options);
 Result solve(const Layout& layout, const Options& options);
+
+// The same search a slice at a time, for a caller that must not wait for
+// it (a frame's share of work): each run_for() searches on for about
+// `seconds` (at least one turn of each search) and gives the result once
+// the position is decided or a budget has run out, the same result solve()
+// gives. Budget::max_seconds counts the time searched over every slice,
+// not the time between them.
+class Search {
+public:
+    Search(const Layout& layout, const Options& options);
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    std::optional<Result> run_for(double seconds);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::optional<Result> refused_, done_;
+};
 
 }  // namespace tallowby::solver

@@ -13,6 +13,20 @@ constexpr double kFlipHalf = 0.1;
 constexpr double kFlipUpDelay = 0.1;
 const Color kRed{1, 0, 0, 1};
 const Color kBlack{0, 0, 0, 1};
+const Color kClubsGreen{0.118f, 0.541f, 0.227f, 1};
+const Color kDiamondsBlue{0.122f, 0.373f, 0.769f, 1};
+
+// The mini face's rank label in the colour of its suit.
+Color label_colour(std::int32_t sign, std::int32_t colour, bool four) {
+    if (four && sign == 4) return kClubsGreen;
+    if (four && sign == 3) return kDiamondsBlue;
+    return colour == 1 ? kRed : kBlack;
+}
+
+template <class T>
+const std::vector<T>& faces_of(const std::vector<T>& two, const std::vector<T>& four, bool four_colour) {
+    return four_colour && four.size() == two.size() ? four : two;
+}
 }  // namespace
 
 std::string Card::get_number(std::int32_t i) {
@@ -40,15 +54,18 @@ void Card::set_cards(std::int32_t sign, std::int32_t value) {
 void Card::set_images(std::int32_t sign, std::int32_t value) {
     CardCreator* deck = CardCreator::instance;
     if (!deck || !image) return;
+    const bool four = deck->four_colour;
     if (isMini) {
-        image->set_sprite(deck->minicard_sprites.at(static_cast<std::size_t>(sign - 1)));
+        image->set_sprite(faces_of(deck->minicard_sprites, deck->minicard_sprites_four, four)
+                              .at(static_cast<std::size_t>(sign - 1)));
         show_label(true);
         if (card_number) {
             card_number->set_text(get_number(value));
-            card_number->set_color(front_value_color == 1 ? kRed : kBlack);
+            card_number->set_color(label_colour(sign, front_value_color, four));
         }
     } else {
-        image->set_sprite(deck->card_sprites.at(static_cast<std::size_t>(sign - 1))
+        image->set_sprite(faces_of(deck->card_sprites, deck->card_sprites_four, four)
+                              .at(static_cast<std::size_t>(sign - 1))
                               .sprites.at(static_cast<std::size_t>(value - 1)));
         show_label(false);
     }

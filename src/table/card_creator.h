@@ -24,6 +24,10 @@ class CardCreator : public Component, public SharedInstance<CardCreator> {
 public:
     std::vector<CardSprites> card_sprites;        // scene data
     std::vector<std::string> minicard_sprites;    // scene data
+    // The same faces in four colours (scene data), shown while four_colour is set.
+    std::vector<CardSprites> card_sprites_four;
+    std::vector<std::string> minicard_sprites_four;
+    bool four_colour = false;  // "four_colour_suits", read at scene start and by set_theme
     std::vector<std::string> back_sprite;         // scene data
     std::string empty_sprite;                     // scene data
     Node* parent_of_cards = nullptr;              // scene data: the stock-and-waste area
@@ -48,6 +52,8 @@ public:
     // Counts the hints that lit a zone; a light's fade-out belongs to the
     // newest one only.
     std::int32_t hint_light_turn = 0;
+    bool hint_proposed = false;  // whether the last hint() shook a card
+    bool dealing = false;  // while the deal lays the cards out (taps then are not kept)
 
     static constexpr const char* kLostDealNote = "YOUR SAVED GAME'S DEAL IS GONE: NEW DEAL";
 
@@ -77,6 +83,13 @@ private:
     // Keeps the date of a daily deal for the table to show, or clears it
     // for any other new deal; replays and resumes keep what is there.
     void remember_daily_date(bool isDaily);
+    // The day whose daily challenge is dealt: a past day the calendar picked
+    // (spent here), else today.
+    struct DailyDay {
+        int year, month, day;
+    };
+    DailyDay daily_deal_day();
+    DailyDay daily_day_{};
 };
 
 }  // namespace tallowby

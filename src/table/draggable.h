@@ -58,6 +58,8 @@ public:
     void on_pointer_click(PointerEvent& ev) override;
     void OnPointerClick_non_event();
     void OnPointerClick_non_event_no_shake();
+    // A player's tap made now: the tap a held table kept for later.
+    void kept_tap_made();
     // The tap move, holding the table with `hold` until the card has landed
     // or been put back.
     Sequence add_card(TableHold hold);

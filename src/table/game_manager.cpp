@@ -16,6 +16,7 @@ namespace tallowby {
 
 std::int32_t GameManager::move_number = 0;
 UndoStack GameManager::undoProporties;
+RedoSteps GameManager::redoSteps;
 
 GameManager::~GameManager() {
     if (instance == this) stored::report_once_in(nullptr);
@@ -34,6 +35,7 @@ void GameManager::awake() {
     stack.clear();
     temp_stack.clear();
     undoProporties.clear();
+    redoSteps.clear();
 }
 
 void GameManager::start() {
@@ -46,6 +48,7 @@ void GameManager::start() {
 void GameManager::update(float) {
     follow_cover();
     withdraw_auto_complete();
+    make_kept_tap();
 }
 
 void GameManager::show_stock_back() {
@@ -92,6 +95,7 @@ void GameManager::initialize_zones() { set_dropZones(); }
 
 void GameManager::push_undo(std::unique_ptr<UndoProporties> record) {
     undoProporties.push_back(std::move(record));
+    if (!redoing_) forget_redo();
     if (undo_button && isStart) undo_button->set_interactable(true);
 }
 
@@ -117,10 +121,13 @@ void GameManager::put_in_stock(Card& card, bool flip) {
     stack.push_back(&card);
 }
 
+// The stock's and the waste's cards move at the player's animation speed.
 void GameManager::scale_card(Card& card, float to) {
-    engine().tweens().scale(card.node(), {to, to, to}, speed);
+    engine().tweens().scale(card.node(), {to, to, to}, speed * stored::animation_scale(engine()));
 }
 
-void GameManager::move_card_world(Card& card, Vec3 to) { engine().tweens().move_world(card.node(), to, speed); }
+void GameManager::move_card_world(Card& card, Vec3 to) {
+    engine().tweens().move_world(card.node(), to, speed * stored::animation_scale(engine()));
+}
 
 }  // namespace tallowby

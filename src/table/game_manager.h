@@ -32,6 +32,8 @@ public:
     // --- shared by the whole program -----------------------------------------
     static std::int32_t move_number;
     static UndoStack undoProporties;
+    // What undo took back and redo can make again (flow/redo.cpp).
+    static RedoSteps redoSteps;
 
     // --- per controller ---------------------------------------------------------
     std::vector<Card*> stack;                 // the stock; element 0 is drawn first
@@ -51,6 +53,7 @@ public:
     TextLabel* time_text = nullptr;           // scene data
     bool lol = false;  // scene data; nothing reads it; kept as part of the component's state
     Button* undo_button = nullptr;            // scene data
+    Button* redo_button = nullptr;            // scene data: shown while there is something to redo
     Node* fireworks = nullptr;                // scene data
     Node* temp_position_card = nullptr;       // scene data: the flights' placeholder
     float prefHeight = 240;                   // scene data
@@ -68,6 +71,15 @@ public:
     Node* auto_complete = nullptr;            // scene data
     float card_move_speed = 0.5f;  // nothing reads it; kept as part of the component's state
     std::int32_t deck_restart_counter = 0;
+    // The newest tap on a card made while the table was held; it is made
+    // when the table is let go (moves/kept_tap.cpp).
+    Draggable* kept_tap = nullptr;
+    // What the win bettered among the records of the game's draw count.
+    bool new_best_score = false;
+    bool new_fewest_moves = false;
+    // Set once "Show me" has made a move: a win is then booked as finished
+    // by the game, not won by the player.
+    bool played_by_game = false;
     // Set while a panel or an advert covers the table: when the clock
     // stopped. The time under the cover is not play (flow/clock.cpp).
     std::optional<DateTime> clock_stopped_at;
@@ -78,6 +90,8 @@ public:
     void awake() override;  // creation
     void start() override;  // scene start
     void update(float dt) override;
+    // Makes the kept tap once the table is free (moves/kept_tap.cpp).
+    void make_kept_tap();
 
     // counters and lights
     void update_score(std::int32_t add_score);
@@ -106,6 +120,17 @@ public:
     // undo
     void undo();
     Sequence undo_routine();
+
+    // redo (flow/redo.cpp): makes the newest undone step again, as the
+    // player made it; any other new move forgets what is left to redo
+    void redo();
+    Sequence redo_routine();
+    void forget_redo();
+    void show_redo();
+    // A card (with the cards above it) to `target` as a tap move would take
+    // it there: the same booking, flight, landing and save. A card the zone
+    // does not take goes back at once; `as_redo` keeps what is left to redo.
+    Sequence move_card_to(Card& card, DropZone& target, bool as_redo);
 
     // clock
     void save_date();
@@ -149,6 +174,7 @@ public:
     std::int32_t play_index(const DropZone* z) const;
 
 private:
+    bool redoing_ = false;  // a redo books its move: its undo record keeps the rest to redo
     void write_snapshot(const std::string& prefix);
     bool classify(const std::string& prefix, std::vector<Card*> (&groups)[4]);
     bool snapshot_is_sound(const std::string& prefix, const std::vector<Card*> (&groups)[4]);

@@ -42,4 +42,14 @@ struct UndoProporties {
 // Newest on top (the back of the vector). The stack owns its records.
 using UndoStack = std::vector<std::unique_ptr<UndoProporties>>;
 
+// One undone step that redo can make again: a press of the stock (no card),
+// or the card that went back, with the zone it had been moved to.
+struct RedoStep {
+    Card* card = nullptr;
+    Node* to = nullptr;
+};
+
+// Newest undo on top (the back of the vector).
+using RedoSteps = std::vector<RedoStep>;
+
 }  // namespace tallowby

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "moves/winning_hint.h"
 #include "platform/data_dir.h"
 #include "platform/file_services.h"
 #include "scene/store_notice.h"
@@ -13,6 +14,9 @@
 namespace tallowby {
 
 namespace {
+
+// Of a 16.7 ms frame at 60 Hz, what the hint may search in.
+constexpr double kHintShareSeconds = 0.006;
 
 constexpr int kFirstPointer = 1;
 
@@ -43,7 +47,11 @@ WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
       painter_(backend_, log_, "web"),
       loop_(*table_, painter_, [this](DrawList& list, double) {
           StoreNotice::add_to(list, prefs_->keeping(), layout::lay_out(table_->engine().surface()).notice);
-      }) {}
+      }) {
+    // The page has one thread: the hint's search takes a share of each
+    // frame instead of holding one up.
+    WinningHint::frame_share_seconds = kHintShareSeconds;
+}
 
 WebApp::~WebApp() {
     table_.reset();
@@ -69,6 +77,12 @@ void WebApp::pointer(Pointer kind, int id, float x, float y) {
 void WebApp::focus(bool focused) {
     table_->engine().queue_focus(focused);
     loop_.wake();
+}
+
+bool WebApp::back() {
+    if (!table_->back()) return false;
+    loop_.wake();
+    return true;
 }
 
 double WebApp::frame(double now_ms, bool may_draw) {

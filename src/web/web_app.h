@@ -38,6 +38,9 @@ public:
     // A pointer event at a device pixel of the canvas.
     void pointer(Pointer kind, int id, float x, float y);
     void focus(bool focused);
+    // The browser's back (or Escape): closes a house interstitial at the
+    // next frame's start; true when one is showing.
+    bool back();
 
     // Runs one frame at page time `now_ms`; returns the milliseconds the page
     // may wait before the next one: 0 for the next animation frame, a

@@ -53,6 +53,8 @@ EMSCRIPTEN_KEEPALIVE void tw_focus(int focused) {
     if (app()) app()->focus(focused != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE int tw_back() { return app() && app()->back() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms, int may_draw) {
     return app() ? app()->frame(now_ms, may_draw != 0) : -1.0;
 }

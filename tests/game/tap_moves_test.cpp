@@ -207,29 +207,70 @@ TEST_F(TapTest, ATableTornDownMidFlightLeavesTheNextOneFree) {
     EXPECT_EQ(pile(collector(0)), std::vector<int>{101});
 }
 
-TEST_F(TapTest, TapsWhileACardFliesOrShakesDoNothing) {
+// A tap on a card while another move holds the table is kept, the newest
+// one only, and made when the table is let go, as if made then.
+TEST_F(TapTest, TapsWhileACardFliesOrShakesAreMadeOnceTheTableIsFree) {
     launch_on_deal(3);
     run("tap 101");  // flies to collector 0
     ASSERT_TRUE(gm().isLocked);
     run("tap 201");
+    // Nothing moves before the ace has landed.
+    EXPECT_EQ(pile(play(2)), (std::vector<int>{103, 109, 201}));
     run("settle");
     EXPECT_EQ(pile(collector(0)), std::vector<int>{101});
-    EXPECT_EQ(pile(play(2)), (std::vector<int>{103, 109, 201}));
-    EXPECT_EQ(GameManager::move_number, 1);
+    EXPECT_EQ(pile(collector(1)), std::vector<int>{201});
+    EXPECT_EQ(GameManager::move_number, 2);
+    EXPECT_EQ(undo_depth(), 2u);
 
     run("tap 108");  // no zone takes the 8 of hearts: it shakes
     ASSERT_TRUE(gm().isLocked);
     run("frames 3");
-    run("tap 201");
+    const Node* king_pile = card(213).node().parent();
+    run("tap 213");  // kept, then replaced by the newer tap
+    run("tap 109");
     run("settle");
-    EXPECT_EQ(pile(play(2)), (std::vector<int>{103, 109, 201}));
     EXPECT_EQ(pile(play(1)), (std::vector<int>{102, 108}));
-    EXPECT_EQ(GameManager::move_number, 1);
+    EXPECT_EQ(pile(play(2)), std::vector<int>{103});
+    EXPECT_NE(GameManager::zone_of(card(109).node().parent()), &play(2));
+    EXPECT_EQ(card(213).node().parent(), king_pile);
+    EXPECT_EQ(GameManager::move_number, 3);
+}
 
-    // Once at rest, the same tap moves the card.
-    run("tap 201");
+// The field's example: the ace of clubs home, then the 6 of diamonds 60 or
+// 150 ms later, while the ace is still in the air.
+TEST_F(TapTest, ASecondTapJustAfterATapMoveIsNotLost) {
+    for (const int delay_frames : {4, 9}) {
+        SCOPED_TRACE(delay_frames);
+        TableDriver t;
+        t.launch_on_deal(3);
+        Arrangement a;
+        a.plays[0] = {{201}, 0};
+        a.plays[1] = {{306}, 0};
+        a.plays[2] = {{207}, 0};
+        t.arrange(a);
+        t.run("tap 201");
+        t.run("frames " + std::to_string(delay_frames));
+        ASSERT_TRUE(t.gm().isLocked);
+        t.run("tap 306");
+        t.run("settle");
+        EXPECT_EQ(t.pile(t.collector(0)), std::vector<int>{201});
+        EXPECT_EQ(t.pile(t.play(2)), (std::vector<int>{207, 306}));
+        EXPECT_EQ(GameManager::move_number, 2);
+        EXPECT_EQ(t.pref_int("saved_move"), 2);
+    }
+}
+
+// The kept tap is made only while the game goes on: the move the table was
+// waiting for may win it.
+TEST_F(TapTest, AKeptTapIsDroppedWhenTheMoveItWaitedForWinsTheGame) {
+    launch_on_deal(3);
+    arrange(one_king_from_win(1));
+    run("tap 113");
+    run("tap 213");
     run("settle");
-    EXPECT_EQ(pile(collector(1)), std::vector<int>{201});
+    EXPECT_TRUE(gm().isFinished);
+    EXPECT_EQ(pile(collector(1)).size(), 13u);
+    EXPECT_EQ(gm().kept_tap, nullptr);
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ TEST_F(WinPanelTest, ShowsTheTimeTheMovesAndTheScoreWithItsTimeBonusApart) {
     launch_on_deal(3);
     prefs().set_int("score", 5000);
     prefs().set_int("move", 40);
+    // The records of the game's own draw count; draw one's are not shown.
+    prefs().set_int("stats_best_score_draw3", 4000);
+    prefs().set_int("stats_fewest_moves_draw3", 40);
+    prefs().set_int("stats_best_score_draw1", 9000);
+    prefs().set_int("stats_fewest_moves_draw1", 30);
     gm().update_score(40);
     // 600 s: a bonus of 1166; the last card home earns 10.
     win_after(600);
@@ -89,9 +94,12 @@ TEST_F(WinPanelTest, ShowsTheTimeTheMovesAndTheScoreWithItsTimeBonusApart) {
     EXPECT_EQ(value("bonus"), "+1166");
     EXPECT_EQ(value("total"), "1216");
     EXPECT_EQ(value("total"), std::to_string(gm().score));
-    // The records as they stand after this game: the older ones held.
-    EXPECT_EQ(value("best_score"), "5000");
+    // The draw-three records as they stand after this game: the older best
+    // score held, the fewest moves bettered.
+    EXPECT_EQ(value("best_score"), "4000");
     EXPECT_EQ(value("fewest_moves"), "1");
+    EXPECT_EQ(session_.dump()["labels"]["win_best_note"], "NEW BEST: FEWEST MOVES");
+    EXPECT_EQ(session_.dump()["labels"]["win_daily_note"], "");
 }
 
 TEST_F(WinPanelTest, AFirstWinIsItsOwnRecordAndALongGameShowsAllItsHours) {
@@ -152,6 +160,65 @@ TEST_F(WinPanelTest, ItsNewGameDealsANewGameAndCountsNoLoss) {
     EXPECT_EQ(pref_int("win_number"), 1);
     EXPECT_EQ(pref_int("isSaved"), 0);
     EXPECT_EQ(stock().size(), 24u) << "a new deal";
+}
+
+// The panel's time is the time the win counted, and the table's clock shows
+// the same from the win on, also when the win comes between two of the
+// clock's ticks.
+TEST_F(WinPanelTest, ItsTimeIsTheTimeTheTablesClockShows) {
+    launch_on_deal(3);
+    win_after(259.6);
+    EXPECT_EQ(time_label(), "00:04:19");
+    run("settle");
+    ASSERT_TRUE(panel_shown());
+    EXPECT_EQ(value("time"), "00:04:19");
+    run("wait 3");
+    EXPECT_EQ(time_label(), "00:04:19") << "the clock stopped at the win";
+}
+
+// The records shown are those of the game's own draw count, with a note
+// when the game set one.
+TEST_F(WinPanelTest, ShowsTheRecordsOfItsOwnDrawCountAndSaysWhenItSetOne) {
+    launch_on_deal(1);
+    prefs().set_int("stats_best_score_draw3", 90000);
+    prefs().set_int("stats_fewest_moves_draw3", 155);
+    prefs().set_int("stats_best_score_draw1", 100);
+    prefs().set_int("stats_fewest_moves_draw1", 1);
+    win_after(600);
+    run("settle");
+    ASSERT_TRUE(panel_shown());
+    EXPECT_EQ(value("best_score"), std::to_string(gm().score));
+    EXPECT_EQ(value("fewest_moves"), "1");
+    const auto labels = session_.dump()["labels"];
+    EXPECT_EQ(labels["win_best_note"], "NEW BEST SCORE");
+    EXPECT_EQ(labels["win_daily_note"], "");
+}
+
+TEST_F(WinPanelTest, AWonDailyChallengeSaysSoAndIsBookedByItsDate) {
+    launch_on_deal(3);
+    prefs().set_text("daily_date", "2026-01-01");
+    win_after(200);
+    run("settle");
+    ASSERT_TRUE(panel_shown());
+    EXPECT_EQ(session_.dump()["labels"]["win_daily_note"], "DAILY CHALLENGE 2026-01-01 WON");
+    EXPECT_EQ(prefs().get_text("daily_wins", ""), "2026-01-01");
+}
+
+// The controls that do nothing after a win are dimmed under the panel; the
+// menus keep their look and their use.
+TEST_F(WinPanelTest, DimsTheControlsThatDoNothingAfterTheWin) {
+    launch_on_deal(3);
+    const auto opacity = [&](const char* path) { return scene_node(path).get_component<Picture>()->opacity(); };
+    win_after(200);
+    EXPECT_FLOAT_EQ(opacity("controls/hint"), 1.0f);
+    run("settle");
+    ASSERT_TRUE(panel_shown());
+    for (const char* dimmed : {"controls/hint", "controls/magic", "controls/shuffle", "controls/undo"})
+        EXPECT_LT(opacity(dimmed), 0.5f) << dimmed;
+    for (const char* kept : {"controls/settings", "controls/pause"}) EXPECT_FLOAT_EQ(opacity(kept), 1.0f) << kept;
+    run("press pause");
+    run("settle");
+    EXPECT_TRUE(shown("pause_panel"));
 }
 
 }  // namespace

@@ -68,66 +68,76 @@ class LayoutAtSize : public ::testing::TestWithParam<Size> {};
 
 TEST_P(LayoutAtSize, EveryZoneAndControlIsOnTheSurfaceAndNoneOverlap) {
     const Size& s = GetParam();
-    const TableLayout L = layout::lay_out(s.surface());
-    // The canvas has the surface's shape: the felt reaches every edge.
-    EXPECT_NEAR(L.canvas.x * L.scale, static_cast<float>(s.surface().width), 0.5f);
-    EXPECT_NEAR(L.canvas.y * L.scale, static_cast<float>(s.surface().height), 0.5f);
+    // Both hands: the left-handed table is the same arrangement mirrored.
+    for (const bool left_handed : {false, true}) {
+        SCOPED_TRACE(left_handed ? "left-handed" : "right-handed");
+        const TableLayout L = layout::lay_out(s.surface(), left_handed);
+        // The canvas has the surface's shape: the felt reaches every edge.
+        EXPECT_NEAR(L.canvas.x * L.scale, static_cast<float>(s.surface().width), 0.5f);
+        EXPECT_NEAR(L.canvas.y * L.scale, static_cast<float>(s.surface().height), 0.5f);
 
-    std::vector<std::pair<std::string, Box>> zones;
-    for (int i = 0; i < 4; ++i) zones.push_back({"collector " + std::to_string(i), L.collector_box(i)});
-    for (int c = 0; c < 7; ++c) zones.push_back({"column " + std::to_string(c), L.play_box(c)});
-    zones.push_back({"stock", L.stock_box()});
-    zones.push_back({"waste fan", L.waste_box()});
-    std::vector<std::pair<std::string, Box>> controls;
-    for (int i = 0; i < 6; ++i) {
-        controls.push_back({"control " + std::to_string(i), L.control_box(i)});
-        // Its word below it, on the surface too (a text's extent is its font size).
-        const float word_h = layout::smallest_font * L.text_factor;
-        controls.push_back({"word of control " + std::to_string(i),
-                            {L.controls[static_cast<std::size_t>(i)] + Vec2{0, L.control_label_dy}, {L.control_label_w, word_h}}});
-    }
-    controls.push_back({"automatic finish", L.auto_complete});
-    controls.push_back({"daily challenge's date", {L.daily.centre, {L.daily.size.x, layout::smallest_font * L.text_factor}}});
-    for (const auto& [name, r] : {std::pair{"score", &L.score}, {"moves", &L.moves}, {"time", &L.time}}) {
-        controls.push_back({std::string(name) + " caption", {r->caption, {r->width, layout::smallest_font * L.text_factor}}});
-        controls.push_back({std::string(name) + " figure", {r->value, {r->width, 56 * L.text_factor}}});
-    }
+        std::vector<std::pair<std::string, Box>> zones;
+        for (int i = 0; i < 4; ++i) zones.push_back({"collector " + std::to_string(i), L.collector_box(i)});
+        for (int c = 0; c < 7; ++c) zones.push_back({"column " + std::to_string(c), L.play_box(c)});
+        zones.push_back({"stock", L.stock_box()});
+        zones.push_back({"waste fan", L.waste_box()});
+        std::vector<std::pair<std::string, Box>> controls;
+        for (int i = 0; i < 6; ++i) {
+            controls.push_back({"control " + std::to_string(i), L.control_box(i)});
+            // Its word below it, on the surface too (a text's extent is its font size).
+            const float word_h = layout::smallest_font * L.text_factor;
+            controls.push_back({"word of control " + std::to_string(i),
+                                {L.controls[static_cast<std::size_t>(i)] + Vec2{0, L.control_label_dy}, {L.control_label_w, word_h}}});
+        }
+        controls.push_back({"automatic finish", L.auto_complete});
+        controls.push_back({"redo", L.redo_box()});
+        controls.push_back({"daily challenge's date", {L.daily.centre, {L.daily.size.x, layout::smallest_font * L.text_factor}}});
+        for (const auto& [name, r] : {std::pair{"score", &L.score}, {"moves", &L.moves}, {"time", &L.time}}) {
+            controls.push_back({std::string(name) + " caption", {r->caption, {r->width, layout::smallest_font * L.text_factor}}});
+            controls.push_back({std::string(name) + " figure", {r->value, {r->width, 56 * L.text_factor}}});
+        }
 
-    std::vector<std::pair<std::string, Box>> all = zones;
-    all.insert(all.end(), controls.begin(), controls.end());
-    for (const auto& [name, box] : all) EXPECT_TRUE(box.inside(L.canvas)) << name;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j) {
-            // A control's word hangs below its own button only; the automatic
-            // finish shows once the waste is gone, in its place.
-            const bool own_word = all[j].first == "word of " + all[i].first;
-            const bool waste_place = all[i].first == "waste fan" && all[j].first == "automatic finish";
-            if (!own_word && !waste_place) {
-                EXPECT_FALSE(all[i].second.overlaps(all[j].second)) << all[i].first << " and " << all[j].first;
+        std::vector<std::pair<std::string, Box>> all = zones;
+        all.insert(all.end(), controls.begin(), controls.end());
+        for (const auto& [name, box] : all) EXPECT_TRUE(box.inside(L.canvas)) << name;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                // A control's word hangs below its own button only; the automatic
+                // finish shows once the waste is gone, in its place.
+                const bool own_word = all[j].first == "word of " + all[i].first;
+                const bool waste_place = all[i].first == "waste fan" && all[j].first == "automatic finish";
+                if (!own_word && !waste_place) {
+                    EXPECT_FALSE(all[i].second.overlaps(all[j].second)) << all[i].first << " and " << all[j].first;
+                }
             }
+
+        // The notice line (the store's) is on the surface and covers no control
+        // and no words; turned, no zone either (upright it lies over the
+        // columns' empty lower end). The daily challenge's date line, turned,
+        // shares its place and goes under it while it shows.
+        const bool wide = L.arrangement == layout::Arrangement::landscape;
+        EXPECT_TRUE(L.notice.inside(L.canvas));
+        for (const auto& [name, box] : wide ? all : controls)
+            if (!(wide && name == "daily challenge's date")) {
+                EXPECT_FALSE(L.notice.overlaps(box)) << "the notice and " << name;
+            }
+
+        // The hint's words lie over the foot of the columns, on the surface.
+        EXPECT_TRUE(L.hint_words.inside(L.canvas));
+        EXPECT_LE(L.hint_words.bottom(), L.column_bottom + 0.5f);
+
+        // The longest column fits at its tightest strips, the fan inside the surface.
+        for (int c = 0; c < 7; ++c) EXPECT_GE(L.play_box(c).size.y + 0.01f, layout::longest_column_h) << "column " << c;
+        EXPECT_TRUE(L.waste_box().inside(L.canvas));
+
+        // The cards' size, the smallest words and the touch targets.
+        EXPECT_GE(layout::card_w * L.scale, card_width_target(s));
+        EXPECT_GE(css(L, layout::smallest_font * L.text_factor), layout::legible_css - 0.01f);
+        if (s.phone) {
+            EXPECT_GE(css(L, L.control_size), layout::touch_css);
+            EXPECT_GE(css(L, L.redo_box().size.y), layout::touch_css);
+            EXPECT_GE(css(L, L.auto_complete.size.y), layout::touch_css);
         }
-
-    // The notice line (the store's) is on the surface and covers no control
-    // and no words; turned, no zone either (upright it lies over the
-    // columns' empty lower end). The daily challenge's date line, turned,
-    // shares its place and goes under it while it shows.
-    const bool wide = L.arrangement == layout::Arrangement::landscape;
-    EXPECT_TRUE(L.notice.inside(L.canvas));
-    for (const auto& [name, box] : wide ? all : controls)
-        if (!(wide && name == "daily challenge's date")) {
-            EXPECT_FALSE(L.notice.overlaps(box)) << "the notice and " << name;
-        }
-
-    // The longest column fits at its tightest strips, the fan inside the surface.
-    for (int c = 0; c < 7; ++c) EXPECT_GE(L.play_box(c).size.y + 0.01f, layout::longest_column_h) << "column " << c;
-    EXPECT_TRUE(L.waste_box().inside(L.canvas));
-
-    // The cards' size, the smallest words and the touch targets.
-    EXPECT_GE(layout::card_w * L.scale, card_width_target(s));
-    EXPECT_GE(css(L, layout::smallest_font * L.text_factor), layout::legible_css - 0.01f);
-    if (s.phone) {
-        EXPECT_GE(css(L, L.control_size), layout::touch_css);
-        EXPECT_GE(css(L, L.auto_complete.size.y), layout::touch_css);
     }
 }
 
@@ -142,6 +152,39 @@ TEST_P(LayoutAtSize, TallSurfacesArePortraitAndWideOnesLandscape) {
     }
     if (s.css_h * 3 >= s.css_w * 4) {
         EXPECT_EQ(arrangement, layout::Arrangement::portrait);
+    }
+}
+
+// The left-handed table mirrors every place: the stock and the waste on
+// the other side of the collectors, the waste still fanned left to right.
+TEST_P(LayoutAtSize, TheLeftHandedTableIsTheMirrorOfTheOther) {
+    const Size& s = GetParam();
+    const TableLayout R = layout::lay_out(s.surface()), L = layout::lay_out(s.surface(), true);
+    EXPECT_FALSE(R.left_handed);
+    EXPECT_TRUE(L.left_handed);
+    EXPECT_EQ(L.arrangement, R.arrangement);
+    EXPECT_EQ(L.scale, R.scale);
+    const auto mirrored = [&](Vec2 l, Vec2 r) { return std::abs(l.x - (R.canvas.x - r.x)) < 0.01f && std::abs(l.y - r.y) < 0.01f; };
+    EXPECT_TRUE(mirrored(L.stock, R.stock));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(mirrored(L.collectors[i], R.collectors[i])) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(mirrored(L.controls[i], R.controls[i])) << i;
+    EXPECT_TRUE(mirrored(L.redo, R.redo));
+    EXPECT_TRUE(mirrored(L.score.value, R.score.value));
+    EXPECT_TRUE(mirrored(L.auto_complete.centre, R.auto_complete.centre));
+    for (std::size_t c = 0; c < 7; ++c) EXPECT_NEAR(L.column_x[c], R.canvas.x - R.column_x[c], 0.01f) << c;
+    // The fan covers the same stretch, its slots in the same order.
+    EXPECT_TRUE(mirrored(L.waste_box().centre, R.waste_box().centre));
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(L.waste[i].x - L.waste[i - 1].x, R.waste[i].x - R.waste[i - 1].x, 0.01f);
+    // Upright the stock and the waste lie left of every collector; wide, the
+    // collectors lie left of the columns and the stock right of them.
+    for (const Vec2& c : L.collectors) {
+        if (L.arrangement == layout::Arrangement::portrait) {
+            EXPECT_LT(L.stock.x, c.x);
+            EXPECT_LT(L.waste_box().right(), c.x - layout::card_w / 2 + 0.5f);
+        } else {
+            EXPECT_LT(c.x, L.column_x[6]);
+            EXPECT_GT(L.stock.x, L.column_x[0]);
+        }
     }
 }
 
@@ -189,16 +232,44 @@ TEST_P(SceneAtSize, EveryControlOfTheTableAndItsPanelsIsOnTheSurfaceAndATouchTar
     run("press settings");
     run("settle");
     check_buttons("settings");
+    run("press more");
+    run("settle");
+    check_buttons("more settings");
+    run("press close_more");
+    run("settle");
     run("press close_settings");
     run("press pause");
     run("settle");
     check_buttons("pause");
+    run("press calendar");
+    run("settle");
+    check_buttons("calendar");
+    run("press close_calendar");
+    run("settle");
     run("press stats");
     run("settle");
     check_buttons("statistics");
+    run("press reset_stats");
+    run("settle");
+    check_buttons("the question over the statistics");
+    run("press confirm_no");
+    run("settle");
     run("press close_stats");
     run("press close_pause");
     run("settle");
+    // A move undone: redo shows beside undo.
+    run("tap 101");
+    run("settle");
+    run("press undo");
+    run("settle");
+    ASSERT_TRUE(gm().redo_button->node().shown());
+    check_buttons("redo");
+    // The table mirrored for the left hand.
+    run("pref int left_handed 1");
+    run("frames 1");
+    L = TableArranger::of(*engine().scene_root())->current();
+    ASSERT_TRUE(L.left_handed);
+    check_buttons("left-handed");
     Rate::instance->open_rate();
     run("settle");
     check_buttons("rate");
@@ -383,6 +454,46 @@ TEST(ResizeMidMove, TurningTheSurfaceMidMoveLandsEveryCardWhereItsZoneNowIsAndCh
     EXPECT_EQ(state, unturned);
     EXPECT_EQ(turned.first_collector(), std::vector<int>{101});
     turned.every_card_in_place();
+}
+
+TEST(LeftHanded, ChosenMidGameEveryCardLiesWhereItsPileNowIsAndNothingElseChanges) {
+    std::string as_played;
+    {
+        TurnedGame plain;
+        as_played = plain.play_with_turns({});
+    }
+    TurnedGame t;
+    t.play_with_turns({});
+    Node& root = *t.engine().scene_root();
+    const float stock_x = root.find("stock")->world_position().x;
+    for (int i = 0; i < 4; ++i) ASSERT_GT(stock_x, root.find("zones/collector_" + std::to_string(i))->world_position().x);
+    t.run("press settings");
+    t.run("settle");
+    t.run("press more");
+    t.run("settle");
+    t.run("press left_handed_on");
+    t.run("settle");
+    EXPECT_EQ(t.session_.dump()["choices"]["left_handed"], true);
+    t.run("press close_more");
+    t.run("press close_settings");
+    t.run("settle");
+    // The choice is the one new stored value.
+    nlohmann::json state = nlohmann::json::parse(t.game_state());
+    EXPECT_EQ(state["prefs"]["left_handed"], 1);
+    state["prefs"].erase("left_handed");
+    EXPECT_EQ(state.dump(), as_played);
+    t.every_card_in_place();
+    // Upright, the stock has gone from the right of the collectors to their left.
+    const TableLayout& now = TableArranger::of(*t.engine().scene_root())->current();
+    ASSERT_EQ(now.arrangement, layout::Arrangement::portrait);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(root.find("stock")->world_position().x,
+                  root.find("zones/collector_" + std::to_string(i))->world_position().x);
+    // And back.
+    t.run("pref int left_handed 0");
+    t.run("frames 1");
+    EXPECT_NEAR(root.find("stock")->world_position().x, stock_x, 0.5f);
+    t.every_card_in_place();
 }
 
 class Resize : public ::testing::Test, public test::TableDriver {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,38 @@ TEST(SolveFromLayout, ADealAndItsTableAsDealtGiveTheSameResult) {
             EXPECT_EQ(a.solution, b.solution) << "seed " << seed;
             EXPECT_EQ(a.states, b.states) << "seed " << seed;
         }
+}
+
+// A search run a slice at a time (a frame's share) ends as the search run
+// at once: the same verdict, line and effort.
+TEST(SolveFromLayout, ASearchInSlicesGivesTheResultOfOneSolve) {
+    int sliced = 0;
+    for (int draw : {1, 3})
+        for (std::int64_t seed : {0, 5, 11, 30}) {
+            const Layout layout = layout_of(shuffled_deal(seed));
+            const Options options = options_for(draw, 100'000);
+            const Result whole = solve(layout, options);
+            Search search(layout, options);
+            int slices = 1;
+            std::optional<Result> r;
+            while (!(r = search.run_for(0))) ++slices;
+            EXPECT_EQ(r->verdict, whole.verdict) << "seed " << seed << " draw " << draw;
+            EXPECT_EQ(r->solution, whole.solution) << "seed " << seed << " draw " << draw;
+            EXPECT_EQ(r->states, whole.states) << "seed " << seed << " draw " << draw;
+            // Asked again, a finished search gives its result again.
+            ASSERT_TRUE(search.run_for(0));
+            EXPECT_EQ(search.run_for(0)->verdict, whole.verdict);
+            if (slices > 1) ++sliced;
+        }
+    // Some of these searches run longer than one turn.
+    EXPECT_GT(sliced, 0);
+    // A layout the search refuses is refused at the first slice.
+    Layout broken;
+    Search refused(broken, options_for(3));
+    const auto r = refused.run_for(0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->verdict, Verdict::undecided);
+    EXPECT_EQ(r->limit.rfind("refused: ", 0), 0u) << r->limit;
 }
 
 TEST(SolveFromLayout, WinsFromEveryFewStepsOfAWinningLine) {

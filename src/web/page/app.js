@@ -301,6 +301,22 @@ async function start() {
   });
   window.addEventListener('pagehide', () => files.flush());
 
+  // The browser's back and Escape close a house interstitial. The page keeps
+  // one history entry of its own on top: a back that finds no interstitial
+  // to close goes on back as the browser would have.
+  history.pushState({ tallowby: true }, '');
+  window.addEventListener('popstate', () => {
+    if (module._tw_back()) {
+      history.pushState({ tallowby: true }, '');
+      wake();
+    } else {
+      history.back();
+    }
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && module._tw_back()) wake();
+  });
+
   hook?.offer({
     module, store, sound, frameTimes,
     canvas: () => ({ width: pixels[0], height: pixels[1], inWorker }),
