@@ -37,10 +37,12 @@ std::string usage() {
            "\n"
            "keys in the window:\n"
            "  Ctrl+Z, Backspace  undo\n"
+           "  Ctrl+Y            redo what was undone (Ctrl+Shift+Z too)\n"
            "  Space              draw from the stock\n"
            "  H                  hint\n"
-           "  Escape             pause, or back out of the open panel\n"
-           "  Enter              finish the game automatically, when offered\n";
+           "  Escape             pause, or back out of the open panel; closes a house interstitial\n"
+           "  Enter              finish the game automatically, when offered\n"
+           "  F11, Alt+Enter     fullscreen, and back\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
