@@ -37,7 +37,7 @@ std::string usage() {
            "\n"
            "keys in the window:\n"
            "  Ctrl+Z, Backspace  undo\n"
-           "  Ctrl+Y            redo what was undone (Ctrl+Shift+Z too)\n"
+           "  Ctrl+Y             redo what was undone (Ctrl+Shift+Z too)\n"
            "  Space              draw from the stock\n"
            "  H                  hint\n"
            "  Escape             pause, or back out of the open panel; closes a house interstitial\n"
