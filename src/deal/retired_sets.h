@@ -20,6 +20,9 @@ namespace tallowby {
 inline constexpr std::int32_t kDealSetVersion = 2;
 // The version of a replay source stored before versions were recorded.
 inline constexpr std::int32_t kFirstDealSetVersion = 1;
+// The shipped sets in the same form, in decks/ beside them: the browser's
+// site carries it instead of the full set files.
+inline constexpr const char* kSeedsFile = "seeds.txt";
 
 class RetiredDealSets {
 public:

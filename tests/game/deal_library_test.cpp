@@ -45,6 +45,54 @@ TEST(DealLibrary, ASetFileLargerThanTheBoundIsRefusedUnread) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_GT(library.sets[i]->LevelCount(), 0) << "set " << i;
 }
 
+// Where the set files are absent (the browser's site carries only the
+// seeds), every deal of the four shipped sets is rebuilt from the seeds, in
+// order, card for card; the set files win where they are present; absent
+// both, the set is empty and said so.
+TEST(DealLibrary, ASetFileAbsentIsRebuiltExactlyFromTheSeeds) {
+    const fs::path assets(TALLOWBY_ASSETS);
+    Log full_log;
+    const DealLibrary full = DealLibrary::load(Assets(assets), full_log);
+    EXPECT_TRUE(full_log.take_lines().empty());
+
+    test::TempDir dir;
+    fs::create_directories(dir / "decks");
+    fs::copy_file(assets / "decks" / kSeedsFile, dir / "decks" / kSeedsFile);
+    fs::copy_file(assets / "decks" / "retired_v1.txt", dir / "decks" / "retired_v1.txt");
+    Log log;
+    const DealLibrary compact = DealLibrary::load(Assets(dir.path()), log);
+    EXPECT_TRUE(log.take_lines().empty());
+    for (std::size_t s = 0; s < 4; ++s) {
+        ASSERT_EQ(full.sets[s]->LevelCount(), 1000) << "set " << s;
+        ASSERT_EQ(compact.sets[s]->LevelCount(), 1000) << "set " << s;
+        EXPECT_EQ(compact.sets[s]->name, full.sets[s]->name);
+        for (std::int32_t k = 0; k < 1000; ++k)
+            ASSERT_EQ(*compact.sets[s]->GetLevelConstructSet(k)->cardData, *full.sets[s]->GetLevelConstructSet(k)->cardData)
+                << "set " << s << " deal " << k;
+    }
+
+    // A set file beside the seeds is what is read; a seeds file missing a
+    // set leaves that set empty, with a line naming its file.
+    std::ofstream(dir / "decks" / "GCSet1_EASY.txt") << "101 102 103 104 105 106 107 108 109 110 111 112 113 "
+                                                        "201 202 203 204 205 206 207 208 209 210 211 212 213 "
+                                                        "301 302 303 304 305 306 307 308 309 310 311 312 313 "
+                                                        "401 402 403 404 405 406 407 408 409 410 411 412 413\n";
+    std::string seeds;
+    {
+        std::ifstream in(dir / "decks" / kSeedsFile);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("GCSet2_HARD ", 0) != 0) seeds += line + '\n';
+    }
+    std::ofstream(dir / "decks" / kSeedsFile, std::ios::trunc) << seeds;
+    const DealLibrary mixed = DealLibrary::load(Assets(dir.path()), log);
+    const auto lines = log.take_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("decks/GCSet2_HARD.txt"), std::string::npos) << lines[0];
+    EXPECT_EQ(mixed.sets[0]->LevelCount(), 1);
+    EXPECT_EQ(*mixed.sets[1]->GetLevelConstructSet(7)->cardData, *full.sets[1]->GetLevelConstructSet(7)->cardData);
+    EXPECT_EQ(mixed.sets[3]->LevelCount(), 0);
+}
+
 // With no deal set readable, each game is still a shuffled deck (not the
 // same ordered one every time), said in the log; trying the deal again
 // deals the same cards.

@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  dealgen [--out ASSET_DIR] [--seed N] [--threads N]   generate the four deal sets\n"
     "  dealgen --verify [ASSET_DIR]                         re-check the shipped sets\n"
+    "  dealgen --retire N | --seeds [--out ASSET_DIR] [--seed N]\n"
+    "                                                       write the sets' seeds (retired_vN.txt, seeds.txt)\n"
     "  dealgen --solve FILE [--draw 1|3] [--states N] [--seconds S]\n"
     "                                                       solve each line of FILE\n"
     "  dealgen --survey [--draw 1|3] [--from SEED] [--count N] [--threads N]\n"
@@ -84,6 +86,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (!n || *n < 1) return bad("--retire needs a set version, a positive integer");
             mode = "retire";
             retire_version = *n;
+        } else if (a == "--seeds") {
+            mode = "seeds";
         } else if (a == "--out") {
             auto v = value();
             if (!v) return bad("--out needs a folder");
@@ -161,7 +165,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return run_strength(strength, out, err);
     }
     if (gen.asset_dir.empty()) gen.asset_dir = TALLOWBY_ASSET_DIR;
-    if (mode == "retire") return run_retire(gen.asset_dir, retire_version, gen.seed, gen.threads, out, err);
+    if (mode == "retire")
+        return run_retire(gen.asset_dir, "retired_v" + std::to_string(retire_version) + ".txt", gen.seed, gen.threads,
+                          out, err);
+    if (mode == "seeds") return run_retire(gen.asset_dir, kSeedsFile, gen.seed, gen.threads, out, err);
     return run_generate(gen, out, err);
 }
 

@@ -133,6 +133,7 @@ int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream
     }
 
     std::vector<std::pair<std::string, std::string>> files;  // path, contents
+    std::string seeds;  // each set as its candidates' numbers, in kSets order
     for (int draw : {1, 3}) {
         const ModeResult r = pick(draw, options);
         if (r.easy.size() < kSetSize || r.hard.size() < kSetSize) {
@@ -151,11 +152,15 @@ int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream
             if (set.draw_count != draw) continue;
             const auto& chosen = set.easy ? r.easy : r.hard;
             std::string decks, solutions, ratings;
+            const std::int64_t base = candidate_seed(options.seed, draw, 0);
+            seeds += std::string(set.deck) + ' ' + std::to_string(base);
             for (const Chosen& c : chosen) {
+                seeds += ' ' + std::to_string(c.seed - base);
                 decks += solver::format_deal(c.deal) + '\n';
                 solutions += c.solution + '\n';
                 ratings += rating_text(c.wins, kGames) + '\n';
             }
+            seeds += '\n';
             files.emplace_back((root / "decks" / (std::string(set.deck) + ".txt")).string(), decks);
             files.emplace_back((root / "decks" / (std::string(set.deck) + ".solutions.txt")).string(), solutions);
             files.emplace_back((root / "decks" / (std::string(set.deck) + ".ratings.txt")).string(), ratings);
@@ -164,6 +169,7 @@ int run_generate(const GenerateOptions& options, std::ostream& out, std::ostream
                                    games_text(chosen[static_cast<std::size_t>(g)].deal));
         }
     }
+    files.emplace_back((root / "decks" / kSeedsFile).string(), seeds);
     for (const auto& [path, text] : files)
         if (auto problem = write_file_atomic(path, text)) {
             err << "dealgen: " << *problem << "\n";

@@ -11,8 +11,8 @@
 
 namespace tallowby::dealgen {
 
-int run_retire(const std::string& asset_dir, int version, std::int64_t seed, int threads, std::ostream& out,
-               std::ostream& err) {
+int run_retire(const std::string& asset_dir, const std::string& file_name, std::int64_t seed, int threads,
+               std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
     const fs::path decks = fs::path(asset_dir) / "decks";
     std::string text;
@@ -51,7 +51,7 @@ int run_retire(const std::string& asset_dir, int version, std::int64_t seed, int
         for (int n : numbers) text += ' ' + std::to_string(n);
         text += '\n';
     }
-    const std::string path = (decks / ("retired_v" + std::to_string(version) + ".txt")).string();
+    const std::string path = (decks / file_name).string();
     if (auto problem = write_file_atomic(path, text)) {
         err << "dealgen: " << *problem << "\n";
         return 1;

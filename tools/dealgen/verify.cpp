@@ -96,6 +96,25 @@ void check_set(const fs::path& root, const SetName& set, std::vector<std::string
     }
 }
 
+// One line of a seeds file, "<set> <base> <n0> <n1> ..."; `whole` is false
+// when the line does not read to its end in that form.
+struct SeedLine {
+    std::string name;
+    std::int64_t base = 0;
+    std::vector<std::int64_t> numbers;
+    bool whole = false;
+};
+
+SeedLine seed_line(const std::string& line) {
+    SeedLine out;
+    std::istringstream words(line);
+    words >> out.name >> out.base;
+    const bool head = static_cast<bool>(words);
+    for (std::int64_t n = 0; words >> n;) out.numbers.push_back(n);
+    out.whole = head && words.eof();
+    return out;
+}
+
 // The retired versions' seeds: a line for each set, each rebuilding a set of
 // kSetSize distinct complete decks.
 void check_retired(const fs::path& root, std::vector<std::string>& faults) {
@@ -108,15 +127,13 @@ void check_retired(const fs::path& root, std::vector<std::string>& faults) {
         }
         std::set<std::string> sets_seen;
         for (const std::string& line : split_lines(*text)) {
-            std::istringstream words(line);
-            std::string name;
-            std::int64_t base = 0, n = 0;
-            words >> name >> base;
+            const SeedLine seeds = seed_line(line);
+            const std::string& name = seeds.name;
             std::set<std::string> deals;
-            while (words >> n) deals.insert(solver::format_deal(solver::shuffled_deal(base + n)));
+            for (std::int64_t n : seeds.numbers) deals.insert(solver::format_deal(solver::shuffled_deal(seeds.base + n)));
             const bool known = std::any_of(std::begin(kSets), std::end(kSets),
                                            [&](const SetName& s) { return name == s.deck; });
-            if (!known || !words.eof() || deals.size() != kSetSize)
+            if (!known || !seeds.whole || deals.size() != kSetSize)
                 faults.push_back(path + ": the line for '" + name + "' does not give " + std::to_string(kSetSize) +
                                  " distinct deals");
             sets_seen.insert(name);
@@ -125,19 +142,51 @@ void check_retired(const fs::path& root, std::vector<std::string>& faults) {
     }
 }
 
+// The shipped sets' seeds: each set rebuilt from them deal for deal, in
+// order, exactly as its set file holds it.
+void check_seeds(const fs::path& root, std::vector<std::string>& faults) {
+    const std::string path = (root / "decks" / kSeedsFile).string();
+    const auto text = read_file(path);
+    if (!text) return faults.push_back(path + ": cannot read");
+    std::set<std::string> sets_seen;
+    for (const std::string& line : split_lines(*text)) {
+        const SeedLine seeds = seed_line(line);
+        const std::string& name = seeds.name;
+        const SetName* set = nullptr;
+        for (const SetName& s : kSets)
+            if (name == s.deck) set = &s;
+        if (!set || !seeds.whole || !sets_seen.insert(name).second) {
+            faults.push_back(path + ": a line that does not name a set once, with a base");
+            continue;
+        }
+        const auto decks = read_file((root / "decks" / (std::string(set->deck) + ".txt")).string());
+        const auto lines = decks ? split_lines(*decks) : std::vector<std::string>();
+        const std::size_t count = seeds.numbers.size();
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            if (k >= lines.size() || solver::format_deal(solver::shuffled_deal(seeds.base + seeds.numbers[k])) != lines[k])
+                ++wrong;
+        if (count != lines.size() || wrong > 0)
+            faults.push_back(path + ": " + std::to_string(count) + " seeds for the " + std::to_string(lines.size()) +
+                             " deals of " + name + ", " + std::to_string(wrong) + " of them rebuilt otherwise");
+    }
+    if (sets_seen.size() != 4) faults.push_back(path + ": does not hold the four sets");
+}
+
 }  // namespace
 
 int run_verify(const std::string& asset_dir, std::ostream& out, std::ostream& err) {
     std::vector<std::string> faults;
     for (const SetName& set : kSets) check_set(fs::path(asset_dir), set, faults);
     check_retired(fs::path(asset_dir), faults);
+    check_seeds(fs::path(asset_dir), faults);
     if (!faults.empty()) {
         for (const auto& f : faults) err << "dealgen --verify: " << f << "\n";
         err << "dealgen --verify: " << asset_dir << " FAILED\n";
         return 1;
     }
     out << "dealgen --verify: " << asset_dir << ": 4 sets of " << kSetSize << " deals, every solution wins, every rating in its set's range, "
-        << 4 * kGameFiles << " game files match, " << kDealSetVersion - 1 << " retired version(s) rebuild\n";
+         << 4 * kGameFiles << " game files match, every deal rebuilt from " << kSeedsFile << ", " << kDealSetVersion - 1 << " retired version(s) rebuild\n";
     return 0;
 }
 
