@@ -122,8 +122,7 @@ public:
           painter_(backend_, services.log, "window"),
           loop_(game_, painter_, [this](DrawList& list, double dt) {
               (void)dt;
-              StoreNotice::add_to(list, !services_.prefs || services_.prefs->keeping(),
-                                  layout::lay_out(game_.engine().surface()).notice);
+              StoreNotice::add_to(list, !services_.prefs || services_.prefs->keeping(), game_.engine());
           }) {
         fit();
     }

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
+#include "scene/table_arranger.h"
+
 namespace tallowby {
 
 void StoreNotice::add_to(DrawList& list, bool keeping, Vec2 canvas) {
     add_to(list, keeping, layout::Box{{canvas.x / 2, canvas.y - 306}, {std::min(canvas.x, layout::canvas_w) - 80, 110}});
+}
+
+void StoreNotice::add_to(DrawList& list, bool keeping, Engine& engine) {
+    if (keeping) return;
+    Node* root = engine.scene_root();
+    const TableArranger* arranger = root ? TableArranger::of(*root) : nullptr;
+    if (arranger) {
+        add_to(list, keeping, arranger->current().notice);
+    } else {
+        add_to(list, keeping, engine.canvas_size());
+    }
 }
 
 void StoreNotice::add_to(DrawList& list, bool keeping, const layout::Box& place) {

@@ -10,6 +10,10 @@
 #include "scene/table_layout.h"
 
 namespace tallowby {
+class Engine;
+}
+
+namespace tallowby {
 
 struct StoreNotice {
     static constexpr const char* kText = "Not saving: the store is in use by another program or cannot be written";
@@ -22,6 +26,9 @@ struct StoreNotice {
     // `canvas`: the table's size in layout units; the notice stands above
     // the bottom edge, across the middle (the upright table's place).
     static void add_to(DrawList& list, bool keeping, Vec2 canvas = layout::canvas);
+    // In the place the engine's table is laid out with now (the upright
+    // place on its canvas while no table is built): what a front end calls.
+    static void add_to(DrawList& list, bool keeping, Engine& engine);
 };
 
 }  // namespace tallowby

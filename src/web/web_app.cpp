@@ -46,7 +46,7 @@ WebApp::WebApp(IndexedDbBackend::Values stored, const Paths& paths)
                                                   .app = &app_})),
       painter_(backend_, log_, "web"),
       loop_(*table_, painter_, [this](DrawList& list, double) {
-          StoreNotice::add_to(list, prefs_->keeping(), layout::lay_out(table_->engine().surface()).notice);
+          StoreNotice::add_to(list, prefs_->keeping(), table_->engine());
       }) {
     // The page has one thread: the hint's search takes a share of each
     // frame instead of holding one up.
