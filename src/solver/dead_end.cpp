@@ -30,10 +30,14 @@ namespace tallowby::solver {
 //     a top then if it is in a column. Members of S do not move.
 // So the events that can happen while S stands all lie in the smallest sets
 // 'top' and 'ok' closed under these steps (induction on the time each event
-// first happens). If no member of S has a way out within those sets (the
-// card below it in 'ok', a holder in 'top', or a King and an empty column
-// possible), none can be the first to move: S stands for ever, its cards
-// never go home, and the position is lost.
+// first happens). A column can first be empty only when its bottom card
+// leaves, by going home or by heading a run onto a holder that is a top (a
+// King moves into an empty column only when there is one already), and a
+// column holding a member of S never empties. If no member of S has a way
+// out within those sets (itself in 'top' and the card below it in 'ok', as
+// it goes home only as a top; a holder in 'top'; or a King and an empty
+// column possible), none can be the first to move: S stands for ever, its
+// cards never go home, and the position is lost.
 //
 // The largest such set is found by starting from every pinned card and
 // dropping, until nothing changes, each card that has a way out judged
@@ -110,18 +114,23 @@ std::uint64_t frozen_cards(const Position& p) {
     // A smaller set only allows more, so each round starts from the last.
     std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
     for (;;) {
-        std::uint64_t under = 0;
-        bool empty_possible = any_empty;
+        std::uint64_t under = 0, bottoms = 0;
         for (int c = 0; c < kColumns; ++c) {
             const Column& col = p.columns[c];
             int pin = 0;  // the highest index of a member of the set; the cards below it are under the set
             for (int k = 1; k <= col.down && k < col.size; ++k)
                 if (set >> col.cards[k] & 1) pin = k;
             for (int k = 0; k < pin; ++k) under |= kOne << col.cards[k];
-            if (pin == 0) empty_possible = true;
+            if (pin == 0 && col.size > 0) bottoms |= kOne << col.cards[0];
         }
         top |= columns & ~face_up & ~under;
+        bool empty_possible = any_empty;
         for (;;) {
+            // A column first empties when its bottom card leaves: home, or
+            // heading a run onto a holder that is a top (a King only home,
+            // as a King moves into an empty column only when one exists).
+            // A column holding a member of the set cannot empty.
+            empty_possible = empty_possible || (bottoms & (ok | held_by(top))) != 0;
             for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
                 covered_ok |= kOne << below[__builtin_ctzll(fresh)];
             counted |= ok & covering;
@@ -132,9 +141,11 @@ std::uint64_t frozen_cards(const Position& p) {
             top = next_top;
             ok = next_ok;
         }
-        // A member leaves if the card below it could be home, a holder of
-        // it could be a top, or it is a King and a column could empty.
-        const std::uint64_t leaving = set & (above(ok) | held_by(top) | (empty_possible ? kKings : 0));
+        // A member leaves if it could be a top while the card below it
+        // could be home (it goes home only as a top, and what lies on it
+        // leaves first), a holder of it could be a top, or it is a King and
+        // a column could empty.
+        const std::uint64_t leaving = set & ((above(ok) & top) | held_by(top) | (empty_possible ? kKings : 0));
         if (leaving == 0) return set;
         set &= ~leaving;
         if (set == 0) return 0;

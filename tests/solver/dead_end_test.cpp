@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 #include "positions.h"
 #include "solver/dead_end.h"
 #include "solver/solver.h"
+#include "solver/start.h"
+#include "solver/table.h"
 
 namespace tallowby::solver {
 namespace {
@@ -51,8 +55,10 @@ TEST(DeadEnd, OneWayOutFreesTheCardsWaitingOnIt) {
 TEST(DeadEnd, AHolderOutsideTheColumnsNeedsAHolderOfItsOwn) {
     // The nine 409 is in the stock, but both red tens it could lie on are
     // buried under the eight as well.
+    // (The nine 209 under it stays in the set too: it is never a top, so it
+    // never goes home, though its suit up to 208 could.)
     const Position buried = position_of({{{110, 310, 209, 101, 108}, 4}});
-    EXPECT_EQ(frozen_cards(buried), mask({108}));
+    EXPECT_EQ(frozen_cards(buried), mask({108, 209}));
     // With the ten 310 in the stock the chain reaches a King.
     const Position free = position_of({{{110, 209, 101, 108}, 3}});
     EXPECT_EQ(frozen_cards(free), 0u);
@@ -73,14 +79,51 @@ TEST(DeadEnd, AKingOnItsQueenNeedsAColumnThatCanBeEmptied) {
     EXPECT_EQ(frozen_cards(one_empty), mask({108, 208, 310, 405, 103}));
 }
 
+TEST(DeadEnd, AColumnEmptiesOnlyWhenItsBottomCardCanLeave) {
+    // The King 113 lies on a face-down card and cannot go home (105 is
+    // buried under 108), so it needs an empty column. Five columns are held
+    // by cards frozen on their own holders and a lower card of their suit;
+    // the first column has no face-down cards, but its bottom card cannot
+    // leave: 213 goes home only after 209, buried under 108, and a King
+    // moves into an empty column only when there is one.
+    auto with_first = [](testing::Pile first) {
+        return position_of({first,
+                            {{306, 113}, 1},
+                            {{209, 105, 409, 108}, 3},
+                            {{111, 204, 311, 210}, 3},
+                            {{107, 402, 307, 406}, 3},
+                            {{205, 302, 405, 304}, 3},
+                            {{211, 303, 411, 310}, 3}});
+    };
+    const std::uint64_t five = mask({108, 210, 406, 304, 310});
+    EXPECT_EQ(frozen_cards(with_first({{213, 112}, 0})), five | mask({113}));
+    // A red Queen alone there has no holder that could ever be a top: both
+    // black Kings are in the stock and need an empty column themselves.
+    EXPECT_EQ(frozen_cards(with_first({{112}, 0})), five | mask({113}));
+    // A black Queen can move onto the King 113 itself, which empties the
+    // column for the King.
+    EXPECT_EQ(frozen_cards(with_first({{212}, 0})), five);
+}
+
+TEST(DeadEnd, ACardGoesHomeOnlyOnceWhatLiesOnItCanLeave) {
+    // 108 lies on both black nines, and its suit up to 107 could go home
+    // from the stock, but 207 lies on it: 207 cannot go home (201 is buried
+    // under 108) nor move to its other holder (308, buried too), so 108 is
+    // never a top and never goes home.
+    EXPECT_EQ(frozen_cards(position_of({{{308, 201, 209, 409, 108, 207}, 4}})), mask({108}));
+    // With the Ace 201 in the stock, 207 can go home ahead of 108.
+    EXPECT_EQ(frozen_cards(position_of({{{308, 209, 409, 108, 207}, 3}})), 0u);
+}
+
 TEST(DeadEnd, AHolderCoveredByACardThatCannotLeaveIsNoHolder) {
     // 310 lies on one of its Jacks (211) and on its Ace; the other Jack,
     // 411, lies on 105 with 110 on it. 110 cannot go home (105 is buried
     // under 411) nor move to the other black Jack (buried), so 411 never
     // becomes a top. 411 itself cannot leave either: its Ace lies under
-    // 310 and both red Queens lie under 310 too.
+    // 310 and both red Queens lie under 310 too. (211 under 310 is never a
+    // top, so it never goes home either.)
     const Position covered = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411, 110}, 1}});
-    EXPECT_EQ(frozen_cards(covered), mask({310, 411}));
+    EXPECT_EQ(frozen_cards(covered), mask({310, 411, 211}));
     // Without 110 on it, 411 is a top that 310 can go to.
     const Position bare = position_of({{{112, 312, 211, 401, 301, 310}, 5}, {{105, 411}, 1}});
     EXPECT_EQ(frozen_cards(bare), 0u);
@@ -102,6 +145,32 @@ TEST(DeadEnd, NoWinnableDealStartsFrozen) {
             EXPECT_EQ(frozen_cards(initial_position(deal)), 0u) << "draw " << draw << " seed " << seed;
         }
     EXPECT_GE(wins, 20);
+}
+
+TEST(DeadEnd, NoTableOnAWinningLineIsFrozen) {
+    // The plain search does not use the test, so its winning lines are not
+    // shaped by it: every table along them can still be won, and none may
+    // have a frozen set.
+    int tables = 0;
+    for (int draw : {1, 3})
+        for (std::int64_t seed = 0; seed < 40; ++seed) {
+            Options options;
+            options.draw_count = draw;
+            options.budget.max_states = 60'000;
+            options.prune = false;
+            const Deal deal = shuffled_deal(seed);
+            const Result r = solve(deal, options);
+            if (r.verdict != Verdict::winnable) continue;
+            Table table(deal, draw);
+            std::istringstream line(r.solution);
+            for (std::string token; line >> token;) {
+                ASSERT_FALSE(table.apply(token).has_value()) << "draw " << draw << " seed " << seed << " " << token;
+                EXPECT_EQ(frozen_cards(start_of(table.layout()).position), 0u)
+                    << "draw " << draw << " seed " << seed << " after " << token;
+                ++tables;
+            }
+        }
+    EXPECT_GE(tables, 3000);
 }
 
 TEST(DeadEnd, SettlesDealsWithABuriedCardAtOnce) {
