@@ -16,6 +16,12 @@ namespace {
 
 // Positions the first, depth-first turn on a deal may search.
 constexpr std::uint64_t kFirstLook = 20'000;
+// Turns the draw-one check takes for each turn of the draw-three search.
+// Most draw-one searches of a draw-three deal end soon, won (which ends
+// only the check) or lost (which settles the deal), so the check gets the
+// larger share; while a long draw-one search lasts, the draw-three search
+// gets a third of the positions.
+constexpr int kCheckTurns = 2;
 // What a search holds as soon as it is set up: its empty visited set and the
 // depth-first search's first position with its moves, with room to spare.
 constexpr std::size_t kNewStageBytes = VisitedSet::initial_bytes() + 64 * 1024;
@@ -116,7 +122,7 @@ struct Search::State {
             }
             relaxed_tried = true;
         }
-        if (relaxed) {
+        for (int i = 0; i < kCheckTurns && relaxed; ++i) {
             const Outcome outcome = take_turn(*relaxed, &main);
             if (outcome == Outcome::exhausted) {
                 result.by_relaxation = true;
