@@ -39,6 +39,14 @@ namespace tallowby::solver {
 // column possible), none can be the first to move: S stands for ever, its
 // cards never go home, and the position is lost.
 //
+// The talon can stand with S in the same way: while no card has been taken
+// from it, its order and cards stay as they are, so pressing brings to the
+// top only the cards it brings now (all of them in draw one), and no talon
+// card reaches a column or home. If none of those could go home, lie on a
+// holder in 'top' or (a King) enter an empty column, no talon card is ever
+// taken, and a nonempty talon never goes home: lost as well. The talon
+// joins the set in the fixpoint below, and leaves it like any member.
+//
 // The largest such set is found by starting from every pinned card and
 // dropping, until nothing changes, each card that has a way out judged
 // against the cards still in the set (the last pass drops nothing, so the
@@ -78,9 +86,20 @@ std::uint64_t above(std::uint64_t m) {
 
 }  // namespace
 
-std::uint64_t frozen_cards(const Position& p) {
+std::uint64_t frozen_cards(const Position& p, int draw) {
     std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
     std::uint64_t set = 0, columns = 0, face_up = 0, tops = 0, covering = 0, home = 0;
+    // The talon stands with the set while no card is taken from it: then
+    // pressing brings to the top only the cards 'reach' holds now, and the
+    // talon's cards reach neither a column nor home.
+    std::uint64_t talon = 0, reach = 0;
+    for (int i = 0; i < p.talon_size; ++i) talon |= kOne << p.talon[i];
+    if (talon != 0 && draw == 1) {
+        reach = talon;
+    } else if (talon != 0) {
+        const Reach r = reachable(p, draw);
+        for (int i = 0; i < r.count; ++i) reach |= kOne << p.talon[r.index[i]];
+    }
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
@@ -97,8 +116,11 @@ std::uint64_t frozen_cards(const Position& p) {
         if (col.has_face_up()) tops |= kOne << col.top();
         for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
     }
-    if (set == 0) return 0;
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
+    // Most talons give a card at once: one that fits on a top, goes home or
+    // is a King with an empty column.
+    bool talon_stands = (reach & (above(home) | held_by(tops) | (any_empty ? kKings : 0))) == 0 && talon != 0;
+    if (set == 0 && !talon_stands) return 0;
 
     // 'top': the cards that could at some time be the top of a column while
     // the set stands, and 'ok': those that could at some time be home. Both
@@ -134,9 +156,10 @@ std::uint64_t frozen_cards(const Position& p) {
             for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
                 covered_ok |= kOne << below[__builtin_ctzll(fresh)];
             counted |= ok & covering;
+            const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
             const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
-                                           (~columns & kDeck & (held_by(top) | (empty_possible ? kKings : 0)));
-            const std::uint64_t next_ok = ok | (above(ok) & ~set & (~columns | next_top) & kDeck);
+                                           (outside & (held_by(top) | (empty_possible ? kKings : 0)));
+            const std::uint64_t next_ok = ok | (above(ok) & ~set & (outside | next_top));
             if (next_top == top && next_ok == ok) break;
             top = next_top;
             ok = next_ok;
@@ -146,9 +169,14 @@ std::uint64_t frozen_cards(const Position& p) {
         // leaves first), a holder of it could be a top, or it is a King and
         // a column could empty.
         const std::uint64_t leaving = set & ((above(ok) & top) | held_by(top) | (empty_possible ? kKings : 0));
-        if (leaving == 0) return set;
+        // The talon gives a card when one that pressing reaches could go
+        // home, onto a holder that is a top, or (a King) into an empty column.
+        const bool talon_gives =
+            talon_stands && (reach & (above(ok) | held_by(top) | (empty_possible ? kKings : 0))) != 0;
+        if (leaving == 0 && !talon_gives) return set | (talon_stands ? talon : 0);
         set &= ~leaving;
-        if (set == 0) return 0;
+        talon_stands = talon_stands && !talon_gives;
+        if (set == 0 && !talon_stands) return 0;
     }
 }
 

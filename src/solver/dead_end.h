@@ -14,9 +14,11 @@ namespace tallowby::solver {
 // as a mask of card indices, none of which can ever leave because each one's
 // ways out wait on cards that the set keeps buried or covered; 0 when there
 // is none. A nonempty set means the position is lost (dead_end.cpp has the
-// argument).
-std::uint64_t frozen_cards(const Position& p);
+// argument). The talon's cards are in the set too when none that pressing
+// can bring to the top (in draw mode 'draw') can ever be taken; draw one
+// reaches every talon card, so it is the safe choice for either mode.
+std::uint64_t frozen_cards(const Position& p, int draw = 1);
 
-inline bool dead_end(const Position& p) { return frozen_cards(p) != 0; }
+inline bool dead_end(const Position& p, int draw) { return frozen_cards(p, draw) != 0; }
 
 }  // namespace tallowby::solver

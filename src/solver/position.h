@@ -127,6 +127,7 @@ public:
     void auto_home(Position& p, std::vector<Step>& log) const;
     // All cards face up and the talon empty: the rest plays out in order.
     static bool trivially_won(const Position& p);
+    int draw() const { return draw_; }
     void finish(Position& p, std::vector<Step>& log) const;
 
     // Some column still holds face-up cards that wait under a card that

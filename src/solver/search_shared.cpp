@@ -18,7 +18,7 @@ Shared::Shared(const Start& from, const Options& options)
     // The frozen-card test takes every card under Column::down for face down,
     // which face-up cards still waiting under a misfit are not: they may be
     // carried off by a run headed below them.
-    lost_at_once = prune && !MoveGenerator::trivially_won(root) && !generator.waiting_face_up(root) && dead_end(root);
+    lost_at_once = prune && !MoveGenerator::trivially_won(root) && !generator.waiting_face_up(root) && dead_end(root, options.draw_count);
     if (!lost_at_once) {
         const Probe probe = hash.probe(root);
         visited.insert(probe.key, probe.want, probe.marks);
@@ -41,7 +41,7 @@ Shared::Recorded Shared::record(const Position& p, const Probe& probe, MoveKind 
     }
     if (!visited.insert(probe.key, probe.want, probe.marks)) return Recorded::known;
     // Some cards can never leave their columns: nothing to search.
-    if (prune && !generator.waiting_face_up(p) && dead_end(p)) return Recorded::known;
+    if (prune && !generator.waiting_face_up(p) && dead_end(p, generator.draw())) return Recorded::known;
     ++states;
     ++new_by_kind[static_cast<std::size_t>(kind)];
     return Recorded::fresh;

@@ -9,6 +9,7 @@
 #include "solver/solver.h"
 #include "solver/start.h"
 #include "solver/table.h"
+#include "solver/variations.h"
 
 namespace tallowby::solver {
 namespace {
@@ -26,7 +27,7 @@ TEST(DeadEnd, ACardOnBothItsHoldersAndALowerCardOfItsSuitIsFrozen) {
     // it can neither go home nor find a nine to lie on.
     const Position p = position_of({{{209, 105, 409, 108}, 3}});
     EXPECT_EQ(frozen_cards(p), mask({108}));
-    EXPECT_TRUE(dead_end(p));
+    EXPECT_TRUE(dead_end(p, 1));
 }
 
 TEST(DeadEnd, AHolderInTheStockIsAWayOut) {
@@ -34,7 +35,7 @@ TEST(DeadEnd, AHolderInTheStockIsAWayOut) {
     // chain that ends at a King in an empty column.
     const Position p = position_of({{{209, 105, 108}, 2}});
     EXPECT_EQ(frozen_cards(p), 0u);
-    EXPECT_FALSE(dead_end(p));
+    EXPECT_FALSE(dead_end(p, 1));
 }
 
 TEST(DeadEnd, TwoCardsCanHoldEachOtherDown) {
@@ -171,6 +172,40 @@ TEST(DeadEnd, NoTableOnAWinningLineIsFrozen) {
             }
         }
     EXPECT_GE(tables, 3000);
+}
+
+TEST(DeadEnd, ATalonWhoseReachableCardsCanNeverBeTakenIsLostForThePlainSearch) {
+    // Tables a dozen random moves off winning lines, in draw three: where the
+    // talon's part of the test alone finds a table lost (draw one, which
+    // reaches every talon card, finds nothing), the plain search must not
+    // win it.
+    int cut = 0, decided = 0;
+    for (std::int64_t seed = 0; seed < 24; ++seed) {
+        Options options;
+        options.draw_count = 3;
+        const Deal deal = shuffled_deal(seed);
+        const Result r = solve(deal, options);
+        if (r.verdict != Verdict::winnable) continue;
+        Variations how;
+        how.every = 4;
+        how.off = 12;
+        how.seed = seed;
+        for (const Layout& layout : tables_off_line(deal, 3, r.solution, how)) {
+            const Position p = start_of(layout).position;
+            if (frozen_cards(p, 3) == 0 || frozen_cards(p, 1) != 0) continue;
+            ++cut;
+            Options plain;
+            plain.draw_count = 3;
+            plain.prune = false;
+            plain.budget.max_states = 50'000;
+            const Verdict verdict = solve(layout, plain).verdict;
+            EXPECT_NE(verdict, Verdict::winnable) << "seed " << seed;
+            decided += verdict == Verdict::unwinnable;
+        }
+    }
+    // The plain search settles these small spaces: the check is not empty.
+    EXPECT_GE(cut, 20);
+    EXPECT_GE(decided, cut / 2);
 }
 
 TEST(DeadEnd, SettlesDealsWithABuriedCardAtOnce) {
