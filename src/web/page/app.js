@@ -28,6 +28,22 @@ function log(line) {
   console.info(`tallowby: ${line}`);
 }
 
+// Lets the browser run what waits (a paint, input) before the start goes on,
+// so the start is several short tasks rather than one long one.
+function nextTask() {
+  if (globalThis.scheduler?.yield) return globalThis.scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// Runs `step` in idle time, again while it returns true.
+function whileIdle(step) {
+  const later = window.requestIdleCallback ?? ((f) => setTimeout(f, 50));
+  const run = () => {
+    if (step()) later(run);
+  };
+  later(run);
+}
+
 async function loadFont() {
   const face = new FontFace(FONT_FAMILY, 'url(DejaVuSans-Bold.ttf)');
   document.fonts.add(await face.load());
@@ -134,11 +150,15 @@ async function start() {
   const spoken = [];  // every move's words, for the tests
   const noted = (f) => (testing ? (text, ...rest) => (texts.add(text), f(text, ...rest)) : f);
   let firstFrameMarked = false;
-  // The table's first frame replaces the felt and "dealing…" of the page.
+  let module = null;
+  // The table's first frame replaces the felt and "dealing…" of the page;
+  // the sound clips are made after it, one at a time while the page is idle
+  // (a clip played before then is made when it is played).
   const firstFrameDrawn = () => {
     firstFrameMarked = true;
     performance.mark('tallowby-first-frame');
     document.getElementById('dealing').hidden = true;
+    whileIdle(() => module._tw_make_sound() !== 0);
   };
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
@@ -173,11 +193,13 @@ async function start() {
   });
   const hook = testing ? await import('./test/hook.js') : null;
   const create = hook ? await hook.loadModule() : createTallowby;
-  const [db, module] = await Promise.all([
+  const [db, made] = await Promise.all([
     database,
     create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
     loadFont(),
   ]);
+  module = made;
+  await nextTask();
   const store = new PrefStore(db, log);
   page.store = store;
   files = userFiles(module);
@@ -203,7 +225,16 @@ async function start() {
     return [w, h, dpr];
   };
   told = size();
+  await nextTask();
   module._tw_start(...told);
+  // The deal sets read a part a task, then the first step (the table's scene
+  // made, the deal dealt) in a task of its own, drawing nothing; the next
+  // frame draws it.
+  do await nextTask();
+  while (module._tw_prepare());
+  await nextTask();
+  if (!document.hidden) module._tw_frame(performance.now(), 0);
+  await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
   // the module's next timed step is due or input comes.
