@@ -141,8 +141,8 @@ async function start() {
     say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
     return;
   }
-  registerServiceWorker();
-
+  // The drawing worker starts first (it fetches its font and art module
+  // while the page loads its own); the offline copy waits for the table.
   const { painter, inWorker } = makePainter();
   const sound = new Sound();
   let files = null;
@@ -158,6 +158,7 @@ async function start() {
     firstFrameMarked = true;
     performance.mark('tallowby-first-frame');
     document.getElementById('dealing').hidden = true;
+    registerServiceWorker();
     whileIdle(() => module._tw_make_sound() !== 0);
   };
   painter.onFirstFrame = firstFrameDrawn;
@@ -191,6 +192,7 @@ async function start() {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
     return null;
   });
+  await nextTask();
   const hook = testing ? await import('./test/hook.js') : null;
   const create = hook ? await hook.loadModule() : createTallowby;
   const [db, made] = await Promise.all([
