@@ -45,7 +45,8 @@ bool WebAudio::make_next() {
 }
 
 void WebAudio::play(const OneShot& shot) {
-    if (shot.muted) return;
+    // Before the first tap the page plays nothing: no clip is made for it.
+    if (shot.muted || !twjs_sound_unlocked()) return;
     const auto& makers = audio::clip_makers();
     for (std::size_t i = 0; i < makers.size(); ++i)
         if (shot.clip == makers[i].name) make(i);

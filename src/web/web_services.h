@@ -43,7 +43,7 @@ private:
 // the page, not at start-up but one at a time after it (`make_next`, called
 // by the page while it is idle), and any clip played before then is made
 // when it is played; the page plays them once the first tap has unlocked
-// its audio, as browsers require.
+// its audio, as browsers require (before that nothing is asked of it).
 class WebAudio : public AudioDevice {
 public:
     void play(const OneShot& shot) override;

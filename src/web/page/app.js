@@ -10,6 +10,8 @@ import { Sound } from './sound.js';
 import { PrefStore, claimStore, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
+// The game's steps before its first frame is drawn, each a task of its own.
+const FIRST_STEPS = 2;
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -229,13 +231,15 @@ async function start() {
   told = size();
   await nextTask();
   module._tw_start(...told);
-  // The deal sets read a part a task, then the first step (the table's scene
-  // made, the deal dealt) in a task of its own, drawing nothing; the next
-  // frame draws it.
+  // The deal sets read a part a task, then the first steps (the table's
+  // scene made, then its parts started and the deal dealt) a task each,
+  // drawing nothing; the next frame draws the table.
   do await nextTask();
   while (module._tw_prepare());
-  await nextTask();
-  if (!document.hidden) module._tw_frame(performance.now(), 0);
+  for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
+    await nextTask();
+    module._tw_frame(performance.now(), 0);
+  }
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
