@@ -146,6 +146,23 @@ async function start() {
   // The drawing worker starts first (it fetches its font and art module
   // while the page loads its own); the offline copy waits for the table.
   const { painter, inWorker } = makePainter();
+  // The canvas fills the page; its pixels are the device's. The surface the
+  // game is told of: its device pixels and how many make a CSS pixel. The
+  // drawing worker is given the size at once, to make its canvas while the
+  // module loads.
+  let pixels = [0, 0];
+  let told = [0, 0, 0];
+  const size = () => {
+    const dpr = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
+    if (pixels[0] !== w || pixels[1] !== h) {
+      pixels = [w, h];
+      painter.resize(w, h);
+    }
+    return [w, h, dpr];
+  };
+  size();
   const sound = new Sound();
   let files = null;
   const texts = new Set();  // every text drawn or measured, for the tests
@@ -214,20 +231,6 @@ async function start() {
     module.ccall(call, null, ['string', type], [key, record.v]);
   }
 
-  // The canvas fills the page; its pixels are the device's. The surface the
-  // game is told of: its device pixels and how many make a CSS pixel.
-  let pixels = [0, 0];
-  let told = [0, 0, 0];
-  const size = () => {
-    const dpr = window.devicePixelRatio || 1;
-    const rect = canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
-    if (pixels[0] !== w || pixels[1] !== h) {
-      pixels = [w, h];
-      painter.resize(w, h);
-    }
-    return [w, h, dpr];
-  };
   told = size();
   await nextTask();
   module._tw_start(...told);
@@ -239,6 +242,8 @@ async function start() {
   for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
     await nextTask();
     module._tw_frame(performance.now(), 0);
+    // The table's pictures, named by the step, go to the worker now.
+    painter.sendNamed?.();
   }
   await nextTask();
 
