@@ -19,15 +19,15 @@ DealLibrary DealLibrary::load(const Assets& assets, Log& log) {
 
 bool DealLibraryLoader::step() {
     if (done()) return false;
-    if (part_ < kSets)
-        read_set(part_);
-    else
+    if (part_ >= kSets)
         read_retired();
+    else if (!read_set(part_))
+        return true;  // the seeds were read; the set is dealt from them at the next step
     ++part_;
     return !done();
 }
 
-void DealLibraryLoader::read_set(std::size_t i) {
+bool DealLibraryLoader::read_set(std::size_t i) {
     static constexpr const char* kNames[kSets] = {"GCSet1_EASY", "GCSet1_HARD", "GCSet2_EASY", "GCSet2_HARD"};
     const std::string seeds_path = std::string("decks/") + kSeedsFile;
     const std::string path = std::string("decks/") + kNames[i] + ".txt";
@@ -39,6 +39,7 @@ void DealLibraryLoader::read_set(std::size_t i) {
             const auto seeds_text = assets_.read_text(seeds_path, DealLibrary::kMaxDealSetBytes, nullptr);
             seeds_ = RetiredDealSets::parse(seeds_text.value_or(""), &problems);
             for (const auto& problem : problems) log_.line(seeds_path + ": " + problem);
+            return false;
         }
         // Dealt straight from the seeds, with no text between.
         const int set = static_cast<int>(i);
@@ -47,7 +48,7 @@ void DealLibraryLoader::read_set(std::size_t i) {
             deals.reserve(static_cast<std::size_t>(seeds_->count(set)));
             for (std::int32_t k = 0; k < seeds_->count(set); ++k) deals.push_back(*seeds_->deal(set, k));
             library_.sets[i] = GameConstructSet::from_deals(kNames[i], std::move(deals), log_);
-            return;
+            return true;
         }
     }
     if (failure == Assets::Failure::too_large) {
@@ -57,6 +58,7 @@ void DealLibraryLoader::read_set(std::size_t i) {
         log_.line("deal set " + path + " could not be read");
     }
     library_.sets[i] = GameConstructSet::from_text(kNames[i], text.value_or(""), log_);
+    return true;
 }
 
 void DealLibraryLoader::read_retired() {

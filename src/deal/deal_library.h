@@ -34,7 +34,8 @@ struct DealLibrary {
     static DealLibrary load(const Assets& assets, Log& log);
 };
 
-// Reads the same library a part at a time: one set a step, then the retired
+// Reads the same library a part at a time: one set a step (the seeds, when
+// a set file is absent, a step of their own before it), then the retired
 // versions, for a front end that starts in short tasks.
 class DealLibraryLoader {
 public:
@@ -47,7 +48,8 @@ public:
 
 private:
     static constexpr std::size_t kSets = 4;
-    void read_set(std::size_t i);
+    // False when it only read the seeds, the set still to be dealt.
+    bool read_set(std::size_t i);
     void read_retired();
 
     const Assets& assets_;

@@ -93,9 +93,9 @@ TEST(DealLibrary, ASetFileAbsentIsRebuiltExactlyFromTheSeeds) {
     EXPECT_EQ(mixed.sets[3]->LevelCount(), 0);
 }
 
-// Read a part a step (a set each, then the retired versions), from the seeds
-// as the browser reads them, the library is the one read at once: five
-// steps, the last answering that nothing remains, and none after it.
+// Read a part a step (the seeds, a set each, then the retired versions),
+// from the seeds as the browser reads them, the library is the one read at
+// once: six steps, the last answering that nothing remains, and none after.
 TEST(DealLibrary, ReadAPartAtATimeItIsTheLibraryReadAtOnce) {
     const fs::path assets(TALLOWBY_ASSETS);
     test::TempDir dir;
@@ -107,8 +107,8 @@ TEST(DealLibrary, ReadAPartAtATimeItIsTheLibraryReadAtOnce) {
     const DealLibrary whole = DealLibrary::load(data, log);
     DealLibraryLoader loader(data, log);
     std::vector<bool> answers;
-    for (int i = 0; i < 7; ++i) answers.push_back(loader.step());
-    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, false, false, false}));
+    for (int i = 0; i < 8; ++i) answers.push_back(loader.step());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, true, false, false, false}));
     EXPECT_TRUE(loader.done());
     const DealLibrary stepped = loader.take();
     EXPECT_TRUE(log.take_lines().empty());
