@@ -1,7 +1,9 @@
 // Speed of the browser version, headless in Debian's chromium on this
 // machine, in phone emulation (390 × 844 at three device pixels, touch), with
 // the page's processor slowed through the DevTools protocol
-// (Emulation.setCPUThrottlingRate) at each of the given rates:
+// (Emulation.setCPUThrottlingRate) at each of the given rates, and the
+// drawing worker asked to be slowed the same way (slow.mjs; Chromium 156
+// refuses it for workers, and the benchmark says so):
 //   - a fresh profile ("cold") and the second visit ("warm"), medians of the
 //     runs: first paint, first contentful paint, the first frame of the table
 //     on screen, the page's long tasks (count, longest, blocking time over
@@ -24,6 +26,7 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle, siteDir,
   touchTap,
 } from '../../tests/web/harness.mjs';
+import { slowDown } from './slow.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -49,9 +52,16 @@ const WATCH_LONG_TASKS = () => {
   }).observe({ type: 'longtask', buffered: true });
 };
 
+// Whether the drawing worker ran slowed too (slow.mjs: chromium refuses it).
+const workerSlowing = { accepted: 0, refused: new Set() };
+
 async function throttled(page, rate) {
   const client = await page.createCDPSession();
-  await client.send('Emulation.setCPUThrottlingRate', { rate });
+  const slowed = await slowDown(page, client, rate);
+  page.once('close', () => {
+    workerSlowing.accepted += slowed.accepted;
+    for (const r of slowed.refused) workerSlowing.refused.add(r);
+  });
   await client.send('Performance.enable');
   await page.evaluateOnNewDocument(WATCH_LONG_TASKS);
   return client;
@@ -216,7 +226,8 @@ try {
     const { cold, warm } = await visits(browser, site, rate);
     const d = await drag(browser, site, rate);
     results[rate] = { cold, warm, drag: d };
-    console.log(`CPU slowed ${rate}× (medians of ${runs}):`);
+    console.log(`CPU slowed ${rate}× (medians of ${runs}); the drawing worker slowed in ${workerSlowing.accepted} pages` +
+      (workerSlowing.refused.size ? ` (refused: ${[...workerSlowing.refused].join('; ')})` : ''));
     for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
     console.log(
       `  drag: ${d.fps.toFixed(1)} frames a second drawn by the module` +

@@ -163,14 +163,17 @@ Clip bang_clip(int rate) {
     return finish(mix, rate, 0.7);
 }
 
+const std::vector<ClipMaker>& clip_makers() {
+    static const std::vector<ClipMaker> makers = {
+        {"playcard", &card_clip}, {"draw", &draw_clip},   {"error", &error_clip},
+        {"shuffle", &shuffle_clip}, {"fiyu", &whistle_clip}, {"fireCracker", &bang_clip},
+    };
+    return makers;
+}
+
 std::map<std::string, Clip> all_clips(int rate) {
     std::map<std::string, Clip> clips;
-    clips["playcard"] = card_clip(rate);
-    clips["draw"] = draw_clip(rate);
-    clips["error"] = error_clip(rate);
-    clips["shuffle"] = shuffle_clip(rate);
-    clips["fiyu"] = whistle_clip(rate);
-    clips["fireCracker"] = bang_clip(rate);
+    for (const ClipMaker& maker : clip_makers()) clips[maker.name] = maker.make(rate);
     return clips;
 }
 

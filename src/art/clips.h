@@ -31,6 +31,14 @@ Clip bang_clip(int rate);
 // Every clip by the name the game plays it under.
 std::map<std::string, Clip> all_clips(int rate);
 
+// The same clips one at a time, for a front end that makes each only when
+// it is first wanted: the name and the function that synthesises it.
+struct ClipMaker {
+    const char* name;
+    Clip (*make)(int rate);
+};
+const std::vector<ClipMaker>& clip_makers();
+
 // A RIFF WAVE file of the clip, for loaders that read files.
 std::vector<std::uint8_t> to_wav(const Clip& clip);
 

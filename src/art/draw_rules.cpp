@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace tallowby::draw_rules {
@@ -15,11 +15,18 @@ void mark_covered_repeats(const DrawList& list, std::vector<bool>& hidden, std::
     for (std::size_t i = list.size(); i-- > 0;) {
         const DrawItem& d = list[i];
         if (d.kind != DrawItem::Kind::picture || d.color.a < 1 || d.name.empty()) continue;
-        char where[160];
-        std::snprintf(where, sizeof where, "|%.3f,%.3f|%.3f,%.3f|%.3f,%.3f|%.3f|%d%d|%.3f,%.3f,%.3f", d.centre.x,
-                      d.centre.y, d.size.x, d.size.y, d.layout_size.x, d.layout_size.y, d.rotation, d.flip_x, d.flip_y,
-                      d.color.r, d.color.g, d.color.b);
-        hidden[i] = !seen.insert(d.name + where).second;
+        // The name, then where and how it is drawn to a thousandth, as bytes
+        // (no formatting: this runs for every picture of every frame).
+        const float values[] = {d.centre.x,      d.centre.y,      d.size.x,  d.size.y,  d.layout_size.x,
+                                d.layout_size.y, d.rotation,      d.color.r, d.color.g, d.color.b};
+        std::int64_t where[std::size(values) + 1];
+        for (std::size_t v = 0; v < std::size(values); ++v)
+            where[v] = std::llround(static_cast<double>(values[v]) * 1000.0);
+        where[std::size(values)] = (d.flip_x ? 1 : 0) | (d.flip_y ? 2 : 0);
+        std::string key = d.name;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(where), sizeof where);
+        hidden[i] = !seen.insert(std::move(key)).second;
     }
 }
 

@@ -162,6 +162,26 @@ std::shared_ptr<GameConstructSet> GameConstructSet::from_text(const std::string&
     return set;
 }
 
+std::shared_ptr<GameConstructSet> GameConstructSet::from_deals(const std::string& set_name,
+                                                               std::vector<std::vector<std::int32_t>> deals,
+                                                               Log& log) {
+    auto set = std::make_shared<GameConstructSet>();
+    set->name = set_name;
+    set->levelSets.emplace();
+    set->levelSets->reserve(deals.size());
+    for (std::size_t i = 0; i < deals.size(); ++i) {
+        if (!is_complete_deck(deals[i])) {
+            log.line(set_name + ": deal " + std::to_string(i) + " is not a complete deck; skipped");
+            continue;
+        }
+        auto deal = std::make_shared<LevelConstructSet>();
+        deal->cardData = std::move(deals[i]);
+        set->levelSets->push_back(std::move(deal));
+    }
+    set->on_loaded();
+    return set;
+}
+
 std::optional<std::vector<std::int32_t>> parse_text_deal(const std::string& text) {
     std::vector<std::int32_t> codes;
     std::size_t start = 0;

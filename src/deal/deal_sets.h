@@ -61,6 +61,10 @@ public:
     // that are not complete decks are skipped and reported to `log`.
     static std::shared_ptr<GameConstructSet> from_text(const std::string& name, const std::string& text,
                                                        Log& log);
+    // The same from deals already read (the sets rebuilt from their seeds):
+    // deals that are not complete decks are skipped and reported to `log`.
+    static std::shared_ptr<GameConstructSet> from_deals(const std::string& name,
+                                                        std::vector<std::vector<std::int32_t>> deals, Log& log);
 
 private:
     bool InRange(std::int32_t index) const;

@@ -50,6 +50,10 @@ FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw) {
         std::swap(list_, shown_);
         must_draw_ = painter_.refine_pending();
         ++frames_drawn_;
+    } else if (!may_draw && frames_drawn_ == 0) {
+        // A start stepped before its first frame: a backend that draws the
+        // pictures itself may begin on the table's meanwhile.
+        painter_.name_pictures(list_);
     }
     // A component turning a node in its update changes the table two frames
     // running, which counts as movement.

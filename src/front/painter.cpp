@@ -104,6 +104,12 @@ void Painter::draw_item(const DrawItem& item) {
     }
 }
 
+void Painter::name_pictures(const DrawList& list) {
+    if (!backend_.makes_named_pictures()) return;
+    for (const DrawItem& item : list)
+        if (item.kind == DrawItem::Kind::picture && !item.name.empty()) sprites_.get(item.name, item.layout_size);
+}
+
 void Painter::draw(const DrawList& list, bool whole) {
     sprites_.begin_frame();
     const Vec2 table = view_.table;

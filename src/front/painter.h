@@ -46,6 +46,10 @@ public:
     // Draws the list: on a surface that keeps its last frame only what
     // changed since the list drawn last, unless `whole`.
     void draw(const DrawList& list, bool whole = true);
+    // Names the pictures the list draws, ahead of drawing it, to a backend
+    // that draws them itself (makes_named_pictures), so it may start on them
+    // while the game is still starting; nothing for any other backend.
+    void name_pictures(const DrawList& list);
 
     // True when this frame drew a picture stretched from another size of it
     // (its node's size is changing); the next frame makes it at its own size

@@ -374,16 +374,36 @@ void set_surface(Engine& engine, const Surface& surface) {
         if (TableArranger* arranger = TableArranger::of(*root)) arranger->arrange(laid);
 }
 
-void register_game_scene(Engine& engine) {
-    auto library = std::make_shared<DealLibrary>();
-    auto loaded = std::make_shared<bool>(false);
-    engine.register_scene(kGameScene, [library, loaded](Engine& e, Node& root) {
-        if (!*loaded) {
-            if (const Assets* assets = e.services().assets) *library = DealLibrary::load(*assets, e.log());
-            *loaded = true;
+std::function<bool()> register_game_scene(Engine& engine) {
+    // The library, and while it is being read its loader.
+    struct Deals {
+        DealLibrary library;
+        std::unique_ptr<DealLibraryLoader> loader;
+        bool loaded = false;
+        void finish() {
+            if (loaded) return;
+            if (loader) {
+                while (loader->step()) {
+                }
+                library = loader->take();
+                loader.reset();
+            }
+            loaded = true;
         }
-        build_game_scene(e, root, *library);
+    };
+    auto deals = std::make_shared<Deals>();
+    if (const Assets* assets = engine.services().assets)
+        deals->loader = std::make_unique<DealLibraryLoader>(*assets, engine.log());
+    engine.register_scene(kGameScene, [deals](Engine& e, Node& root) {
+        deals->finish();
+        build_game_scene(e, root, deals->library);
     });
+    return [deals] {
+        if (deals->loaded || !deals->loader) return false;
+        if (deals->loader->step()) return true;
+        deals->finish();
+        return false;
+    };
 }
 
 }  // namespace tallowby

@@ -1,6 +1,7 @@
 #pragma once
 // Builds "GameScene": every node, component and scene value of the table.
 
+#include <functional>
 #include <string>
 
 #include "platform/surface.h"
@@ -26,7 +27,9 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals);
 void set_surface(Engine& engine, const Surface& surface);
 
 // Registers the builder; the deal sets are read on the first build and kept
-// for the rest of the run.
-void register_game_scene(Engine& engine);
+// for the rest of the run. The answer reads them ahead of that build, a part
+// a call, true while parts remain (a front end that starts in short tasks
+// calls it once a task); whatever it has not read the first build reads.
+std::function<bool()> register_game_scene(Engine& engine);
 
 }  // namespace tallowby

@@ -22,7 +22,7 @@ TableGame::TableGame(Services services)
       house_ads_(std::make_unique<HouseAdSdk>(*own_engine_, HouseAdSdk::Settings{})),
       engine_(own_engine_.get()) {
     ads_.target = house_ads_.get();
-    register_game_scene(*engine_);
+    prepare_ = register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
 }
 

@@ -4,6 +4,7 @@
 // keys it gathered pressed at the frame boundary. The window, the
 // screenshot and the browser all run their table through this.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     // The browser's back (or Escape there): true when a house interstitial
     // shows, which then closes at the next frame boundary.
     bool back();
+    // Reads a part of the table's data (the deal sets) ahead of the first
+    // step; true while parts remain. A front end that starts in short tasks
+    // calls it once a task before its first frame; without it the first
+    // step reads everything.
+    bool prepare_step() { return prepare_ && prepare_(); }
 
 private:
     DeferredAdSdk ads_;  // the house adverts, once the engine is made
@@ -47,6 +53,7 @@ private:
     Engine* engine_ = nullptr;
     std::vector<Key> keys_;
     bool back_pressed_ = false;
+    std::function<bool()> prepare_;
 };
 
 }  // namespace tallowby

@@ -48,6 +48,8 @@ std::uint8_t* twjs_glyph_mask(const char* text, int px, int* w, int* h);
 // --- sound ----------------------------------------------------------------------
 void twjs_clip(const char* name, const std::int16_t* samples, int count, int rate);
 void twjs_play(const char* name);
+// Whether the page can make sound yet (a first tap has unlocked its audio).
+int twjs_sound_unlocked();
 
 // --- the store (IndexedDB) ------------------------------------------------------
 // Writes gathered for one transaction, committed by twjs_store_commit.

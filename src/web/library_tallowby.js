@@ -40,6 +40,9 @@ mergeInto(LibraryManager.library, {
   twjs_play: function (name) {
     Module.page.sound.play(UTF8ToString(name));
   },
+  twjs_sound_unlocked: function () {
+    return Module.page.sound.unlocked ? 1 : 0;
+  },
   twjs_store_put_int: function (key, value) {
     Module.page.store.put(UTF8ToString(key), 'i', value);
   },

@@ -50,6 +50,14 @@ public:
     // draw draws what changed since the last one drawn.
     double frame(double now_ms, bool may_draw = true);
 
+    // Reads a part of the game's data ahead of the first frame; true while
+    // parts remain (the page calls it once a task before that frame).
+    bool prepare() { return table_->prepare_step(); }
+
+    // Makes one more of the sound clips (the page asks while it is idle
+    // after the first frame); false once all are made.
+    bool make_sound() { return audio_->make_next(); }
+
     // For the test hook (web_test_hook.cpp, in the test module only).
     Engine& engine() { return table_->engine(); }
     PreferenceStore& prefs() { return *prefs_; }

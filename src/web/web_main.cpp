@@ -53,6 +53,10 @@ EMSCRIPTEN_KEEPALIVE void tw_focus(int focused) {
     if (app()) app()->focus(focused != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE int tw_prepare() { return app() && app()->prepare() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int tw_make_sound() { return app() && app()->make_sound() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE int tw_back() { return app() && app()->back() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms, int may_draw) {

@@ -23,14 +23,34 @@ void IndexedDbBackend::submit(PrefBatch batch) {
 
 bool IndexedDbBackend::keeping() const { return twjs_store_keeping() != 0; }
 
-WebAudio::WebAudio() {
+void WebAudio::make(std::size_t index) {
     constexpr int kRate = 44100;
-    for (const auto& [name, clip] : audio::all_clips(kRate))
-        twjs_clip(name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()), clip.rate);
+    const auto& makers = audio::clip_makers();
+    made_.resize(makers.size(), false);
+    if (made_[index]) return;
+    made_[index] = true;
+    const audio::Clip clip = makers[index].make(kRate);
+    twjs_clip(makers[index].name, clip.samples.data(), static_cast<int>(clip.samples.size()), clip.rate);
+}
+
+bool WebAudio::make_next() {
+    const auto& makers = audio::clip_makers();
+    made_.resize(makers.size(), false);
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        if (made_[i]) continue;
+        make(i);
+        return true;
+    }
+    return false;
 }
 
 void WebAudio::play(const OneShot& shot) {
-    if (!shot.muted) twjs_play(shot.clip.c_str());
+    // Before the first tap the page plays nothing: no clip is made for it.
+    if (shot.muted || !twjs_sound_unlocked()) return;
+    const auto& makers = audio::clip_makers();
+    for (std::size_t i = 0; i < makers.size(); ++i)
+        if (shot.clip == makers[i].name) make(i);
+    twjs_play(shot.clip.c_str());
 }
 
 void WebAppServices::open_url(const std::string& url) {

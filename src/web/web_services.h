@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/analytics.h"
 #include "platform/app_services.h"
@@ -39,12 +40,19 @@ private:
 };
 
 // One-shots through Web Audio. The clips are synthesised here and handed to
-// the page at start-up; the page plays them once the first tap has unlocked
-// its audio, as browsers require.
+// the page, not at start-up but one at a time after it (`make_next`, called
+// by the page while it is idle), and any clip played before then is made
+// when it is played; the page plays them once the first tap has unlocked
+// its audio, as browsers require (before that nothing is asked of it).
 class WebAudio : public AudioDevice {
 public:
-    WebAudio();
     void play(const OneShot& shot) override;
+    // Makes one clip not yet handed to the page; false once every clip is.
+    bool make_next();
+
+private:
+    void make(std::size_t index);
+    std::vector<bool> made_;
 };
 
 // Only web addresses are handed on, and they open in a new tab.

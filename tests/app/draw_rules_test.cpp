@@ -120,5 +120,42 @@ TEST(FittedText, ShrinksOnlyATextWiderThanItsNode) {
     EXPECT_EQ(fitted_text_pixels(text, 2.0f, width_at), 80);
 }
 
+// A picture drawn again later exactly as before, opaque, hides the earlier
+// one; the later one differing in name, place, size, turn, mirroring or tint
+// keeps both, and so do two that are see-through, plain rectangles or texts.
+TEST(CoveredRepeats, OnlyAnOpaqueExactRepeatHidesTheEarlierPicture) {
+    const DrawItem back = picture("card/back", {300, 400});
+    struct Case {
+        const char* what;
+        void (*change)(DrawItem&);
+        bool both;  // the change made to both items, not only the later one
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"the same", [](DrawItem&) {}, false, true},
+        {"moved a ten-thousandth", [](DrawItem& d) { d.centre.x += 0.0001f; }, false, true},
+        {"another picture", [](DrawItem& d) { d.name = "card/face/1/1"; }, false, false},
+        {"moved a hundredth", [](DrawItem& d) { d.centre.y += 0.01f; }, false, false},
+        {"larger", [](DrawItem& d) { d.size.x += 1; }, false, false},
+        {"designed for another size", [](DrawItem& d) { d.layout_size.y += 1; }, false, false},
+        {"turned", [](DrawItem& d) { d.rotation = 90; }, false, false},
+        {"mirrored", [](DrawItem& d) { d.flip_x = true; }, false, false},
+        {"upside down", [](DrawItem& d) { d.flip_y = true; }, false, false},
+        {"tinted", [](DrawItem& d) { d.color.g = 0.5f; }, false, false},
+        {"both see-through", [](DrawItem& d) { d.color.a = 0.5f; }, true, false},
+        {"both plain rectangles", [](DrawItem& d) { d.name.clear(); }, true, false},
+        {"both texts", [](DrawItem& d) { d.kind = DrawItem::Kind::text; }, true, false},
+    };
+    std::vector<bool> hidden;
+    std::unordered_set<std::string> seen;
+    for (const Case& c : cases) {
+        DrawItem first = back, last = back;
+        c.change(last);
+        if (c.both) c.change(first);
+        mark_covered_repeats({first, picture("card/face/3/3", {700, 400}), last}, hidden, seen);
+        EXPECT_EQ(hidden, (std::vector<bool>{c.hidden, false, false})) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tallowby::draw_rules

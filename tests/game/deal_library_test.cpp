@@ -93,6 +93,38 @@ TEST(DealLibrary, ASetFileAbsentIsRebuiltExactlyFromTheSeeds) {
     EXPECT_EQ(mixed.sets[3]->LevelCount(), 0);
 }
 
+// Read a part a step (the seeds, a set each, then the retired versions),
+// from the seeds as the browser reads them, the library is the one read at
+// once: six steps, the last answering that nothing remains, and none after.
+TEST(DealLibrary, ReadAPartAtATimeItIsTheLibraryReadAtOnce) {
+    const fs::path assets(TALLOWBY_ASSETS);
+    test::TempDir dir;
+    fs::create_directories(dir / "decks");
+    fs::copy_file(assets / "decks" / kSeedsFile, dir / "decks" / kSeedsFile);
+    fs::copy_file(assets / "decks" / "retired_v1.txt", dir / "decks" / "retired_v1.txt");
+    Log log;
+    const Assets data(dir.path());
+    const DealLibrary whole = DealLibrary::load(data, log);
+    DealLibraryLoader loader(data, log);
+    std::vector<bool> answers;
+    for (int i = 0; i < 8; ++i) answers.push_back(loader.step());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, true, false, false, false}));
+    EXPECT_TRUE(loader.done());
+    const DealLibrary stepped = loader.take();
+    EXPECT_TRUE(log.take_lines().empty());
+    for (std::size_t s = 0; s < 4; ++s) {
+        ASSERT_TRUE(stepped.sets[s]) << "set " << s;
+        ASSERT_EQ(stepped.sets[s]->LevelCount(), whole.sets[s]->LevelCount()) << "set " << s;
+        EXPECT_EQ(stepped.sets[s]->name, whole.sets[s]->name);
+        for (std::int32_t k : {0, 499, 999})
+            EXPECT_EQ(*stepped.sets[s]->GetLevelConstructSet(k)->cardData, *whole.sets[s]->GetLevelConstructSet(k)->cardData)
+                << "set " << s << " deal " << k;
+    }
+    ASSERT_EQ(stepped.retired.size(), whole.retired.size());
+    ASSERT_EQ(stepped.retired.count(kFirstDealSetVersion), 1u);
+    EXPECT_EQ(stepped.retired.at(kFirstDealSetVersion)->deal(2, 17), whole.retired.at(kFirstDealSetVersion)->deal(2, 17));
+}
+
 // With no deal set readable, each game is still a shuffled deck (not the
 // same ordered one every time), said in the log; trying the deal again
 // deals the same cards.

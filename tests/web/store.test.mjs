@@ -47,6 +47,27 @@ test('integer records beyond 32 bits read as their defaults, not wrapped', async
   await context.close();
 });
 
+// A fresh game writes a few hundred records in its first frames, put into
+// their transaction a share at a time: every record the game holds is
+// stored, each as the game holds it.
+test('a fresh game keeps every record it holds, however many one transaction carries', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await phonePage(context);
+  await openGame(page, env.site.url);
+  await settle(page);
+  await page.evaluate(() => window.tallowby.settled());
+  const held = (await dump(page)).prefs;
+  const stored = await storedPrefs(page);
+  assert.ok(Object.keys(held).length > 150, `the game holds ${Object.keys(held).length} records`);
+  for (const [key, value] of Object.entries(held)) {
+    const v = stored[key];
+    if (typeof value === 'number' && !Number.isInteger(value)) assert.ok(Math.abs(v - value) < 1e-3, `${key}: ${v} for ${value}`);
+    else assert.deepEqual(v, value, key);
+  }
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
 // Chromium's quota override does not reach IndexedDB's commits here, so
 // the page's write transactions are aborted the way the browser aborts them
 // on a full quota (asynchronously, after the writes were queued).

@@ -10,6 +10,8 @@ import { Sound } from './sound.js';
 import { PrefStore, claimStore, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
+// The game's steps before its first frame is drawn, each a task of its own.
+const FIRST_STEPS = 2;
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -26,6 +28,22 @@ function setState(state) {
 
 function log(line) {
   console.info(`tallowby: ${line}`);
+}
+
+// Lets the browser run what waits (a paint, input) before the start goes on,
+// so the start is several short tasks rather than one long one.
+function nextTask() {
+  if (globalThis.scheduler?.yield) return globalThis.scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// Runs `step` in idle time, again while it returns true.
+function whileIdle(step) {
+  const later = window.requestIdleCallback ?? ((f) => setTimeout(f, 50));
+  const run = () => {
+    if (step()) later(run);
+  };
+  later(run);
 }
 
 async function loadFont() {
@@ -125,20 +143,42 @@ async function start() {
     say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
     return;
   }
-  registerServiceWorker();
-
+  // The drawing worker starts first (it fetches its font and art module
+  // while the page loads its own); the offline copy waits for the table.
   const { painter, inWorker } = makePainter();
+  // The canvas fills the page; its pixels are the device's. The surface the
+  // game is told of: its device pixels and how many make a CSS pixel. The
+  // drawing worker is given the size at once, to make its canvas while the
+  // module loads.
+  let pixels = [0, 0];
+  let told = [0, 0, 0];
+  const size = () => {
+    const dpr = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
+    if (pixels[0] !== w || pixels[1] !== h) {
+      pixels = [w, h];
+      painter.resize(w, h);
+    }
+    return [w, h, dpr];
+  };
+  size();
   const sound = new Sound();
   let files = null;
   const texts = new Set();  // every text drawn or measured, for the tests
   const spoken = [];  // every move's words, for the tests
   const noted = (f) => (testing ? (text, ...rest) => (texts.add(text), f(text, ...rest)) : f);
   let firstFrameMarked = false;
-  // The table's first frame replaces the felt and "dealing…" of the page.
+  let module = null;
+  // The table's first frame replaces the felt and "dealing…" of the page;
+  // the sound clips are made after it, one at a time while the page is idle
+  // (a clip played before then is made when it is played).
   const firstFrameDrawn = () => {
     firstFrameMarked = true;
     performance.mark('tallowby-first-frame');
     document.getElementById('dealing').hidden = true;
+    registerServiceWorker();
+    whileIdle(() => module._tw_make_sound() !== 0);
   };
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
@@ -171,13 +211,16 @@ async function start() {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
     return null;
   });
+  await nextTask();
   const hook = testing ? await import('./test/hook.js') : null;
   const create = hook ? await hook.loadModule() : createTallowby;
-  const [db, module] = await Promise.all([
+  const [db, made] = await Promise.all([
     database,
     create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
     loadFont(),
   ]);
+  module = made;
+  await nextTask();
   const store = new PrefStore(db, log);
   page.store = store;
   files = userFiles(module);
@@ -188,22 +231,21 @@ async function start() {
     module.ccall(call, null, ['string', type], [key, record.v]);
   }
 
-  // The canvas fills the page; its pixels are the device's. The surface the
-  // game is told of: its device pixels and how many make a CSS pixel.
-  let pixels = [0, 0];
-  let told = [0, 0, 0];
-  const size = () => {
-    const dpr = window.devicePixelRatio || 1;
-    const rect = canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
-    if (pixels[0] !== w || pixels[1] !== h) {
-      pixels = [w, h];
-      painter.resize(w, h);
-    }
-    return [w, h, dpr];
-  };
   told = size();
+  await nextTask();
   module._tw_start(...told);
+  // The deal sets read a part a task, then the first steps (the table's
+  // scene made, then its parts started and the deal dealt) a task each,
+  // drawing nothing; the next frame draws the table.
+  do await nextTask();
+  while (module._tw_prepare());
+  for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
+    await nextTask();
+    module._tw_frame(performance.now(), 0);
+    // The table's pictures, named by the step, go to the worker now.
+    painter.sendNamed?.();
+  }
+  await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
   // the module's next timed step is due or input comes.

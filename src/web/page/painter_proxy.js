@@ -49,6 +49,15 @@ export class PainterProxy {
     return id;
   }
 
+  // The pictures named so far go to the worker ahead of the frame that
+  // draws them (the start names the table's before its first frame), so it
+  // draws or reads them while the game is still starting.
+  sendNamed() {
+    if (!this.named.length) return;
+    this.worker.postMessage({ type: 'named', named: this.named });
+    this.named = [];
+  }
+
   imageDrop(id) {
     this.dropped.push(id);
   }

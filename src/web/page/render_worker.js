@@ -83,6 +83,8 @@ async function makePicture(id) {
   if (kept) {
     const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
     const pixels = new Uint8ClampedArray(await kept.arrayBuffer());
+    // Dropped by the page meanwhile (named ahead of a frame, then let go).
+    if (!named.has(id)) return;
     if (pixels.length === w * h * 4 && w > 0) {
       painter.imageAdopt(id, w, h, pixels);
       named.delete(id);
@@ -91,6 +93,7 @@ async function makePicture(id) {
     }
   }
   const m = await artModule();
+  if (!named.has(id)) return;
   const [name, lw, lh, ppu] = spec;
   const at = m.ccall('tp_draw', 'number', ['string', 'number', 'number', 'number'], [name, lw, lh, ppu]) >> 2;
   const w = m.HEAP32[at], h = m.HEAP32[at + 1], known = m.HEAP32[at + 2], rgba = m.HEAP32[at + 3];
@@ -108,6 +111,18 @@ async function makePicture(id) {
       pictureCounts.writing--;
       if (testing) self.postMessage({ type: 'pictures', ...pictureCounts });
     });
+}
+
+// Picture `id` drawn or read once, however many ask for it meanwhile (named
+// ahead of its frame, it may still be in the making when the frame comes).
+const making = new Map();
+function picture(id) {
+  let made = making.get(id);
+  if (!made) {
+    made = makePicture(id).finally(() => making.delete(id));
+    making.set(id, made);
+  }
+  return made;
 }
 
 // The pictures a frame draws that are not made yet.
@@ -136,7 +151,7 @@ async function run(message) {
       painter.imageDrop(id);
       named.delete(id);
     }
-    await Promise.all(wanted(message.ops).map(makePicture));
+    await Promise.all(wanted(message.ops).map(picture));
     const drawn = painter.drawFrame(message.ops, message.texts);
     if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
     if (!drawnFirst && drawn) {
@@ -150,6 +165,10 @@ async function run(message) {
       glyphTexts.clear();
     }
     self.postMessage(answer);
+  } else if (message.type === 'named') {
+    // Begun now, not waited for: the next frame waits for those it draws.
+    for (const [id, ...spec] of message.named) named.set(id, spec);
+    for (const [id] of message.named) picture(id).catch(() => {});
   } else if (message.type === 'resize') {
     painter.resize(message.width, message.height);
   }

@@ -11,6 +11,8 @@ const LOCK_WAIT_MS = 1500;  // a tab being reloaded lets go of the store meanwhi
 // A database the browser is still deleting refuses to open (the open is
 // aborted); so does storage the browser refuses for now.
 const REOPEN_RETRY_MS = 1000;
+// Records put into a transaction in one task; the rest follow from its requests' success.
+const PUTS_PER_TASK = 48;
 
 function request(req) {
   return new Promise((resolve, reject) => {
@@ -168,7 +170,19 @@ export class PrefStore {
     }
     this.whole = false;
     const store = tx.objectStore(PREFS);
-    for (const [key, record] of batch) store.put(record, key);
+    // A large batch (the first frame writes a few hundred records) is put a
+    // share at a time, each share from the success of the last one's final
+    // request, where the transaction is still active: the same one
+    // transaction, without one long task on a slow phone.
+    const records = [...batch];
+    let next = 0;
+    const putShare = () => {
+      const end = Math.min(records.length, next + PUTS_PER_TASK);
+      let last = null;
+      for (; next < end; next++) last = store.put(records[next][1], records[next][0]);
+      if (next < records.length) last.onsuccess = putShare;
+    };
+    putShare();
     this.inFlight++;
     tx.oncomplete = () => {
       this.inFlight--;
