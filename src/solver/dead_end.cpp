@@ -56,21 +56,19 @@ constexpr std::uint64_t kKings = kAces << 12;
 std::uint64_t twins(std::uint64_t m) { return ((m << 26) | (m >> 26)) & kDeck; }
 
 // Every card that could lie on a card of 'm': one rank lower, other colour.
+// Shifted down a place, each card is the one below it in its suit (an Ace
+// would land on the King of the suit before, which is masked out); those
+// then go to both suits of the other colour.
 std::uint64_t held_by(std::uint64_t m) {
-    std::uint64_t out = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        const std::uint64_t lower = (m >> (13 * suit) & kSuit) >> 1;
-        out |= lower << (13 * ((suit + 1) % 4)) | lower << (13 * ((suit + 3) % 4));
-    }
-    return out;
+    const std::uint64_t lower = m >> 1 & ~kKings;
+    const std::uint64_t red = (lower | lower >> 26) & kSuit;          // under a red card
+    const std::uint64_t black = (lower >> 13 | lower >> 39) & kSuit;  // under a black card
+    return (red << 13 | red << 39) | (black | black << 26);
 }
 
-// Every card whose next lower card of its suit is in 'm', and the Aces.
-std::uint64_t above(std::uint64_t m) {
-    std::uint64_t out = kAces;
-    for (int suit = 0; suit < 4; ++suit) out |= ((m >> (13 * suit) & kSuit) << 1 & kSuit) << (13 * suit);
-    return out;
-}
+// Every card whose next lower card of its suit is in 'm', and the Aces
+// (a King shifted up lands on the next suit's Ace, which is in anyway).
+std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
 }  // namespace
 

@@ -16,8 +16,9 @@ struct Pile {
 
 // A position with the given columns (the rest empty) and collectors. Every
 // other card counts as being in the stock, but the stock is left empty: it
-// could not hold them all, and the code under test reads only the columns
-// and collectors.
+// could not hold them all, and the code under test reads only the columns,
+// the collectors and the mask of face-up cards (Position::play), which is
+// set from the columns as every move keeps it.
 inline Position position_of(std::initializer_list<Pile> piles, std::array<int, 4> home = {}) {
     Position p;
     int c = 0;
@@ -27,6 +28,7 @@ inline Position position_of(std::initializer_list<Pile> piles, std::array<int, 4
         col.down = static_cast<std::uint8_t>(pile.down);
     }
     for (int suit = 0; suit < 4; ++suit) p.home[suit] = static_cast<std::uint8_t>(home[suit]);
+    p.play = in_play(p);
     return p;
 }
 
