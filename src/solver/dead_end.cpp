@@ -74,25 +74,25 @@ std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
 std::uint64_t frozen_cards(const Position& p) {
     std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
-    std::uint64_t set = 0, columns = 0, face_up = 0, tops = 0, covering = 0, home = 0;
+    std::uint64_t set = 0, tops = 0, covering = 0, home = 0;
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
         if (col.size == 0) any_empty = true;
-        for (int k = 0; k < col.size; ++k) {
+        for (int k = col.down + 1; k < col.size; ++k) {
             const int card = col.cards[k];
-            columns |= kOne << card;
-            if (k >= col.down) face_up |= kOne << card;
-            if (k > col.down) {
-                covering |= kOne << card;
-                below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
-            }
+            covering |= kOne << card;
+            below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
         }
         if (col.has_face_up()) tops |= kOne << col.top();
         for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
     }
     if (set == 0) return 0;
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
+    // A card is in a column, in the talon or home; Position::play holds the
+    // face-up column cards and the talon's.
+    const std::uint64_t columns = kDeck & ~p.talon_cards & ~home;
+    const std::uint64_t face_up = p.play & ~p.talon_cards;
 
     // 'top': the cards that could at some time be the top of a column while
     // the set stands, and 'ok': those that could at some time be home. Both
