@@ -74,6 +74,8 @@ std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
 std::uint64_t frozen_cards(const Position& p) {
     std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
+    std::array<std::uint64_t, kCards> under_of;  // a pinned card: the cards below it in its column
+    std::array<std::uint64_t, kColumns> pinned{};  // each column's pinned cards
     std::uint64_t set = 0, tops = 0, covering = 0, home = 0;
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
@@ -85,7 +87,14 @@ std::uint64_t frozen_cards(const Position& p) {
             below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
         }
         if (col.has_face_up()) tops |= kOne << col.top();
-        for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
+        std::uint64_t lower = col.size > 0 ? kOne << col.cards[0] : 0;  // the column's cards below index k
+        for (int k = 1; k <= col.down && k < col.size; ++k) {
+            const int card = col.cards[k];
+            under_of[card] = lower;
+            lower |= kOne << card;
+            pinned[c] |= kOne << card;
+        }
+        set |= pinned[c];
     }
     if (set == 0) return 0;
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
@@ -108,16 +117,14 @@ std::uint64_t frozen_cards(const Position& p) {
     // A smaller set only allows more, so each round starts from the last.
     std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
     for (;;) {
+        // The cards under the set: below its highest member in each column,
+        // which holds the cards below the lower ones too. A column without
+        // a member could empty.
         std::uint64_t under = 0;
+        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
         bool empty_possible = any_empty;
-        for (int c = 0; c < kColumns; ++c) {
-            const Column& col = p.columns[c];
-            int pin = 0;  // the highest index of a member of the set; the cards below it are under the set
-            for (int k = 1; k <= col.down && k < col.size; ++k)
-                if (set >> col.cards[k] & 1) pin = k;
-            for (int k = 0; k < pin; ++k) under |= kOne << col.cards[k];
-            if (pin == 0) empty_possible = true;
-        }
+        for (const std::uint64_t column_pins : pinned)
+            if ((set & column_pins) == 0) empty_possible = true;
         top |= columns & ~face_up & ~under;
         for (;;) {
             for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
