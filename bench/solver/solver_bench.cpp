@@ -7,6 +7,8 @@
 // 1 GiB, and reports the decided and winnable fractions, the median and 95th
 // percentile solve time and the largest memory footprint of any one solve.
 // The default of 100 deals is a quick run; --deals=1000 is the measured one.
+// positions_per_second times single solves of a fixed size instead (below):
+//   solver_bench --benchmark_filter=positions_per_second
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +74,35 @@ void solve_range(benchmark::State& state) {
 }
 
 BENCHMARK(solve_range)->ArgName("draw")->Arg(3)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Positions a second of single solves stopped at a fixed number of new
+// positions, so that every run searches the same positions: draw three
+// seeds 308 (a large lost deal) and 1224, and draw one seed 7224, each
+// stopped at 'states'. The figure to watch is positions_per_s.
+void positions_per_second(benchmark::State& state) {
+    const int draw = static_cast<int>(state.range(0));
+    const std::int64_t seed = state.range(1);
+    tallowby::solver::Options options;
+    options.draw_count = draw;
+    options.budget.max_states = static_cast<std::uint64_t>(state.range(2));
+    options.budget.max_bytes = std::size_t{1} << 30;
+    const tallowby::solver::Deal deal = tallowby::solver::shuffled_deal(seed);
+    std::uint64_t states = 0;
+    for (auto _ : state) {
+        const tallowby::solver::Result r = tallowby::solver::solve(deal, options);
+        states += r.states;
+        benchmark::DoNotOptimize(r.verdict);
+    }
+    state.counters["positions_per_s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(positions_per_second)
+    ->ArgNames({"draw", "seed", "states"})
+    ->Args({3, 308, 1'000'000})
+    ->Args({3, 1224, 1'000'000})
+    ->Args({1, 7224, 1'000'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 bool take(const char* arg, const char* name, std::string& value) {
     const std::size_t n = std::strlen(name);

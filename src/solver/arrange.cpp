@@ -27,12 +27,11 @@ bool arrange_once(const MoveGenerator& generator, Position& p, std::vector<Step>
     // and of covered face-up cards tells, before the card-by-card scan.
     // The later card of a pair (suits 2 and 3) has its twin 26 places
     // earlier.
-    std::uint64_t tops = 0, covered = 0;
-    for (const Column& col : p.columns) {
-        if (!col.has_face_up()) continue;
-        tops |= std::uint64_t{1} << col.top();
-        for (int k = col.down; k + 1 < col.size; ++k) covered |= std::uint64_t{1} << col.cards[k];
-    }
+    // Position::play holds the face-up column cards besides the talon's.
+    std::uint64_t tops = 0;
+    for (const Column& col : p.columns)
+        if (col.has_face_up()) tops |= std::uint64_t{1} << col.top();
+    const std::uint64_t covered = p.play & ~p.talon_cards & ~tops;
     if (((covered >> 26) & tops) == 0) return false;
     std::array<std::int8_t, kCards> top_of;
     top_of.fill(-1);

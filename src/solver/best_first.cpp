@@ -83,7 +83,9 @@ Outcome BestFirst::run(std::uint64_t quota) {
     while (shared_.states < stop) {
         if (!open_.pop(w)) return Outcome::exhausted;
         const std::uint32_t id = w.node;
-        const Position p = packer_.unpack(w.position);
+        Position p = packer_.unpack(w.position);
+        // The children's fingerprints then take afresh only the columns their moves change.
+        Hasher::columns(p);
         moves_.clear();
         generator.generate(p, moves_);
         // All the children are played first and their look-ups in the

@@ -68,32 +68,33 @@ constexpr std::uint64_t kKings = kAces << 12;
 std::uint64_t twins(std::uint64_t m) { return ((m << 26) | (m >> 26)) & kDeck; }
 
 // Every card that could lie on a card of 'm': one rank lower, other colour.
+// Shifted down a place, each card is the one below it in its suit (an Ace
+// would land on the King of the suit before, which is masked out); those
+// then go to both suits of the other colour.
 std::uint64_t held_by(std::uint64_t m) {
-    std::uint64_t out = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        const std::uint64_t lower = (m >> (13 * suit) & kSuit) >> 1;
-        out |= lower << (13 * ((suit + 1) % 4)) | lower << (13 * ((suit + 3) % 4));
-    }
-    return out;
+    const std::uint64_t lower = m >> 1 & ~kKings;
+    const std::uint64_t red = (lower | lower >> 26) & kSuit;          // under a red card
+    const std::uint64_t black = (lower >> 13 | lower >> 39) & kSuit;  // under a black card
+    return (red << 13 | red << 39) | (black | black << 26);
 }
 
-// Every card whose next lower card of its suit is in 'm', and the Aces.
-std::uint64_t above(std::uint64_t m) {
-    std::uint64_t out = kAces;
-    for (int suit = 0; suit < 4; ++suit) out |= ((m >> (13 * suit) & kSuit) << 1 & kSuit) << (13 * suit);
-    return out;
-}
+// Every card whose next lower card of its suit is in 'm', and the Aces
+// (a King shifted up lands on the next suit's Ace, which is in anyway).
+std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
 }  // namespace
 
 std::uint64_t frozen_cards(const Position& p, int draw) {
     std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
-    std::uint64_t set = 0, columns = 0, face_up = 0, tops = 0, covering = 0, home = 0;
+    std::array<std::uint64_t, kCards> under_of;  // a pinned card: the cards below it in its column
+    std::array<std::uint64_t, kColumns> pinned{};  // each column's pinned cards
+    std::array<std::uint64_t, kColumns> bottom{};  // each column's bottom card
+    std::uint64_t set = 0, tops = 0, covering = 0, home = 0;
     // The talon stands with the set while no card is taken from it: then
     // pressing brings to the top only the cards 'reach' holds now, and the
     // talon's cards reach neither a column nor home.
-    std::uint64_t talon = 0, reach = 0;
-    for (int i = 0; i < p.talon_size; ++i) talon |= kOne << p.talon[i];
+    const std::uint64_t talon = p.talon_cards;
+    std::uint64_t reach = 0;
     if (talon != 0 && draw == 1) {
         reach = talon;
     } else if (talon != 0) {
@@ -104,23 +105,31 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
         if (col.size == 0) any_empty = true;
-        for (int k = 0; k < col.size; ++k) {
+        for (int k = col.down + 1; k < col.size; ++k) {
             const int card = col.cards[k];
-            columns |= kOne << card;
-            if (k >= col.down) face_up |= kOne << card;
-            if (k > col.down) {
-                covering |= kOne << card;
-                below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
-            }
+            covering |= kOne << card;
+            below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
         }
         if (col.has_face_up()) tops |= kOne << col.top();
-        for (int k = 1; k <= col.down && k < col.size; ++k) set |= kOne << col.cards[k];
+        std::uint64_t lower = col.size > 0 ? kOne << col.cards[0] : 0;  // the column's cards below index k
+        bottom[c] = lower;
+        for (int k = 1; k <= col.down && k < col.size; ++k) {
+            const int card = col.cards[k];
+            under_of[card] = lower;
+            lower |= kOne << card;
+            pinned[c] |= kOne << card;
+        }
+        set |= pinned[c];
     }
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
     // Most talons give a card at once: one that fits on a top, goes home or
     // is a King with an empty column.
     bool talon_stands = (reach & (above(home) | held_by(tops) | (any_empty ? kKings : 0))) == 0 && talon != 0;
     if (set == 0 && !talon_stands) return 0;
+    // A card is in a column, in the talon or home; Position::play holds the
+    // face-up column cards and the talon's.
+    const std::uint64_t columns = kDeck & ~talon & ~home;
+    const std::uint64_t face_up = p.play & ~talon;
 
     // 'top': the cards that could at some time be the top of a column while
     // the set stands, and 'ok': those that could at some time be home. Both
@@ -136,15 +145,13 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     // A smaller set only allows more, so each round starts from the last.
     std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
     for (;;) {
+        // The cards under the set: below its highest member in each column,
+        // which holds the cards below the lower ones too; and the bottom
+        // cards of the columns without a member.
         std::uint64_t under = 0, bottoms = 0;
-        for (int c = 0; c < kColumns; ++c) {
-            const Column& col = p.columns[c];
-            int pin = 0;  // the highest index of a member of the set; the cards below it are under the set
-            for (int k = 1; k <= col.down && k < col.size; ++k)
-                if (set >> col.cards[k] & 1) pin = k;
-            for (int k = 0; k < pin; ++k) under |= kOne << col.cards[k];
-            if (pin == 0 && col.size > 0) bottoms |= kOne << col.cards[0];
-        }
+        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
+        for (int c = 0; c < kColumns; ++c)
+            if ((set & pinned[c]) == 0) bottoms |= bottom[c];
         top |= columns & ~face_up & ~under;
         bool empty_possible = any_empty;
         for (;;) {

@@ -12,6 +12,8 @@ namespace {
 // soon as they are generated (see Child); before, each when its turn comes,
 // so that the many short searches do not play moves they never reach.
 constexpr std::uint64_t kPlayAhead = 4096;
+// How many siblings ahead a look-up in the visited set is started again.
+constexpr std::uint32_t kLookAhead = 2;
 
 }  // namespace
 
@@ -92,6 +94,12 @@ Outcome DepthFirst::run(std::uint64_t quota) {
             continue;
         }
         const std::uint32_t at = frame.next++;
+        // The siblings' look-ups were started when they were played, but
+        // the first sibling's subtree has usually pushed them out of the
+        // cache since: they are asked for again a few ahead of their turn.
+        for (std::uint32_t ahead = at + kLookAhead; ahead < at + kLookAhead + 1 && ahead < frame.end; ++ahead)
+            if (const Child& next = children_[ahead]; next.played && !next.refused && !next.won)
+                shared_.visited.prefetch(next.probe.key);
         Child& child = children_[at];
         if (!child.played) play(child, waiting_[child.move]);
         if (child.refused) {

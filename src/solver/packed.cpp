@@ -46,9 +46,8 @@ Position Packer::unpack(const PackedPosition& q) const {
         }
         col.size = static_cast<std::uint8_t>(col.down + length);
     }
-    const std::uint32_t remaining = q.talon & 0xffffff;
-    for (int i = 0; i < start_.talon_size; ++i)
-        if (remaining >> i & 1) p.talon[p.talon_size++] = start_.talon[i];
+    for (std::uint32_t remaining = q.talon & 0xffffff; remaining != 0; remaining &= remaining - 1)
+        p.talon[p.talon_size++] = start_.talon[__builtin_ctz(remaining)];
     p.waste = static_cast<std::uint8_t>(q.talon >> 24);
     for (int s = 0; s < 4; ++s) p.home[s] = static_cast<std::uint8_t>(q.home >> (4 * s) & 15);
     p.play = in_play(p);

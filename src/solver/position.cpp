@@ -70,22 +70,6 @@ std::uint64_t in_play(const Position& p) {
     return mask;
 }
 
-// The two cards that fit on 'card' (none on an Ace).
-std::uint64_t holders_of(int card) {
-    if (card_rank(card) == 1) return 0;
-    std::uint64_t mask = 0;
-    for (int suit = card_red(card) ? 1 : 0; suit < 4; suit += 2) mask |= std::uint64_t{1} << (suit * 13 + card_rank(card) - 2);
-    return mask;
-}
-
-bool could_hold(std::uint64_t play, int card) { return (play & holders_of(card)) != 0; }
-
-bool could_hold_down_to(std::uint64_t play, int card) {
-    for (int rank = card_rank(card); rank >= 2; --rank)
-        if (could_hold(play, card_suit(card) * 13 + rank - 1)) return true;
-    return false;
-}
-
 // A top card that could come straight back after going home: it lies on a
 // face-up card (which it fits, as runs are proper). The position with it
 // home and the one with it on the column reach each other in one move, and
@@ -234,9 +218,15 @@ void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
         for (int suit = 0; suit < 4; ++suit)
             if (p.home[suit] < 13) next |= bit(suit * 13 + p.home[suit]);
         if (!(p.play & ~p.talon_cards & next)) return;
-        for (int c = 0; c < kColumns && !moved; ++c) {
+        // The columns whose top card is one of those.
+        unsigned columns = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& col = p.columns[c];
+            columns |= static_cast<unsigned>(col.has_face_up() && (next >> col.top() & 1)) << c;
+        }
+        for (; columns != 0 && !moved; columns &= columns - 1) {
+            const int c = __builtin_ctz(columns);
             Column& col = p.columns[c];
-            if (!col.has_face_up() || !(next >> col.top() & 1)) continue;
             const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col, p.play));
             if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);

@@ -91,9 +91,27 @@ bool safe_home(const Position& p, int card);
 // Cards face up in a column or in the talon, as a mask of card indices,
 // counted afresh (Position::play carries it from move to move).
 std::uint64_t in_play(const Position& p);
+// For each card, the two cards that fit on it (none on an Ace), and those
+// that fit on it or on any card of its suit below it, as card masks.
+struct HolderMasks {
+    std::array<std::uint64_t, kCards> on{}, down_to{};
+    constexpr HolderMasks() {
+        for (int card = 0; card < kCards; ++card) {
+            const int suit = card / 13, rank = card % 13 + 1;
+            std::uint64_t mask = 0;
+            if (rank > 1)
+                for (int other = suit % 2 == 0 ? 1 : 0; other < 4; other += 2) mask |= std::uint64_t{1} << (other * 13 + rank - 2);
+            on[static_cast<std::size_t>(card)] = mask;
+            down_to[static_cast<std::size_t>(card)] = mask | (rank > 1 ? down_to[static_cast<std::size_t>(card - 1)] : 0);
+        }
+    }
+};
+inline constexpr HolderMasks kHolderMasks{};
 // Whether a card in 'play' fits on 'card', or on any card of its suit below it.
-bool could_hold(std::uint64_t play, int card);
-bool could_hold_down_to(std::uint64_t play, int card);
+inline bool could_hold(std::uint64_t play, int card) { return (play & kHolderMasks.on[static_cast<std::size_t>(card)]) != 0; }
+inline bool could_hold_down_to(std::uint64_t play, int card) {
+    return (play & kHolderMasks.down_to[static_cast<std::size_t>(card)]) != 0;
+}
 bool returnable_home(const Position& p, const Column& col, std::uint64_t play);
 int collected(const Position& p);
 

@@ -76,7 +76,11 @@ public:
     void prefetch(std::uint64_t key) const {
         if (key == 0) key = 1;
         const Shard& shard = shard_of(key);
-        __builtin_prefetch(&shard.buckets[key & (shard.buckets.size() - 1)]);
+        const std::size_t mask = shard.buckets.size() - 1;
+        // A look-up often goes on to the next bucket (the set runs up to
+        // 90 % full), so that line is asked for too.
+        __builtin_prefetch(&shard.buckets[key & mask]);
+        __builtin_prefetch(&shard.buckets[(key + 1) & mask]);
         __builtin_prefetch(&recent_[(key >> 40) & (kRecent - 1)]);
     }
 
