@@ -1,8 +1,8 @@
 // The drawing worker: the table's canvas, handed over by the page, drawn
 // here from the frames of commands the page posts, so the page's own thread
 // only runs the game. Each frame is reported when it is begun (the page posts
-// the next only then, so at most one waits here) and when drawn, and the
-// first drawn also as such.
+// the next only then, so at most one waits here), the first drawn as such,
+// and under test every frame drawn.
 //
 // The pictures are drawn here too, by the art code of the worker's own
 // module (pictures.js), each when a frame first draws it, and kept between
@@ -143,9 +143,11 @@ async function run(message) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
     }
-    const answer = { type: 'drawn', seq: message.seq };
-    if (testing) answer.pictures = { ...pictureCounts };
-    if (testing && glyphTexts.size) {
+    // Only the tests count the frames drawn; a shipped page is not woken
+    // for them.
+    if (!testing) return;
+    const answer = { type: 'drawn', seq: message.seq, pictures: { ...pictureCounts } };
+    if (glyphTexts.size) {
       answer.texts = [...glyphTexts];
       glyphTexts.clear();
     }
