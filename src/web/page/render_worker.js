@@ -197,11 +197,24 @@ function wanted(ops) {
   return [...ids];
 }
 
+// Under test: the answer for the frame drawn last, until it is posted.
+let unreported = null;
+let reportTimer = null;
+const REPORT_AFTER_MS = 50;
+function takeUnreported() {
+  clearTimeout(reportTimer);
+  reportTimer = null;
+  const answer = unreported;
+  unreported = null;
+  return answer;
+}
+
 async function run(message) {
   if (message.type === 'frame') {
     // The page may write its next frame while this one is drawn; that one
-    // waits here, the only frame not begun.
-    self.postMessage({ type: 'started', seq: message.seq });
+    // waits here, the only frame not begun. Under test the answer for the
+    // frame drawn last goes with it.
+    self.postMessage({ type: 'started', seq: message.seq, drawn: takeUnreported() });
     for (const [id, ...spec] of message.named) named.set(id, spec);
     for (const [id, w, h, pixels] of message.pictures) painter.imageAdopt(id, w, h, pixels);
     for (const id of message.dropped) {
@@ -218,14 +231,19 @@ async function run(message) {
       self.postMessage({ type: 'first-frame' });
     }
     // Only the tests count the frames drawn; a shipped page is not woken
-    // for them.
+    // for them, and a page under test is told with the next frame's start,
+    // or a moment later when none comes, not in a message of its own each
+    // frame.
     if (!testing) return;
-    const answer = { type: 'drawn', seq: message.seq, pictures: { ...pictureCounts } };
+    unreported = { type: 'drawn', seq: message.seq, pictures: { ...pictureCounts } };
     if (glyphTexts.size) {
-      answer.texts = [...glyphTexts];
+      unreported.texts = [...glyphTexts];
       glyphTexts.clear();
     }
-    self.postMessage(answer);
+    reportTimer ??= setTimeout(() => {
+      const answer = takeUnreported();
+      if (answer) self.postMessage(answer);
+    }, REPORT_AFTER_MS);
   } else if (message.type === 'resize') {
     painter.resize(message.width, message.height);
   }
