@@ -11,7 +11,6 @@ import { PrefStore, claimStore, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
-const BUSY_GRACE_MS = 34;  // how long a frame waits for the worker before the game steps undrawn
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -145,11 +144,9 @@ async function start() {
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
   let drewFrame = false;  // the frame under way drew
-  let postedAt = 0;  // when the last frame drawn was posted
   const page = {
     frame: (ops, frameTexts) => {
       drewFrame = true;
-      postedAt = performance.now();
       if (testing) for (const t of frameTexts) texts.add(t);
       const drawn = painter.drawFrame(ops, frameTexts);
       if (!inWorker && drawn && !firstFrameMarked) firstFrameDrawn();
@@ -230,15 +227,9 @@ async function start() {
     raf = 0;
     const began = performance.now();
     // While the worker draws the last frame the game steps without drawing;
-    // the worker's answer wakes the frames again. A worker only a display
-    // frame or two late with its answer is waited for (its answer runs the
-    // frame), so a busy page does not step the game twice a display frame.
+    // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
-    if (!mayDraw && began - postedAt < BUSY_GRACE_MS) {
-      if (timer === null) timer = setTimeout(wake, BUSY_GRACE_MS - (began - postedAt));
-      return;
-    }
     drewFrame = false;
     const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     frameTimes?.record(performance.now() - began);
