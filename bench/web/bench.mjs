@@ -163,7 +163,36 @@ function visitLines(name, vs) {
   ];
 }
 
-// A card carried round the table by touch for 120 moves, one every 16 ms.
+// A finger's moves as a phone's screen reports them: one every display frame
+// (60 a second) whether or not the page has handled the one before, as the
+// browser coalesces those that wait. Each is sent on its own clock through
+// the DevTools protocol, not after the answer to the last; the moves that
+// reached the page are counted by a listener of its own.
+const MOVE_EVERY_MS = 1000 / 60;
+async function fingerDrag(page, client, from, moves, at) {
+  const touch = (type, x, y) =>
+    client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  await page.evaluate(() => {
+    window.__moves = { events: 0, coalesced: 0 };
+    window.addEventListener('pointermove', (e) => {
+      window.__moves.events++;
+      window.__moves.coalesced += e.getCoalescedEvents?.().length || 1;
+    }, { passive: true });
+  });
+  await touch('touchStart', from.x, from.y);
+  const t0 = performance.now();
+  const sent = [];
+  for (let i = 1; i <= moves; i++) {
+    const due = t0 + i * MOVE_EVERY_MS;
+    while (performance.now() < due) await pause(Math.max(0, due - performance.now() - 1));
+    const [x, y] = at(i);
+    sent.push(touch('touchMove', x, y));
+  }
+  await Promise.all(sent);
+  return { seconds: (performance.now() - t0) / 1000, end: () => touch('touchEnd'), moves: () => page.evaluate(() => window.__moves) };
+}
+
+// A card carried round the table by touch for 120 moves at 60 a second.
 async function drag(browser, site, rate) {
   const context = await browser.createBrowserContext();
   const page = await phonePage(context);
@@ -177,18 +206,14 @@ async function drag(browser, site, rate) {
   await page.evaluate(() => (window.__longTasks = []));
   const before = await taskSeconds(client);
   const d0 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
-  const t0 = Date.now();
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= 120; i++) {
-    await page.touchscreen.touchMove(from.x + 120 * Math.sin(i / 10), from.y + 2 * i);
-    await pause(16);
-  }
-  const seconds = (Date.now() - t0) / 1000;
+  const finger = await fingerDrag(page, client, from, 120, (i) => [from.x + 120 * Math.sin(i / 10), from.y + 2 * i]);
+  const { seconds } = finger;
+  const moved = await finger.moves();
   const during = await page.evaluate(() => window.tallowby.frameTimes());
   const after = await taskSeconds(client);
   const d1 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
   const longDuring = await page.evaluate(() => window.__longTasks);
-  await page.touchscreen.touchEnd();
+  await finger.end();
   await settle(page, 60000);
   const frames = d1.frames_drawn - d0.frames_drawn;
   const shown = d1.shown !== undefined ? d1.shown - d0.shown : NaN;
@@ -200,6 +225,8 @@ async function drag(browser, site, rate) {
     tasksPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, frames),
     longTasks: longDuring.length,
     longest: Math.max(0, ...longDuring),
+    moves: moved.events / seconds,
+    movesCoalesced: moved.coalesced / seconds,
   };
 
   // At rest with the clock running (a move starts it).
@@ -233,7 +260,9 @@ try {
       `  drag: ${d.fps.toFixed(1)} frames a second drawn by the module` +
         (Number.isFinite(d.shownFps) ? `, ${d.shownFps.toFixed(1)} on screen` : '') +
         `; frame callback median ${ms(d.callbackMedian)}, 95th percentile ${ms(d.callbackP95)};` +
-        ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; long tasks ${d.longTasks} (longest ${ms(d.longest)})`,
+        ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; long tasks ${d.longTasks} (longest ${ms(d.longest)});` +
+        ` the finger's moves reached the page ${d.moves.toFixed(1)} times a second` +
+        ` (${d.movesCoalesced.toFixed(1)} moves with those coalesced)`,
     );
     console.log(
       `  at rest with the clock running (${d.clock}): ${(d.rest * 100).toFixed(2)} % of one core on the main thread;` +

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "art/art_shapes.h"
 
@@ -263,9 +264,9 @@ void court_card(Painter& p, const GlyphSource& glyphs, int suit, int rank, bool 
             const Rgba c = half.at(x, y);
             if (c.a <= 0) continue;
             const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-            p.image().blend(x, y, premul, 1);
+            if (p.image().keeps_row(y)) p.image().blend(x, y, premul, 1);
             const int tx = half.width() - 1 - x, ty = half.height() - 1 - y;
-            p.image().blend(tx, ty, premul, 1);
+            if (p.image().keeps_row(ty)) p.image().blend(tx, ty, premul, 1);
         }
     }
     Shape divider;
@@ -390,7 +391,7 @@ std::uint32_t hash2(int x, int y) {
 
 void felt(Image& img) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
-    for (int y = 0; y < img.height(); ++y)
+    for (int y = img.first_row(); y < img.end_row(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / w - 0.5f, v = (static_cast<float>(y) + 0.5f) / h - 0.42f;
             const float r = std::min(1.0f, std::sqrt(u * u * 1.6f + v * v) * 1.5f);
@@ -441,7 +442,7 @@ void zone_light(Image& img, float scale) {
     Shape edge;
     edge.add(box({0, 0}, {w / 2 - 4, h / 2 - 4}, kCardRadius));
     const Rgba glow = hex(0xFFE58A);
-    for (int y = 0; y < img.height(); ++y)
+    for (int y = img.first_row(); y < img.end_row(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const Vec2 q{(static_cast<float>(x) + 0.5f) / scale - w / 2, (static_cast<float>(y) + 0.5f) / scale - h / 2};
             const float d = edge.distance(q);
@@ -623,7 +624,7 @@ void highlight(Image& img, float scale) {
     Shape edge;
     edge.add(box({0, 0}, {w / 2 - 6, h / 2 - 6}, std::min(20.0f, std::min(w, h) / 4)));
     const Rgba glow = hex(0xFFC928);
-    for (int y = 0; y < img.height(); ++y)
+    for (int y = img.first_row(); y < img.end_row(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const Vec2 q{(static_cast<float>(x) + 0.5f) / scale - w / 2, (static_cast<float>(y) + 0.5f) / scale - h / 2};
             const float d = std::abs(edge.distance(q));
@@ -639,7 +640,7 @@ void flare(Image& img, float scale) {
     const float w = static_cast<float>(img.width()) / scale, h = static_cast<float>(img.height()) / scale;
     const float radius = std::min(w, h) / 2;
     const Rgba c = hex(0xFFF1B8);
-    for (int y = 0; y < img.height(); ++y)
+    for (int y = img.first_row(); y < img.end_row(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const float qx = (static_cast<float>(x) + 0.5f) / scale - w / 2, qy = (static_cast<float>(y) + 0.5f) / scale - h / 2;
             const float r = std::sqrt(qx * qx + qy * qy) / radius;
@@ -683,12 +684,17 @@ bool sprite_opaque(const std::string& name) { return name == "table/felt" || nam
 bool sprite_invisible(const std::string& name) { return name == "zone/area"; }
 
 Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs) {
+    return draw_sprite_rows(name, layout_size, pixels_per_unit, glyphs, 0, std::numeric_limits<int>::max());
+}
+
+Sprite draw_sprite_rows(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
+                        int first_row, int rows) {
     const float ppu = std::max(pixels_per_unit, 0.01f);
     const Vec2 size{std::max(layout_size.x, 1.0f), std::max(layout_size.y, 1.0f)};
     const int w = std::max(1, static_cast<int>(std::ceil(size.x * ppu)));
     const int h = std::max(1, static_cast<int>(std::ceil(size.y * ppu)));
     Sprite out;
-    out.image = Image(w, h);
+    out.image = first_row <= 0 && rows >= h ? Image(w, h) : Image::band(w, h, first_row, rows);
     const auto parts = split(name);
     const auto is = [&](std::size_t i, const char* s) { return parts.size() > i && parts[i] == s; };
 

@@ -52,6 +52,11 @@ bool is_red_suit(int suit);
 // Draws the named picture for a node of `layout_size` units at
 // `pixels_per_unit`. The image is that size in pixels, rounded up.
 Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs);
+// Only rows [first_row, first_row + rows) of that picture (its image keeps
+// those alone; Image::band): the same pixels as those rows drawn whole, with
+// a band's memory instead of the whole picture's.
+Sprite draw_sprite_rows(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
+                        int first_row, int rows);
 
 // What draw_sprite will say of a name's picture without drawing it: every
 // pixel covered (the felt, the house banner), or nothing drawn (the hit

@@ -100,10 +100,21 @@ Rgba mix(Rgba a, Rgba b, float t) {
 Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 
 Image::Image(int width, int height)
-    : width_(width), height_(height), px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+    : width_(width), height_(height), rows_(height),
+      px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+
+Image Image::band(int width, int height, int first_row, int rows) {
+    Image out;
+    out.width_ = width;
+    out.height_ = height;
+    out.first_row_ = std::clamp(first_row, 0, height);
+    out.rows_ = std::clamp(rows, 0, height - out.first_row_);
+    out.px_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(out.rows_) * 4, 0.0f);
+    return out;
+}
 
 Rgba Image::at(int x, int y) const {
-    const float* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    const float* p = &px_[(static_cast<std::size_t>(y - first_row_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     if (p[3] <= 0) return {0, 0, 0, 0};
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
@@ -207,7 +218,7 @@ void Painter::stamp(const Mask& mask, Vec2 centre, Rgba colour, bool half_turn) 
     for (int my = 0; my < mask.height; ++my)
         for (int mx = 0; mx < mask.width; ++mx) {
             const int x = ox + mx, y = oy + my;
-            if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) continue;
+            if (x < 0 || x >= image_.width() || !image_.keeps_row(y)) continue;
             const int sx = half_turn ? mask.width - 1 - mx : mx;
             const int sy = half_turn ? mask.height - 1 - my : my;
             const std::uint8_t a = mask.alpha[static_cast<std::size_t>(sy) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(sx)];

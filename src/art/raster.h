@@ -32,29 +32,42 @@ struct Mask {
     std::vector<std::uint8_t> alpha;
 };
 
-// Premultiplied float RGBA, row by row from the top.
+// Premultiplied float RGBA, row by row from the top. An image may keep only
+// a band of its rows (a large picture drawn a band at a time, so its floats
+// never all exist at once): its size is still the whole picture's, and the
+// drawing code leaves out the rows it does not keep. Every pixel's colour is
+// its own, so a picture drawn in bands has the same bytes as one drawn whole.
 class Image {
 public:
     Image() = default;
     Image(int width, int height);
+    // Rows [first_row, first_row + rows) of a width × height picture
+    // (clamped to the picture).
+    static Image band(int width, int height, int first_row, int rows);
     int width() const { return width_; }
     int height() const { return height_; }
-    // Composites a premultiplied colour over pixel (x, y), scaled by `coverage`.
+    // The rows kept: [first_row(), end_row()).
+    int first_row() const { return first_row_; }
+    int end_row() const { return first_row_ + rows_; }
+    bool keeps_row(int y) const { return y >= first_row_ && y < first_row_ + rows_; }
+    // Composites a premultiplied colour over pixel (x, y), scaled by
+    // `coverage`; y is a row kept.
     void blend(int x, int y, const float (&premul)[4], float coverage) {
-        float* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+        float* p = &px_[(static_cast<std::size_t>(y - first_row_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
         const float k = 1.0f - premul[3] * coverage;
         p[0] = premul[0] * coverage + p[0] * k;
         p[1] = premul[1] * coverage + p[1] * k;
         p[2] = premul[2] * coverage + p[2] * k;
         p[3] = premul[3] * coverage + p[3] * k;
     }
-    // The colour of pixel (x, y), straight alpha.
+    // The colour of pixel (x, y) of a row kept, straight alpha.
     Rgba at(int x, int y) const;
-    // Straight-alpha bytes R, G, B, A per pixel, for a texture.
+    // Straight-alpha bytes R, G, B, A per pixel of the rows kept, for a texture.
     std::vector<std::uint8_t> to_rgba8() const;
 
 private:
     int width_ = 0, height_ = 0;
+    int first_row_ = 0, rows_ = 0;
     std::vector<float> px_;
 };
 
@@ -143,9 +156,9 @@ void Painter::fill_impl(const Shape& shape, Paint&& paint) {
     Vec2 lo, hi;
     shape.bounds(lo, hi);
     const int x0 = std::max(0, static_cast<int>(lo.x * scale_ + offset_.x) - 2);
-    const int y0 = std::max(0, static_cast<int>(lo.y * scale_ + offset_.y) - 2);
+    const int y0 = std::max(image_.first_row(), static_cast<int>(lo.y * scale_ + offset_.y) - 2);
     const int x1 = std::min(image_.width(), static_cast<int>(hi.x * scale_ + offset_.x) + 3);
-    const int y1 = std::min(image_.height(), static_cast<int>(hi.y * scale_ + offset_.y) + 3);
+    const int y1 = std::min(image_.end_row(), static_cast<int>(hi.y * scale_ + offset_.y) + 3);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const Vec2 p = to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);

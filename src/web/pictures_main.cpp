@@ -14,11 +14,13 @@
 
 namespace {
 
-// The last picture drawn, read by the worker before it asks for the next.
+// The last band of a picture drawn, read by the worker before it asks for
+// the next.
 struct Drawn {
-    std::int32_t width = 0, height = 0;
+    std::int32_t width = 0, height = 0;  // the whole picture's
     std::int32_t known = 0;
-    const std::uint8_t* rgba = nullptr;  // straight alpha, width × height × 4 bytes
+    const std::uint8_t* rgba = nullptr;  // straight alpha, width × rows × 4 bytes
+    std::int32_t first_row = 0, rows = 0;
 };
 
 Drawn& drawn() {
@@ -35,15 +37,21 @@ std::vector<std::uint8_t>& pixels() {
 
 extern "C" {
 
-// Draws picture `name` for a node of lw × lh units at `ppu` pixels a unit.
-EMSCRIPTEN_KEEPALIVE const Drawn* tp_draw(const char* name, float lw, float lh, float ppu) {
-    const tallowby::art::Sprite s = tallowby::art::draw_sprite(name, {lw, lh}, ppu, &tallowby::page_glyph_mask);
+// Draws rows [first_row, first_row + rows) of picture `name` for a node of
+// lw × lh units at `ppu` pixels a unit: a large picture is drawn a band at a
+// time, so this module's memory (which never shrinks) holds one band's
+// floats, not the whole picture's.
+EMSCRIPTEN_KEEPALIVE const Drawn* tp_draw(const char* name, float lw, float lh, float ppu, int first_row, int rows) {
+    const tallowby::art::Sprite s =
+        tallowby::art::draw_sprite_rows(name, {lw, lh}, ppu, &tallowby::page_glyph_mask, first_row, rows);
     pixels() = s.image.to_rgba8();
     Drawn& d = drawn();
     d.width = s.image.width();
     d.height = s.image.height();
     d.known = s.known ? 1 : 0;
     d.rgba = pixels().data();
+    d.first_row = s.image.first_row();
+    d.rows = s.image.end_row() - s.image.first_row();
     return &d;
 }
 

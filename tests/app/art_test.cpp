@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "art/art.h"
 #include "art/raster.h"
@@ -166,6 +169,45 @@ TEST(Art, FeltIsOpaqueAndGreen) {
             ASSERT_GT(c.g, c.r + 0.1f);
             ASSERT_GT(c.g, c.b + 0.05f);
         }
+}
+
+// A large picture is drawn a band of rows at a time (the browser's worker
+// does, so its floats never all exist at once): the bands together are the
+// whole picture's bytes, for every picture, texts and the court cards'
+// turned halves (each lower row comes from an upper one) included, whether
+// a band is one row or many, or starts beyond the picture's end.
+TEST(Art, APictureDrawnInBandsHasTheBytesOfThePictureDrawnWhole) {
+    const GlyphSource block = [](const std::string&, int px) {
+        Mask m{px, px / 2 + 1, std::vector<std::uint8_t>(static_cast<std::size_t>(px * (px / 2 + 1)), 200)};
+        return m;
+    };
+    std::vector<std::string> names = known_sprite_names();
+    for (const char* more : {"card/face/1/11", "card/face/2/12", "card/face4/3/13", "ads/sheet", "ui/no_such_thing"})
+        names.emplace_back(more);
+    struct Case {
+        Vec2 size;
+        float ppu;
+        int band;
+    };
+    for (const Case& c : {Case{{174, 240}, 0.5f, 1}, Case{{174, 240}, 0.7f, 7}, Case{{300, 130}, 0.6f, 50}}) {
+        for (const std::string& name : names) {
+            const Sprite whole = draw_sprite(name, c.size, c.ppu, block);
+            const std::vector<std::uint8_t> want = whole.image.to_rgba8();
+            std::vector<std::uint8_t> got;
+            for (int y = 0; y < whole.image.height() + c.band; y += c.band) {
+                const Sprite part = draw_sprite_rows(name, c.size, c.ppu, block, y, c.band);
+                ASSERT_EQ(part.image.width(), whole.image.width()) << name;
+                ASSERT_EQ(part.image.height(), whole.image.height()) << name;
+                EXPECT_EQ(part.image.first_row(), std::min(y, whole.image.height())) << name;
+                EXPECT_EQ(part.known, whole.known) << name;
+                EXPECT_EQ(part.opaque, whole.opaque) << name;
+                const std::vector<std::uint8_t> bytes = part.image.to_rgba8();
+                got.insert(got.end(), bytes.begin(), bytes.end());
+            }
+            ASSERT_EQ(got.size(), want.size()) << name;
+            EXPECT_TRUE(got == want) << name << " drawn in bands of " << c.band << " rows differs";
+        }
+    }
 }
 
 TEST(Art, TextIsStampedWhereTheGlyphsSay) {

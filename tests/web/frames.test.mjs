@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, dump, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser, touchTap,
+  KNOWN_DEAL, dump, locate, oneCardFromWin, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser,
+  touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -16,30 +17,6 @@ const HELD_FRAMES = 3600;
 // The worker is made to take this long over each frame (?test&drawdelay=),
 // several page frames, so a page that posted every frame would queue them.
 const DRAW_DELAY_MS = 100;
-
-// A saved game one card from the win: every card home but the king of
-// clubs, alone on the first column. The records are written as the game
-// writes its own snapshot, under the cards' node names.
-function oneCardFromWin(cards) {
-  const records = {};
-  const put = (key, v) => (records[key] = { t: 'i', v });
-  for (const { code, name } of cards) {
-    const suit = Math.floor(code / 100), rank = code % 100;
-    if (code === 413) {
-      put(`collector:${name}`, -1);
-      put(`!collector:${name}`, 0);
-      put(`!collector_index:${name}`, 1);
-      put(`enable:${name}`, 1);
-    } else {
-      put(`!collector:${name}`, -1);
-      put(`collector:${name}`, suit - 1);
-      put(`collector_index:${name}`, rank);
-      put(`enable:${name}`, 0);
-    }
-  }
-  put('isSaved', 1);
-  return records;
-}
 
 test('after a minute of fireworks on a slowed page a tap shows within two frames of the worker being free', async () => {
   const context = await env.browser.createBrowserContext();

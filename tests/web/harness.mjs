@@ -72,10 +72,16 @@ export function siteAndBrowser() {
   return env;
 }
 
-export async function launchBrowser() {
+// Chromium without a GPU draws the page's canvas and composites in the
+// renderer itself; `gpu` gives it SwiftShader's GPU instead (a GPU process
+// that rasterises, composites and holds the accelerated canvases, as on a
+// phone).
+export const GPU_ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+export async function launchBrowser({ gpu = false } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'tallowby-chromium-'));
   const args = [
-    '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--headless=new', ...(gpu ? GPU_ARGS : ['--disable-gpu']), '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`,
   ];
   // Chromium will not start as root with its sandbox.
@@ -234,3 +240,27 @@ export function replayRecords({ draw, diff, index, version = '2' }) {
 }
 
 export const codes = (cards) => cards.map((c) => c.code);
+
+// A saved game one card from the win: every card home but the king of
+// clubs, alone on the first column. The records are written as the game
+// writes its own snapshot, under the cards' node names (`cards` of a dump).
+export function oneCardFromWin(cards) {
+  const records = {};
+  const put = (key, v) => (records[key] = { t: 'i', v });
+  for (const { code, name } of cards) {
+    const suit = Math.floor(code / 100), rank = code % 100;
+    if (code === 413) {
+      put(`collector:${name}`, -1);
+      put(`!collector:${name}`, 0);
+      put(`!collector_index:${name}`, 1);
+      put(`enable:${name}`, 1);
+    } else {
+      put(`!collector:${name}`, -1);
+      put(`collector:${name}`, suit - 1);
+      put(`collector_index:${name}`, rank);
+      put(`enable:${name}`, 0);
+    }
+  }
+  put('isSaved', 1);
+  return records;
+}

@@ -12,6 +12,7 @@ import { PrefStore, claimStore, openDatabase } from './store.js';
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
 // The game's steps before its first frame is drawn, each a task of its own.
 const FIRST_STEPS = 2;
+const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -182,8 +183,10 @@ async function start() {
   };
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
+  let drewFrame = false;  // the frame under way drew
   const page = {
     frame: (ops, frameTexts) => {
+      drewFrame = true;
       if (testing) for (const t of frameTexts) texts.add(t);
       const drawn = painter.drawFrame(ops, frameTexts);
       if (!inWorker && drawn && !firstFrameMarked) firstFrameDrawn();
@@ -248,7 +251,9 @@ async function start() {
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
-  // the module's next timed step is due or input comes.
+  // the module's next timed step is due or input comes. A timed step runs
+  // from its timer, with no animation frame asked for: at rest the page asks
+  // the browser for no frames of its own (the worker shows what it draws).
   let timer = null, raf = 0;
   const wake = () => {
     if (timer !== null) {
@@ -267,17 +272,25 @@ async function start() {
     // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
+    drewFrame = false;
     const wait = module._tw_frame(now, mayDraw ? 1 : 0);
     frameTimes?.record(performance.now() - began);
     if (document.hidden) return;
+    // A table that changed at rest is looked at again soon, as the window
+    // does: a change in the next frame too is movement.
     if (wait === 0) wake();
-    else if (wait > 0) timer = setTimeout(wake, wait);
+    else if (wait > 0) timer = setTimeout(timed, drewFrame ? Math.min(wait, LOOK_AGAIN_MS) : wait);
+  };
+  const timed = () => {
+    timer = null;
+    if (!raf && !document.hidden) frame(performance.now());
   };
   // A frame skipped while the worker was busy is drawn as soon as it is
-  // free, not a display frame later.
+  // free, not a display frame later; a worker that took the last frame
+  // posted while none was skipped leaves the frames as they are.
   let skipped = false;
   painter.onFree = () => {
-    if (!skipped || document.hidden) return wake();
+    if (!skipped || document.hidden) return;
     if (raf) cancelAnimationFrame(raf);
     if (timer !== null) clearTimeout(timer);
     timer = null;

@@ -64,6 +64,7 @@ export class CanvasPainter {
   // Answers whether anything was drawn.
   drawFrame(ops, texts) {
     let drawn = false;
+    this.now = performance.now();
     for (let i = 0; i < ops.length; ) {
       const code = ops[i++];
       if (code === OP_DAMAGE) {
@@ -137,14 +138,38 @@ export class CanvasPainter {
 
   // A picture under an id given by the page: `pixels` become the picture's.
   imageAdopt(id, w, h, pixels) {
-    const c = makeCanvas(w, h);
-    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
-    this.images.set(id, c);
+    this.imageRows(id, w, h)(pixels, 0, h);
   }
 
+  // A picture under an id given by the page, put together a band of rows at
+  // a time: the function answered puts `rows` rows of straight-alpha
+  // `pixels` from row `y` down.
+  imageRows(id, w, h) {
+    if (this.images.has(id)) this.imageDrop(id);
+    const c = makeCanvas(w, h);
+    const ctx = c.getContext('2d');
+    this.images.set(id, c);
+    return (pixels, y, rows) => ctx.putImageData(new ImageData(pixels, w, rows), 0, y);
+  }
+
+  // When picture `id` was last drawn (performance.now()), or undefined.
+  imageLastDrawn(id) {
+    return this.images.get(id)?.lastDrawn;
+  }
+
+  // A picture no longer used: its canvas lets its pixels go now, not when
+  // its object is collected.
   imageDrop(id) {
+    const free = (c) => {
+      if (c) c.width = c.height = 0;
+    };
+    free(this.images.get(id));
     this.images.delete(id);
-    for (const key of this.tinted.keys()) if (key.startsWith(`${id}|`)) this.tinted.delete(key);
+    for (const [key, c] of this.tinted)
+      if (key.startsWith(`${id}|`)) {
+        free(c);
+        this.tinted.delete(key);
+      }
   }
 
   // A picture multiplied by a colour, its own opacity kept.
@@ -183,6 +208,7 @@ export class CanvasPainter {
   imageDraw(id, cx, cy, w, h, degrees, flip, r, g, b, a) {
     let img = this.images.get(id);
     if (!img || w <= 0 || h <= 0 || a <= 0) return;
+    img.lastDrawn = this.now;
     if (r < 1 || g < 1 || b < 1) img = this.tint(id, img, r, g, b);
     this.draw(img, cx, cy, w, h, degrees, flip, a);
   }

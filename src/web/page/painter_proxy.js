@@ -81,6 +81,8 @@ export class PainterProxy {
     this.counts.mostWithWorker = Math.max(this.counts.mostWithWorker, seq - this.counts.lastDrawn);
   }
   answer(data) {
+    // Under test a frame's start carries the answer for the frame drawn before.
+    if (data.drawn) this.answer(data.drawn);
     if (data.type === 'pictures') {
       const { drawn, read, writing } = data;
       this.pictureCounts = { drawn, read, writing };

@@ -1,16 +1,19 @@
 // The drawing worker: the table's canvas, handed over by the page, drawn
 // here from the frames of commands the page posts, so the page's own thread
 // only runs the game. Each frame is reported when it is begun (the page posts
-// the next only then, so at most one waits here) and when drawn, and the
-// first drawn also as such.
+// the next only then, so at most one waits here), the first drawn as such,
+// and under test every frame drawn.
 //
 // The pictures are drawn here too, by the art code of the worker's own
 // module (pictures.js), each when a frame first draws it, and kept between
 // visits in the site's cache under the build of the art code and the font
 // and the picture's name and size, so a second visit only reads them back.
-// The module is let go a few seconds after it last drew (its memory grows
-// with the largest picture, the felt at the screen's pixels) and made again
-// when a new picture is wanted.
+// A picture is drawn, kept and read back a band of rows at a time, so
+// neither the art module's memory (which never shrinks) nor this worker
+// ever holds a large picture's pixels twice over. The module is let go a few
+// seconds after it last drew and made again when a new picture is wanted. A
+// large picture not drawn for a while (an advert's sheet once it closed)
+// goes too, and is read back from the cache when a frame draws it again.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 
@@ -19,6 +22,9 @@ const OP_DAMAGE = 1;
 const OP_COUNTS = { 0: 8, 2: 8, 3: 11, 4: 11, 5: 7 };
 const ART_IDLE_MS = 3000;  // the art module goes after this long without drawing
 const CACHE_PREFIX = 'tallowby-pictures-';
+const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (1 MB of bytes)
+const LARGE_PIXELS = 1 << 18;  // a picture this large goes when unused...
+const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 
 let painter = null;
 let drawnFirst = false;
@@ -26,6 +32,8 @@ let drawDelay = 0;  // the tests' stand-in for a slow phone: milliseconds more p
 let testing = false;
 const glyphTexts = new Set();  // under test: the texts drawn on pictures, not yet reported
 const named = new Map();  // picture id -> [name, lw, lh, ppu, w, h], until it is drawn
+const made = new Map();  // picture id -> its spec, for the large pictures made here
+let sweep = null;  // the timer of the next look for large pictures unused
 let artBinary = null;  // the art module's code
 let art = null;  // a promise of the art module, while it is kept
 let artIdle = null;
@@ -75,37 +83,67 @@ function pictureUrl([name, lw, lh, ppu]) {
   return `pictures/${encodeURIComponent(name)}/${lw}/${lh}/${ppu}`;
 }
 
-// Draws picture `id` with the art module, or reads it from the cache.
-async function makePicture(id) {
-  const spec = named.get(id);
-  const url = pictureUrl(spec);
-  const kept = await cache?.match(url).catch(() => null);
-  if (kept) {
-    const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
-    const pixels = new Uint8ClampedArray(await kept.arrayBuffer());
-    // Dropped by the page meanwhile (named ahead of a frame, then let go).
-    if (!named.has(id)) return;
-    if (pixels.length === w * h * 4 && w > 0) {
-      painter.imageAdopt(id, w, h, pixels);
-      named.delete(id);
-      pictureCounts.read++;
-      return;
+const bandRows = (w) => Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, w)));
+
+// Reads picture `id` from its kept bytes a band at a time; false when they
+// are not a whole picture (then it is drawn again).
+async function readKept(id, kept) {
+  const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
+  if (!(w > 0 && h > 0) || !kept.body) return false;
+  const put = painter.imageRows(id, w, h);
+  const rowBytes = w * 4;
+  let band = new Uint8ClampedArray(rowBytes * Math.min(bandRows(w), h));
+  let filled = 0, y = 0;
+  const reader = kept.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    for (let at = 0; at < value.length; ) {
+      if (y >= h) return false;
+      const n = Math.min(band.length - filled, value.length - at);
+      band.set(value.subarray(at, at + n), filled);
+      filled += n;
+      at += n;
+      if (filled === band.length) {
+        const rows = band.length / rowBytes;
+        put(band, y, rows);
+        y += rows;
+        filled = 0;
+        if (y < h && h - y < rows) band = new Uint8ClampedArray(rowBytes * (h - y));
+      }
     }
   }
+  return y === h && filled === 0;
+}
+
+// Draws picture `id` with the art module, a band at a time, and keeps it.
+async function drawPicture(id, spec, url) {
   const m = await artModule();
+  // Dropped by the page meanwhile (named ahead of a frame, then let go).
   if (!named.has(id)) return;
-  const [name, lw, lh, ppu] = spec;
-  const at = m.ccall('tp_draw', 'number', ['string', 'number', 'number', 'number'], [name, lw, lh, ppu]) >> 2;
-  const w = m.HEAP32[at], h = m.HEAP32[at + 1], known = m.HEAP32[at + 2], rgba = m.HEAP32[at + 3];
-  const pixels = new Uint8ClampedArray(m.HEAPU8.subarray(rgba, rgba + w * h * 4));
+  const [name, lw, lh, ppu, wantW] = spec;
+  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
+  let put = null, w = 0, h = 1, known = 1, kept = cache ? new Blob([]) : null;
+  for (let y = 0; y < h; ) {
+    const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
+    [w, h, known] = [m.HEAP32[at], m.HEAP32[at + 1], m.HEAP32[at + 2]];
+    const rgba = m.HEAP32[at + 3], rows = m.HEAP32[at + 5];
+    // The band is read where the module drew it: the canvas and the blob
+    // copy it, nothing else does.
+    const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, rgba, w * rows * 4);
+    put ??= painter.imageRows(id, w, h);
+    put(pixels, y, rows);
+    // A blob made of the last and this band holds the bands outside this
+    // worker's heap, so the whole picture's bytes are never here at once.
+    if (kept) kept = new Blob([kept, pixels]);
+    y += Math.max(1, rows);
+  }
   m._tp_forget();
   if (!known) console.info(`tallowby: web: no picture named "${name}"; drawing a placeholder`);
-  painter.imageAdopt(id, w, h, pixels);
-  named.delete(id);
   pictureCounts.drawn++;
-  if (!cache) return;
+  if (!kept) return;
   pictureCounts.writing++;
-  cache.put(url, new Response(pixels, { headers: { 'x-width': String(w), 'x-height': String(h) } }))
+  cache.put(url, new Response(kept, { headers: { 'x-width': String(w), 'x-height': String(h) } }))
     .catch(() => {})
     .finally(() => {
       pictureCounts.writing--;
@@ -113,16 +151,55 @@ async function makePicture(id) {
     });
 }
 
+// Makes picture `id`: reads it from the cache, or draws it.
+async function makePicture(id) {
+  const spec = named.get(id);
+  const url = pictureUrl(spec);
+  const kept = await cache?.match(url).catch(() => null);
+  if (!named.has(id)) return;
+  if (kept && (await readKept(id, kept).catch(() => false))) pictureCounts.read++;
+  else await drawPicture(id, spec, url);
+  // Dropped by the page while it was read or drawn: let it go again.
+  if (!named.has(id)) {
+    painter.imageDrop(id);
+    return;
+  }
+  named.delete(id);
+  if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
+}
+
 // Picture `id` drawn or read once, however many ask for it meanwhile (named
 // ahead of its frame, it may still be in the making when the frame comes).
 const making = new Map();
 function picture(id) {
-  let made = making.get(id);
-  if (!made) {
-    made = makePicture(id).finally(() => making.delete(id));
-    making.set(id, made);
+  let promise = making.get(id);
+  if (!promise) {
+    promise = makePicture(id).finally(() => making.delete(id));
+    making.set(id, promise);
   }
-  return made;
+  return promise;
+}
+
+// Large pictures the newest frame did not draw and none drew for a while go
+// (on a timer of their own: a table at rest draws no frames; the felt, under
+// every frame, stays); the cache has them, and a frame that draws one again
+// reads it back first.
+function sweepPictures() {
+  sweep = null;
+  const now = performance.now();
+  let waiting = false;
+  for (const [id, spec] of made) {
+    const last = painter.imageLastDrawn(id) ?? now;
+    if (last >= painter.now) continue;
+    if (now - last < UNUSED_MS) {
+      waiting = true;
+      continue;
+    }
+    painter.imageDrop(id);
+    made.delete(id);
+    named.set(id, spec);
+  }
+  if (waiting) sweep = setTimeout(sweepPictures, UNUSED_MS / 2);
 }
 
 // The pictures a frame draws that are not made yet.
@@ -140,31 +217,53 @@ function wanted(ops) {
   return [...ids];
 }
 
+// Under test: the answer for the frame drawn last, until it is posted.
+let unreported = null;
+let reportTimer = null;
+const REPORT_AFTER_MS = 50;
+function takeUnreported() {
+  clearTimeout(reportTimer);
+  reportTimer = null;
+  const answer = unreported;
+  unreported = null;
+  return answer;
+}
+
 async function run(message) {
   if (message.type === 'frame') {
     // The page may write its next frame while this one is drawn; that one
-    // waits here, the only frame not begun.
-    self.postMessage({ type: 'started', seq: message.seq });
+    // waits here, the only frame not begun. Under test the answer for the
+    // frame drawn last goes with it.
+    self.postMessage({ type: 'started', seq: message.seq, drawn: takeUnreported() });
     for (const [id, ...spec] of message.named) named.set(id, spec);
     for (const [id, w, h, pixels] of message.pictures) painter.imageAdopt(id, w, h, pixels);
     for (const id of message.dropped) {
       painter.imageDrop(id);
       named.delete(id);
+      made.delete(id);
     }
     await Promise.all(wanted(message.ops).map(picture));
     const drawn = painter.drawFrame(message.ops, message.texts);
+    if (made.size) sweep ??= setTimeout(sweepPictures, UNUSED_MS);
     if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
     if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
     }
-    const answer = { type: 'drawn', seq: message.seq };
-    if (testing) answer.pictures = { ...pictureCounts };
-    if (testing && glyphTexts.size) {
-      answer.texts = [...glyphTexts];
+    // Only the tests count the frames drawn; a shipped page is not woken
+    // for them, and a page under test is told with the next frame's start,
+    // or a moment later when none comes, not in a message of its own each
+    // frame.
+    if (!testing) return;
+    unreported = { type: 'drawn', seq: message.seq, pictures: { ...pictureCounts } };
+    if (glyphTexts.size) {
+      unreported.texts = [...glyphTexts];
       glyphTexts.clear();
     }
-    self.postMessage(answer);
+    reportTimer ??= setTimeout(() => {
+      const answer = takeUnreported();
+      if (answer) self.postMessage(answer);
+    }, REPORT_AFTER_MS);
   } else if (message.type === 'named') {
     // Begun now, not waited for: the next frame waits for those it draws.
     for (const [id, ...spec] of message.named) named.set(id, spec);
