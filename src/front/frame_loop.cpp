@@ -27,6 +27,10 @@ void FrameLoop::resize(const Surface& reported) {
         game_.engine().events().drag_threshold = kDragThresholdDp * surface_.pixels_per_dp / view.scale;
     must_draw_ = true;
     woken_ = true;
+    // Before the first frame, the pictures the game already knows are named
+    // now, ahead of the first step that makes its scene.
+    if (frames_drawn_ == 0)
+        for (const Game::EarlyPicture& p : game_.early_pictures()) painter_.name_picture(p.name, p.layout_size);
 }
 
 FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw) {

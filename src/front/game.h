@@ -3,6 +3,9 @@
 // The game implements it once (scene/table_game.h); every front end hands
 // the same one to its loop.
 
+#include <string>
+#include <vector>
+
 #include "front/surface.h"
 
 namespace tallowby {
@@ -22,6 +25,16 @@ public:
     // At the frame boundary, before the engine steps: input the front end
     // gathered that acts as a tap would (the keys).
     virtual void before_step() {}
+
+    // A picture the first frame draws, by its name and layout size.
+    struct EarlyPicture {
+        std::string name;
+        Vec2 layout_size;
+    };
+    // The pictures of the first frame the game knows as soon as it is told
+    // its surface, before its scene is made: a backend that draws pictures
+    // itself may begin on them while the scene is still being made.
+    virtual std::vector<EarlyPicture> early_pictures() const { return {}; }
 };
 
 }  // namespace tallowby::front

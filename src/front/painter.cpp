@@ -105,9 +105,12 @@ void Painter::draw_item(const DrawItem& item) {
 }
 
 void Painter::name_pictures(const DrawList& list) {
-    if (!backend_.makes_named_pictures()) return;
     for (const DrawItem& item : list)
-        if (item.kind == DrawItem::Kind::picture && !item.name.empty()) sprites_.get(item.name, item.layout_size);
+        if (item.kind == DrawItem::Kind::picture && !item.name.empty()) name_picture(item.name, item.layout_size);
+}
+
+void Painter::name_picture(const std::string& name, Vec2 layout_size) {
+    if (backend_.makes_named_pictures()) sprites_.get(name, layout_size);
 }
 
 void Painter::draw(const DrawList& list, bool whole) {

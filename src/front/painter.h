@@ -50,6 +50,8 @@ public:
     // that draws them itself (makes_named_pictures), so it may start on them
     // while the game is still starting; nothing for any other backend.
     void name_pictures(const DrawList& list);
+    // The same for one picture, by its name and layout size.
+    void name_picture(const std::string& name, Vec2 layout_size);
 
     // True when this frame drew a picture stretched from another size of it
     // (its node's size is changing); the next frame makes it at its own size

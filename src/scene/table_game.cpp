@@ -49,6 +49,10 @@ bool TableGame::back() {
     return true;
 }
 
+std::vector<front::Game::EarlyPicture> TableGame::early_pictures() const {
+    return {{"table/felt", engine_->canvas_size()}};
+}
+
 void TableGame::before_step() {
     if (std::exchange(back_pressed_, false) && house_ads_) house_ads_->close_interstitial();
     for (Key key : std::exchange(keys_, {})) {

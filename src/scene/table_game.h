@@ -33,6 +33,8 @@ public:
     Engine& engine() override { return *engine_; }
     front::View surface_changed(const front::Surface& surface) override;
     void before_step() override;
+    // The felt, the size of the table's canvas, under everything.
+    std::vector<EarlyPicture> early_pictures() const override;
 
     // A key pressed since the last frame; it acts at the next frame boundary.
     // Escape closes a house interstitial before it backs out of a panel.

@@ -82,8 +82,10 @@ public:
         return View::fit(kTable, surface.width, surface.height);
     }
     void before_step() override { ++boundaries; }
+    std::vector<EarlyPicture> early_pictures() const override { return early; }
     std::vector<Surface> told;
     int boundaries = 0;
+    std::vector<EarlyPicture> early;
 
 private:
     Engine& engine_;
@@ -149,6 +151,26 @@ TEST_F(FrontNamingPicturesTest, PicturesAreHandedOverByNameAndSizeNeverDrawnHere
     loop.frame(1.0 / 60);
     EXPECT_EQ(backend.named.back(), "table/felt 400x300 units at 1 = 400x300");
     EXPECT_EQ(backend.images, 0);
+}
+
+// The pictures the game knows before its scene is made are named as the
+// surface is told, once: the first frame's naming and drawing find them
+// made; after the first frame a new surface leaves them to the frames.
+TEST_F(FrontNamingPicturesTest, EarlyPicturesAreNamedWithTheSurfaceBeforeAnyStep) {
+    game.early = {{"table/felt", kTable}};
+    loop.resize({800, 900, 2});
+    EXPECT_EQ(game.boundaries, 0);
+    EXPECT_EQ(backend.named, (std::vector<std::string>{"table/felt 400x300 units at 2 = 800x600"}));
+    loop.resize({800, 900, 2});  // the same surface again
+    loop.resize({400, 450, 1});  // a new one before the first frame
+    EXPECT_EQ(backend.named, (std::vector<std::string>{"table/felt 400x300 units at 2 = 800x600",
+                                                       "table/felt 400x300 units at 1 = 400x300"}));
+    EXPECT_TRUE(loop.frame(1.0 / 60).drawn);
+    EXPECT_EQ(backend.named.size(), 2u);
+    EXPECT_EQ(backend.calls[0], "picture 0,75 400x300 opaque");
+    game.early = {{"ui/never_drawn", {10, 10}}};
+    loop.resize({800, 900, 2});
+    EXPECT_EQ(backend.named.size(), 2u);
 }
 
 TEST_F(FrontTest, TheSurfaceReachesTheGameAndTheTableIsDrawnWhereItAnswered) {

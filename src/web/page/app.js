@@ -236,6 +236,10 @@ async function start() {
 
   told = size();
   await nextTask();
+  // The table's pictures go to the worker as the module names them: the
+  // felt as it is told the canvas's size, the rest as the first steps make
+  // the table.
+  painter.ahead = true;
   module._tw_start(...told);
   // The deal sets read a part a task, then the first steps (the table's
   // scene made, then its parts started and the deal dealt) a task each,
@@ -245,9 +249,8 @@ async function start() {
   for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
     await nextTask();
     module._tw_frame(performance.now(), 0);
-    // The table's pictures, named by the step, go to the worker now.
-    painter.sendNamed?.();
   }
+  painter.ahead = false;
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when

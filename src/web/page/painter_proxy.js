@@ -17,6 +17,7 @@ export class PainterProxy {
     this.worker = worker;
     this.pictures = [];  // pictures made since the last frame: [id, w, h, pixels]
     this.named = [];  // pictures named since the last frame: [id, name, lw, lh, ppu, w, h]
+    this.ahead = false;  // each picture named goes to the worker at once
     this.dropped = [];
     this.transfer = [];
     this.nextId = 1;
@@ -42,10 +43,13 @@ export class PainterProxy {
     return id;
   }
 
-  // A picture the worker draws when a frame first uses it.
+  // A picture the worker draws when a frame first uses it. While `ahead`
+  // (the start, before the first frame) each goes to the worker as it is
+  // named, so the worker begins it while the module goes on starting.
   pictureNamed(name, lw, lh, ppu, w, h) {
     const id = this.nextId++;
     this.named.push([id, name, lw, lh, ppu, w, h]);
+    if (this.ahead) this.sendNamed();
     return id;
   }
 
