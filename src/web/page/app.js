@@ -183,7 +183,7 @@ async function start() {
     performance.mark('tallowby-first-frame');
     document.getElementById('dealing').hidden = true;
     registerServiceWorker();
-    whileIdle(() => module._tw_make_sound() !== 0);
+    whileIdle(() => module._tw_make_sound() !== 0 || (sound.makeSoon(), false));
   };
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
