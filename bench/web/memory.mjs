@@ -66,28 +66,46 @@ export function browserProcesses(browser, type) {
   return found;
 }
 
-// A process's memory from /proc/PID/status, in bytes: resident, and its own
-// (resident less the mapped files); null once it has gone.
+// A process's memory, in bytes, null once it has gone:
+//   - resident and its own (resident less the mapped files), /proc/PID/status;
+//   - footprint: what Chromium itself calls the process's private memory
+//     footprint on Linux (its memory_instrumentation: RssAnon + VmSwap);
+//   - pss: the proportional set size, each shared page divided among the
+//     processes that map it, and private: Private_Clean + Private_Dirty +
+//     Swap (/proc/PID/smaps_rollup).
 export function processMemory(pid) {
   try {
     const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-    const kb = (k) => Number(status.match(new RegExp(`${k}:\\s+(\\d+) kB`))?.[1] ?? 0) * 1024;
-    return { resident: kb('VmRSS'), own: kb('RssAnon') + kb('RssShmem') };
+    const kb = (text, k) => Number(text.match(new RegExp(`^${k}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0) * 1024;
+    const memory = {
+      resident: kb(status, 'VmRSS'),
+      own: kb(status, 'RssAnon') + kb(status, 'RssShmem'),
+      footprint: kb(status, 'RssAnon') + kb(status, 'VmSwap'),
+    };
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      memory.pss = kb(rollup, 'Pss');
+      memory.private = kb(rollup, 'Private_Clean') + kb(rollup, 'Private_Dirty') + kb(rollup, 'Swap');
+    } catch {
+      // a kernel without smaps_rollup, or the process ended meanwhile
+    }
+    return memory;
   } catch {
     return null;
   }
 }
 
+const SIZES = ['resident', 'own', 'footprint', 'pss', 'private'];
+
 // The largest resident and own sizes of the processes `pids()` answers,
 // sampled every 250 ms until stopped.
 function watch(pids) {
-  const peak = { resident: 0, own: 0 };
+  const peak = Object.fromEntries(SIZES.map((k) => [k, 0]));
   const sample = () => {
     for (const pid of pids()) {
       const m = processMemory(pid);
       if (!m) continue;
-      peak.resident = Math.max(peak.resident, m.resident);
-      peak.own = Math.max(peak.own, m.own);
+      for (const k of SIZES) peak[k] = Math.max(peak[k], m[k] ?? 0);
     }
   };
   sample();
@@ -208,13 +226,10 @@ const mb = (v) => `${(v / MB).toFixed(0)} MB`;
 const m = (xs, f) => mb(median(xs.map(f)));
 const list = (xs, f) => xs.map((x) => (f(x) / MB).toFixed(0)).join(', ');
 console.log(`renderer memory, ${gpu ? "SwiftShader's GPU" : 'no GPU'}, CPU slowed ${rate}× (medians of ${runs}, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}):`);
-console.log(`  a blank page: resident ${m(results.blank, (b) => b.resident)}, own ${m(results.blank, (b) => b.own)}`);
-console.log(
-  `  through a whole game, largest: resident ${m(results.game, (g) => g.renderer.resident)}` +
-    ` (${list(results.game, (g) => g.renderer.resident)}), own ${m(results.game, (g) => g.renderer.own)}` +
-    ` (${list(results.game, (g) => g.renderer.own)})`,
-);
-console.log(`  at rest after it: resident ${m(results.game, (g) => g.atRest.resident)}, own ${m(results.game, (g) => g.atRest.own)}`);
+const sizes = (xs, f) => SIZES.map((k) => `${k} ${m(xs, (x) => f(x)[k] ?? NaN)} (${list(xs, (x) => f(x)[k] ?? NaN)})`).join(', ');
+console.log(`  a blank page: ${sizes(results.blank, (b) => b)}`);
+console.log(`  through a whole game, largest: ${sizes(results.game, (g) => g.renderer)}`);
+console.log(`  at rest after it: ${sizes(results.game, (g) => g.atRest)}`);
 if (results.game[0].gpuGrowth)
   console.log(`  the GPU process grew by at most: resident ${m(results.game, (g) => g.gpuGrowth.resident)}, own ${m(results.game, (g) => g.gpuGrowth.own)}`);
 if (jsonOut) writeFileSync(jsonOut, JSON.stringify(results, null, 1));

@@ -153,9 +153,13 @@ async function start() {
   // module loads.
   let pixels = [0, 0];
   let told = [0, 0, 0];
+  // The canvas's place on the page, read again only with a new size (every
+  // change of it reaches `size`): a pointer event reads it from here, since
+  // reading the layout in an event makes the browser lay the page out first.
+  let rect = null;
   const size = () => {
     const dpr = window.devicePixelRatio || 1;
-    const rect = canvas.getBoundingClientRect();
+    rect = canvas.getBoundingClientRect();
     const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
     if (pixels[0] !== w || pixels[1] !== h) {
       pixels = [w, h];
@@ -179,7 +183,7 @@ async function start() {
     performance.mark('tallowby-first-frame');
     document.getElementById('dealing').hidden = true;
     registerServiceWorker();
-    whileIdle(() => module._tw_make_sound() !== 0);
+    whileIdle(() => module._tw_make_sound() !== 0 || (sound.makeSoon(), false));
   };
   painter.onFirstFrame = firstFrameDrawn;
   if (testing) painter.onTexts = (list) => list.forEach((t) => texts.add(t));
@@ -271,6 +275,7 @@ async function start() {
   const frame = (now) => {
     raf = 0;
     const began = performance.now();
+    handMoves();
     // While the worker draws the last frame the game steps without drawing;
     // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
@@ -326,21 +331,39 @@ async function start() {
   watchDensity();
   fullscreenControl(resize);
 
-  const at = (e) => {
-    const rect = canvas.getBoundingClientRect();
-    return [((e.clientX - rect.left) * pixels[0]) / rect.width, ((e.clientY - rect.top) * pixels[1]) / rect.height];
+  const at = (e) => [((e.clientX - rect.left) * pixels[0]) / rect.width, ((e.clientY - rect.top) * pixels[1]) / rect.height];
+  // A finger's moves are kept, the newest of each pointer, until the next
+  // frame hands them to the game (it steps once a frame whatever came
+  // between); a press, lift or cancel hands its pointer's waiting move first,
+  // so the game sees each pointer's events in their order.
+  const moves = new Map();  // pointer id -> [x, y]
+  const handMove = (id) => {
+    const xy = moves.get(id);
+    if (!xy) return;
+    moves.delete(id);
+    module._tw_pointer(POINTER.move, id, xy[0], xy[1]);
+  };
+  const handMoves = () => {
+    for (const id of [...moves.keys()]) handMove(id);
   };
   const pointer = (kind) => (e) => {
     if (kind === POINTER.down) {
       sound.unlock();
       canvas.setPointerCapture?.(e.pointerId);
     }
-    e.preventDefault();
-    module._tw_pointer(kind, e.pointerId, ...at(e));
+    if (kind === POINTER.move) {
+      moves.set(e.pointerId, at(e));
+    } else {
+      e.preventDefault();
+      handMove(e.pointerId);
+      module._tw_pointer(kind, e.pointerId, ...at(e));
+    }
     wake();
   };
+  // A move has nothing to cancel (the canvas's `touch-action: none` keeps
+  // the browser's gestures off it): its listener is passive.
   canvas.addEventListener('pointerdown', pointer(POINTER.down));
-  canvas.addEventListener('pointermove', pointer(POINTER.move));
+  canvas.addEventListener('pointermove', pointer(POINTER.move), { passive: true });
   canvas.addEventListener('pointerup', pointer(POINTER.up));
   canvas.addEventListener('pointercancel', pointer(POINTER.cancel));
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])

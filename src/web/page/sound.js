@@ -14,6 +14,7 @@ export class Sound {
     this.started = 0;  // clips that began on a running context
     this.playing = 0;
     this.unlocked = false;
+    this.soon = false;  // the audio's making asked for an idle moment
     this.sleep = null;
   }
 
@@ -21,15 +22,29 @@ export class Sound {
     this.clips.set(name, { samples, rate, buffer: null });
   }
 
-  // The first press makes the audio (a context made then may run); it
-  // sleeps again at once until a clip is played.
+  // The first press lets the page make sound. Making the audio (a context
+  // and its device) costs the page's thread a long moment, 75-130 ms on a
+  // phone slowed 6×, which in the press would stall the drag it starts: it
+  // is made ahead in an idle moment (`makeSoon`, after the first frame), or
+  // when a clip is first played if none came. Made before a press it waits
+  // suspended, as it sleeps between clips.
   unlock() {
-    if (this.unlocked) return;
+    this.unlocked = true;
+  }
+
+  makeSoon() {
+    if (this.context || this.soon) return;
+    const idle = window.requestIdleCallback ?? ((f) => setTimeout(f, 0));
+    this.soon = true;
+    idle(() => this.make(), { timeout: 5000 });
+  }
+
+  make() {
+    if (this.context) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     this.context = new Context();
-    this.unlocked = true;
-    const started = this.context.state === 'suspended' ? this.context.resume() : Promise.resolve();
+    const started = this.context.state === 'suspended' && this.unlocked ? this.context.resume() : Promise.resolve();
     started.then(() => this.rest(), () => {});
   }
 
@@ -45,7 +60,9 @@ export class Sound {
 
   play(name) {
     const clip = this.clips.get(name);
-    if (!clip || !this.context || this.context.state === 'closed') return;
+    if (!clip || !this.unlocked) return;
+    this.make();
+    if (!this.context || this.context.state === 'closed') return;
     clearTimeout(this.sleep);
     this.sleep = null;
     const source = this.context.createBufferSource();
