@@ -217,6 +217,18 @@ void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
         std::uint64_t next = 0;
         for (int suit = 0; suit < 4; ++suit)
             if (p.home[suit] < 13) next |= bit(suit * 13 + p.home[suit]);
+        // In draw one a talon card can be brought to the top at any time,
+        // and taking it changes no other card's reach: it stands as a top
+        // card that nothing lies on, and goes up on the same terms.
+        if (draw_ == 1 && prune_)
+            for (std::uint64_t talon = p.talon_cards & next; talon != 0 && !moved; talon &= talon - 1) {
+                const int card = __builtin_ctzll(talon);
+                if (safe_home(p, card)) {
+                    apply(p, Part{MoveKind::talon_home, static_cast<std::uint8_t>(card), 0, 0}, log);
+                    moved = true;
+                }
+            }
+        if (moved) continue;
         if (!(p.play & ~p.talon_cards & next)) return;
         // The columns whose top card is one of those.
         unsigned columns = 0;

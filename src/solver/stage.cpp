@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "solver/notation.h"
+#include "solver/retime.h"
 
 namespace tallowby::solver {
 
@@ -21,6 +22,7 @@ Stage::Stage(const Start& start, const Options& options, bool with_best_first, s
         Position p = shared_.root;
         std::vector<Step> line = shared_.root_log;
         shared_.generator.finish(p, line);
+        if (shared_.generator.draw() == 1) defer_talon_home(shared_.start.position, line);
         solution_ = notation(line, shared_.start.zone_of_suit);
         won_at_once_ = true;
         return;
@@ -49,8 +51,9 @@ Outcome Stage::turn(std::uint64_t quota) {
     const Outcome outcome = depth ? depth_first_.run(size) : best_first_->run(size);
     switch (outcome) {
         case Outcome::won: {
-            const std::vector<Step> line = depth ? depth_first_.line() : best_first_->line();
+            std::vector<Step> line = depth ? depth_first_.line() : best_first_->line();
             if (line.empty()) return Outcome::lost_line;
+            if (shared_.generator.draw() == 1) defer_talon_home(shared_.start.position, line);
             solution_ = notation(line, shared_.start.zone_of_suit);
             return Outcome::won;
         }

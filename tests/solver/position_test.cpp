@@ -105,5 +105,54 @@ TEST(Position, PacksAndUnpacksToTheSamePosition) {
     EXPECT_GT(checked, 10000);
 }
 
+// In draw one, when pruning, a talon card that could go up for good does,
+// wherever it lies in the talon: pressing reaches it at any time and taking
+// it changes no other card's reach. In draw three taking a card changes
+// what the presses reach, and the plain search sends up only column cards.
+TEST(Position, SendsSafeTalonCardsHomeOnlyInDrawOneWhenPruning) {
+    struct Case {
+        int draw;
+        bool prune;
+        bool talon_goes;
+    };
+    for (const Case c : {Case{1, true, true}, Case{3, true, false}, Case{1, false, false}, Case{3, false, false}}) {
+        const MoveGenerator generator(c.draw, c.prune);
+        int sent = 0;
+        for (std::int64_t seed = 0; seed < 40; ++seed) {
+            const Position dealt = initial_position(shuffled_deal(seed));
+            Position p = dealt;
+            std::vector<Step> log;
+            generator.auto_home(p, log);
+            // What is left of the talon keeps its order.
+            std::vector<int> left;
+            for (int i = 0; i < dealt.talon_size; ++i)
+                if (p.talon_cards >> dealt.talon[i] & 1) left.push_back(dealt.talon[i]);
+            ASSERT_EQ(static_cast<int>(left.size()), p.talon_size);
+            for (int i = 0; i < p.talon_size; ++i) EXPECT_EQ(p.talon[i], left[static_cast<std::size_t>(i)]);
+            const int taken = dealt.talon_size - p.talon_size;
+            sent += taken;
+            if (!c.talon_goes) {
+                EXPECT_EQ(taken, 0) << "draw " << c.draw << " seed " << seed;
+                continue;
+            }
+            // Every card taken went home, and none that could is left.
+            int home_steps = 0;
+            for (const Step& step : log) home_steps += step.home && (dealt.talon_cards >> step.card & 1);
+            EXPECT_EQ(home_steps, taken) << "seed " << seed;
+            for (int i = 0; i < p.talon_size; ++i) EXPECT_FALSE(safe_home(p, p.talon[i])) << "seed " << seed;
+            // Aces and twos always go; what is left that could go home is a
+            // higher card that another suit's cards might still need.
+            for (int i = 0; i < p.talon_size; ++i) {
+                if (p.home[card_suit(p.talon[i])] == card_rank(p.talon[i]) - 1) {
+                    EXPECT_GT(card_rank(p.talon[i]), 2);
+                }
+            }
+        }
+        if (c.talon_goes) {
+            EXPECT_GT(sent, 40);
+        }  // about three Aces and twos a deal lie in the talon
+    }
+}
+
 }  // namespace
 }  // namespace tallowby::solver
