@@ -85,11 +85,13 @@ std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 }  // namespace
 
 std::uint64_t frozen_cards(const Position& p, int draw) {
-    std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
     std::array<std::uint64_t, kCards> under_of;  // a pinned card: the cards below it in its column
     std::array<std::uint64_t, kColumns> pinned{};  // each column's pinned cards
     std::array<std::uint64_t, kColumns> bottom{};  // each column's bottom card
-    std::uint64_t set = 0, tops = 0, covering = 0, home = 0;
+    // A face-up card X lying on a face-up card lies on one of its two
+    // holders, the next rank up in the suit one or three after X's:
+    // 'on_next' and 'on_far' tell which.
+    std::uint64_t set = 0, tops = 0, on_next = 0, on_far = 0, home = 0;
     // The talon stands with the set while no card is taken from it: then
     // pressing brings to the top only the cards 'reach' holds now, and the
     // talon's cards reach neither a column nor home.
@@ -104,14 +106,19 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
-        if (col.size == 0) any_empty = true;
+        if (col.size == 0) {
+            any_empty = true;
+            continue;
+        }
         for (int k = col.down + 1; k < col.size; ++k) {
             const int card = col.cards[k];
-            covering |= kOne << card;
-            below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
+            if (card_suit(col.cards[k - 1]) == (card_suit(card) + 1) % 4)
+                on_next |= kOne << card;
+            else
+                on_far |= kOne << card;
         }
         if (col.has_face_up()) tops |= kOne << col.top();
-        std::uint64_t lower = col.size > 0 ? kOne << col.cards[0] : 0;  // the column's cards below index k
+        std::uint64_t lower = kOne << col.cards[0];  // the column's cards below index k
         bottom[c] = lower;
         for (int k = 1; k <= col.down && k < col.size; ++k) {
             const int card = col.cards[k];
@@ -131,6 +138,19 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     const std::uint64_t columns = kDeck & ~talon & ~home;
     const std::uint64_t face_up = p.play & ~talon;
 
+    // The cards under the set: below its highest member in each column,
+    // which holds the cards below the lower ones too; and the bottom cards
+    // of the columns without a member.
+    std::uint64_t under = 0, bottoms = 0;
+    const auto lay_out = [&] {
+        under = 0;
+        bottoms = 0;
+        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
+        for (int c = 0; c < kColumns; ++c)
+            if ((set & pinned[c]) == 0) bottoms |= bottom[c];
+    };
+    lay_out();
+
     // 'top': the cards that could at some time be the top of a column while
     // the set stands, and 'ok': those that could at some time be home. Both
     // start from what holds now (a face-down card not under the set counts
@@ -142,48 +162,48 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     //     that is a top (a King: in an empty column);
     //   - a card goes home once the one below it is home, from the talon, or
     //     from a column as a top; the set's own cards never do.
-    // A smaller set only allows more, so each round starts from the last.
-    std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
+    // A member with a way out within what has been found so far is dropped
+    // at once: what a larger set allows a smaller one allows too, so it
+    // would have a way out within the smaller set's full 'top' and 'ok' and
+    // no set that stands holds it. The sets only grow and the set only
+    // shrinks, so this ends, and it ends with the same (largest) set as
+    // finding each set's fixpoint before dropping anything would.
+    std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
+    bool empty_possible = any_empty;
     for (;;) {
-        // The cards under the set: below its highest member in each column,
-        // which holds the cards below the lower ones too; and the bottom
-        // cards of the columns without a member.
-        std::uint64_t under = 0, bottoms = 0;
-        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
-        for (int c = 0; c < kColumns; ++c)
-            if ((set & pinned[c]) == 0) bottoms |= bottom[c];
-        top |= columns & ~face_up & ~under;
-        bool empty_possible = any_empty;
-        for (;;) {
-            // A column first empties when its bottom card leaves: home, or
-            // heading a run onto a holder that is a top (a King only home,
-            // as a King moves into an empty column only when one exists).
-            // A column holding a member of the set cannot empty.
-            empty_possible = empty_possible || (bottoms & (ok | held_by(top))) != 0;
-            for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
-                covered_ok |= kOne << below[__builtin_ctzll(fresh)];
-            counted |= ok & covering;
-            const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
-            const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
-                                           (outside & (held_by(top) | (empty_possible ? kKings : 0)));
-            const std::uint64_t next_ok = ok | (above(ok) & ~set & (outside | next_top));
-            if (next_top == top && next_ok == ok) break;
-            top = next_top;
-            ok = next_ok;
-        }
-        // A member leaves if it could be a top while the card below it
-        // could be home (it goes home only as a top, and what lies on it
-        // leaves first), a holder of it could be a top, or it is a King and
-        // a column could empty.
-        const std::uint64_t leaving = set & ((above(ok) & top) | held_by(top) | (empty_possible ? kKings : 0));
+        // A column first empties when its bottom card leaves: home, or
+        // heading a run onto a holder that is a top (a King only home, as a
+        // King moves into an empty column only when one exists). A column
+        // holding a member of the set cannot empty.
+        empty_possible = empty_possible || (bottoms & (ok | held_by(top))) != 0;
+        // The covered cards whose card on top of them could go home.
+        const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
+        const std::uint64_t covered_ok = ((lifted_next << 14 | lifted_next >> 38) | (lifted_far << 40 | lifted_far >> 12)) & kDeck;
+        const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
+        const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
+                                       (outside & (held_by(top) | (empty_possible ? kKings : 0)));
+        const std::uint64_t next_ok = ok | (above(ok) & ~set & (outside | next_top));
+        // A member leaves if it could be a top while the card below it could
+        // be home (it goes home only as a top, and what lies on it leaves
+        // first), a holder of it could be a top, or it is a King and a
+        // column could empty.
+        const std::uint64_t kings = empty_possible ? kKings : 0;
+        const std::uint64_t leaving = set & ((above(next_ok) & next_top) | held_by(next_top) | kings);
         // The talon gives a card when one that pressing reaches could go
         // home, onto a holder that is a top, or (a King) into an empty column.
-        const bool talon_gives =
-            talon_stands && (reach & (above(ok) | held_by(top) | (empty_possible ? kKings : 0))) != 0;
-        if (leaving == 0 && !talon_gives) return set | (talon_stands ? talon : 0);
-        set &= ~leaving;
+        const bool talon_gives = talon_stands && (reach & (above(next_ok) | held_by(next_top) | kings)) != 0;
+        if (leaving == 0 && !talon_gives && next_top == top && next_ok == ok) return set | (talon_stands ? talon : 0);
+        top = next_top;
+        ok = next_ok;
         talon_stands = talon_stands && !talon_gives;
-        if (set == 0 && !talon_stands) return 0;
+        if (leaving != 0) {
+            set &= ~leaving;
+            if (set == 0 && !talon_stands) return 0;
+            lay_out();
+            top |= columns & ~face_up & ~under;
+        } else if (set == 0 && !talon_stands) {
+            return 0;
+        }
     }
 }
 
