@@ -82,6 +82,18 @@ std::uint64_t held_by(std::uint64_t m) {
 // (a King shifted up lands on the next suit's Ace, which is in anyway).
 std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
+// 'ok' and every card that could follow it home, one by one up its suit,
+// through the cards of 'free': the runs of 'free' resting on 'ok' (or
+// starting at an Ace) in one addition, whose carry runs up each of them.
+// A carry out of a King lands on the next suit's Ace, which is either in
+// the seed already or not free, and stops there.
+std::uint64_t climb(std::uint64_t ok, std::uint64_t free) {
+    const std::uint64_t seed = ok | (kAces & free);
+    const std::uint64_t rest = free & ~seed;
+    const std::uint64_t starts = seed << 1 & rest;
+    return seed | (((rest + starts) ^ rest) & rest);
+}
+
 }  // namespace
 
 std::uint64_t frozen_cards(const Position& p, int draw) {
@@ -182,7 +194,7 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
         const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
         const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
                                        (outside & (held_by(top) | (empty_possible ? kKings : 0)));
-        const std::uint64_t next_ok = ok | (above(ok) & ~set & (outside | next_top));
+        const std::uint64_t next_ok = climb(ok, ~set & (outside | next_top));
         // A member leaves if it could be a top while the card below it could
         // be home (it goes home only as a top, and what lies on it leaves
         // first), a holder of it could be a top, or it is a King and a
