@@ -181,38 +181,45 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     // shrinks, so this ends, and it ends with the same (largest) set as
     // finding each set's fixpoint before dropping anything would.
     std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
+    std::uint64_t on_top = held_by(top);  // the cards that could lie on some card of 'top'
+    std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
     bool empty_possible = any_empty;
     for (;;) {
         // A column first empties when its bottom card leaves: home, or
         // heading a run onto a holder that is a top (a King only home, as a
         // King moves into an empty column only when one exists). A column
         // holding a member of the set cannot empty.
-        empty_possible = empty_possible || (bottoms & (ok | held_by(top))) != 0;
+        empty_possible = empty_possible || (bottoms & (ok | on_top)) != 0;
         // The covered cards whose card on top of them could go home.
         const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
         const std::uint64_t covered_ok = ((lifted_next << 14 | lifted_next >> 38) | (lifted_far << 40 | lifted_far >> 12)) & kDeck;
-        const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
         const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
-                                       (outside & (held_by(top) | (empty_possible ? kKings : 0)));
+                                       (outside & (on_top | (empty_possible ? kKings : 0)));
         const std::uint64_t next_ok = climb(ok, ~set & (outside | next_top));
         // A member leaves if it could be a top while the card below it could
         // be home (it goes home only as a top, and what lies on it leaves
         // first), a holder of it could be a top, or it is a King and a
         // column could empty.
         const std::uint64_t kings = empty_possible ? kKings : 0;
-        const std::uint64_t leaving = set & ((above(next_ok) & next_top) | held_by(next_top) | kings);
+        const std::uint64_t on_next_top = held_by(next_top);
+        const std::uint64_t leaving = set & ((above(next_ok) & next_top) | on_next_top | kings);
         // The talon gives a card when one that pressing reaches could go
         // home, onto a holder that is a top, or (a King) into an empty column.
-        const bool talon_gives = talon_stands && (reach & (above(next_ok) | held_by(next_top) | kings)) != 0;
+        const bool talon_gives = talon_stands && (reach & (above(next_ok) | on_next_top | kings)) != 0;
         if (leaving == 0 && !talon_gives && next_top == top && next_ok == ok) return set | (talon_stands ? talon : 0);
         top = next_top;
+        on_top = on_next_top;
         ok = next_ok;
-        talon_stands = talon_stands && !talon_gives;
+        if (talon_gives) {
+            talon_stands = false;
+            outside = ~columns & kDeck;
+        }
         if (leaving != 0) {
             set &= ~leaving;
             if (set == 0 && !talon_stands) return 0;
             lay_out();
             top |= columns & ~face_up & ~under;
+            on_top = held_by(top);
         } else if (set == 0 && !talon_stands) {
             return 0;
         }
