@@ -102,8 +102,22 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     std::array<std::uint64_t, kColumns> bottom{};  // each column's bottom card
     // A face-up card X lying on a face-up card lies on one of its two
     // holders, the next rank up in the suit one or three after X's:
-    // 'on_next' and 'on_far' tell which.
-    std::uint64_t set = 0, tops = 0, on_next = 0, on_far = 0, home = 0;
+    // 'on_next' and 'on_far' tell which, sorted out only once some card
+    // lying on a face-up card (any face-up column card but a run's head)
+    // could go home.
+    std::uint64_t set = 0, heads = 0, tops = 0, on_next = 0, on_far = 0, home = 0;
+    bool sorted = false;
+    const auto sort_out = [&] {
+        for (const Column& col : p.columns)
+            for (int k = col.down + 1; k < col.size; ++k) {
+                const int card = col.cards[k];
+                if (card_suit(col.cards[k - 1]) == (card_suit(card) + 1) % 4)
+                    on_next |= kOne << card;
+                else
+                    on_far |= kOne << card;
+            }
+        sorted = true;
+    };
     // The talon stands with the set while no card is taken from it: then
     // pressing brings to the top only the cards 'reach' holds now, and the
     // talon's cards reach neither a column nor home.
@@ -122,14 +136,10 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
             any_empty = true;
             continue;
         }
-        for (int k = col.down + 1; k < col.size; ++k) {
-            const int card = col.cards[k];
-            if (card_suit(col.cards[k - 1]) == (card_suit(card) + 1) % 4)
-                on_next |= kOne << card;
-            else
-                on_far |= kOne << card;
+        if (col.has_face_up()) {
+            heads |= kOne << col.cards[col.down];
+            tops |= kOne << col.top();
         }
-        if (col.has_face_up()) tops |= kOne << col.top();
         std::uint64_t lower = kOne << col.cards[0];  // the column's cards below index k
         bottom[c] = lower;
         for (int k = 1; k <= col.down && k < col.size; ++k) {
@@ -143,12 +153,13 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
     // Most talons give a card at once: one that fits on a top, goes home or
     // is a King with an empty column.
+    const std::uint64_t face_up = p.play & ~talon;
+    const std::uint64_t covering = face_up & ~heads;
     bool talon_stands = (reach & (above(home) | held_by(tops) | (any_empty ? kKings : 0))) == 0 && talon != 0;
     if (set == 0 && !talon_stands) return 0;
     // A card is in a column, in the talon or home; Position::play holds the
     // face-up column cards and the talon's.
     const std::uint64_t columns = kDeck & ~talon & ~home;
-    const std::uint64_t face_up = p.play & ~talon;
 
     // The cards under the set: below its highest member in each column,
     // which holds the cards below the lower ones too; and the bottom cards
@@ -191,6 +202,7 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
         // holding a member of the set cannot empty.
         empty_possible = empty_possible || (bottoms & (ok | on_top)) != 0;
         // The covered cards whose card on top of them could go home.
+        if (!sorted && (ok & covering) != 0) sort_out();
         const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
         const std::uint64_t covered_ok = ((lifted_next << 14 | lifted_next >> 38) | (lifted_far << 40 | lifted_far >> 12)) & kDeck;
         const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
