@@ -82,14 +82,42 @@ std::uint64_t held_by(std::uint64_t m) {
 // (a King shifted up lands on the next suit's Ace, which is in anyway).
 std::uint64_t above(std::uint64_t m) { return kAces | (m << 1 & kDeck); }
 
+// 'ok' and every card that could follow it home, one by one up its suit,
+// through the cards of 'free': the runs of 'free' resting on 'ok' (or
+// starting at an Ace) in one addition, whose carry runs up each of them.
+// A carry out of a King lands on the next suit's Ace, which is either in
+// the seed already or not free, and stops there.
+std::uint64_t climb(std::uint64_t ok, std::uint64_t free) {
+    const std::uint64_t seed = ok | (kAces & free);
+    const std::uint64_t rest = free & ~seed;
+    const std::uint64_t starts = seed << 1 & rest;
+    return seed | (((rest + starts) ^ rest) & rest);
+}
+
 }  // namespace
 
 std::uint64_t frozen_cards(const Position& p, int draw) {
-    std::array<std::int8_t, kCards> below;  // the face-up card under a face-up card
     std::array<std::uint64_t, kCards> under_of;  // a pinned card: the cards below it in its column
     std::array<std::uint64_t, kColumns> pinned{};  // each column's pinned cards
     std::array<std::uint64_t, kColumns> bottom{};  // each column's bottom card
-    std::uint64_t set = 0, tops = 0, covering = 0, home = 0;
+    // A face-up card X lying on a face-up card lies on one of its two
+    // holders, the next rank up in the suit one or three after X's:
+    // 'on_next' and 'on_far' tell which, sorted out only once some card
+    // lying on a face-up card (any face-up column card but a run's head)
+    // could go home.
+    std::uint64_t set = 0, heads = 0, tops = 0, on_next = 0, on_far = 0, home = 0;
+    bool sorted = false;
+    const auto sort_out = [&] {
+        for (const Column& col : p.columns)
+            for (int k = col.down + 1; k < col.size; ++k) {
+                const int card = col.cards[k];
+                if (card_suit(col.cards[k - 1]) == (card_suit(card) + 1) % 4)
+                    on_next |= kOne << card;
+                else
+                    on_far |= kOne << card;
+            }
+        sorted = true;
+    };
     // The talon stands with the set while no card is taken from it: then
     // pressing brings to the top only the cards 'reach' holds now, and the
     // talon's cards reach neither a column nor home.
@@ -104,14 +132,15 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     bool any_empty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& col = p.columns[c];
-        if (col.size == 0) any_empty = true;
-        for (int k = col.down + 1; k < col.size; ++k) {
-            const int card = col.cards[k];
-            covering |= kOne << card;
-            below[card] = static_cast<std::int8_t>(col.cards[k - 1]);
+        if (col.size == 0) {
+            any_empty = true;
+            continue;
         }
-        if (col.has_face_up()) tops |= kOne << col.top();
-        std::uint64_t lower = col.size > 0 ? kOne << col.cards[0] : 0;  // the column's cards below index k
+        if (col.has_face_up()) {
+            heads |= kOne << col.cards[col.down];
+            tops |= kOne << col.top();
+        }
+        std::uint64_t lower = kOne << col.cards[0];  // the column's cards below index k
         bottom[c] = lower;
         for (int k = 1; k <= col.down && k < col.size; ++k) {
             const int card = col.cards[k];
@@ -124,12 +153,26 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     for (int suit = 0; suit < 4; ++suit) home |= ((kOne << p.home[suit]) - 1) << (13 * suit);
     // Most talons give a card at once: one that fits on a top, goes home or
     // is a King with an empty column.
+    const std::uint64_t face_up = p.play & ~talon;
+    const std::uint64_t covering = face_up & ~heads;
     bool talon_stands = (reach & (above(home) | held_by(tops) | (any_empty ? kKings : 0))) == 0 && talon != 0;
     if (set == 0 && !talon_stands) return 0;
     // A card is in a column, in the talon or home; Position::play holds the
     // face-up column cards and the talon's.
     const std::uint64_t columns = kDeck & ~talon & ~home;
-    const std::uint64_t face_up = p.play & ~talon;
+
+    // The cards under the set: below its highest member in each column,
+    // which holds the cards below the lower ones too; and the bottom cards
+    // of the columns without a member.
+    std::uint64_t under = 0, bottoms = 0;
+    const auto lay_out = [&] {
+        under = 0;
+        bottoms = 0;
+        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
+        for (int c = 0; c < kColumns; ++c)
+            if ((set & pinned[c]) == 0) bottoms |= bottom[c];
+    };
+    lay_out();
 
     // 'top': the cards that could at some time be the top of a column while
     // the set stands, and 'ok': those that could at some time be home. Both
@@ -142,48 +185,56 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     //     that is a top (a King: in an empty column);
     //   - a card goes home once the one below it is home, from the talon, or
     //     from a column as a top; the set's own cards never do.
-    // A smaller set only allows more, so each round starts from the last.
-    std::uint64_t top = tops, ok = home, covered_ok = 0, counted = 0;
+    // A member with a way out within what has been found so far is dropped
+    // at once: what a larger set allows a smaller one allows too, so it
+    // would have a way out within the smaller set's full 'top' and 'ok' and
+    // no set that stands holds it. The sets only grow and the set only
+    // shrinks, so this ends, and it ends with the same (largest) set as
+    // finding each set's fixpoint before dropping anything would.
+    std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
+    std::uint64_t on_top = held_by(top);  // the cards that could lie on some card of 'top'
+    std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
+    bool empty_possible = any_empty;
     for (;;) {
-        // The cards under the set: below its highest member in each column,
-        // which holds the cards below the lower ones too; and the bottom
-        // cards of the columns without a member.
-        std::uint64_t under = 0, bottoms = 0;
-        for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
-        for (int c = 0; c < kColumns; ++c)
-            if ((set & pinned[c]) == 0) bottoms |= bottom[c];
-        top |= columns & ~face_up & ~under;
-        bool empty_possible = any_empty;
-        for (;;) {
-            // A column first empties when its bottom card leaves: home, or
-            // heading a run onto a holder that is a top (a King only home,
-            // as a King moves into an empty column only when one exists).
-            // A column holding a member of the set cannot empty.
-            empty_possible = empty_possible || (bottoms & (ok | held_by(top))) != 0;
-            for (std::uint64_t fresh = ok & covering & ~counted; fresh != 0; fresh &= fresh - 1)
-                covered_ok |= kOne << below[__builtin_ctzll(fresh)];
-            counted |= ok & covering;
-            const std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
-            const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
-                                           (outside & (held_by(top) | (empty_possible ? kKings : 0)));
-            const std::uint64_t next_ok = ok | (above(ok) & ~set & (outside | next_top));
-            if (next_top == top && next_ok == ok) break;
-            top = next_top;
-            ok = next_ok;
-        }
-        // A member leaves if it could be a top while the card below it
-        // could be home (it goes home only as a top, and what lies on it
-        // leaves first), a holder of it could be a top, or it is a King and
-        // a column could empty.
-        const std::uint64_t leaving = set & ((above(ok) & top) | held_by(top) | (empty_possible ? kKings : 0));
+        // A column first empties when its bottom card leaves: home, or
+        // heading a run onto a holder that is a top (a King only home, as a
+        // King moves into an empty column only when one exists). A column
+        // holding a member of the set cannot empty.
+        empty_possible = empty_possible || (bottoms & (ok | on_top)) != 0;
+        // The covered cards whose card on top of them could go home.
+        if (!sorted && (ok & covering) != 0) sort_out();
+        const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
+        const std::uint64_t covered_ok = ((lifted_next << 14 | lifted_next >> 38) | (lifted_far << 40 | lifted_far >> 12)) & kDeck;
+        const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
+                                       (outside & (on_top | (empty_possible ? kKings : 0)));
+        const std::uint64_t next_ok = climb(ok, ~set & (outside | next_top));
+        // A member leaves if it could be a top while the card below it could
+        // be home (it goes home only as a top, and what lies on it leaves
+        // first), a holder of it could be a top, or it is a King and a
+        // column could empty.
+        const std::uint64_t kings = empty_possible ? kKings : 0;
+        const std::uint64_t on_next_top = held_by(next_top);
+        const std::uint64_t leaving = set & ((above(next_ok) & next_top) | on_next_top | kings);
         // The talon gives a card when one that pressing reaches could go
         // home, onto a holder that is a top, or (a King) into an empty column.
-        const bool talon_gives =
-            talon_stands && (reach & (above(ok) | held_by(top) | (empty_possible ? kKings : 0))) != 0;
-        if (leaving == 0 && !talon_gives) return set | (talon_stands ? talon : 0);
-        set &= ~leaving;
-        talon_stands = talon_stands && !talon_gives;
-        if (set == 0 && !talon_stands) return 0;
+        const bool talon_gives = talon_stands && (reach & (above(next_ok) | on_next_top | kings)) != 0;
+        if (leaving == 0 && !talon_gives && next_top == top && next_ok == ok) return set | (talon_stands ? talon : 0);
+        top = next_top;
+        on_top = on_next_top;
+        ok = next_ok;
+        if (talon_gives) {
+            talon_stands = false;
+            outside = ~columns & kDeck;
+        }
+        if (leaving != 0) {
+            set &= ~leaving;
+            if (set == 0 && !talon_stands) return 0;
+            lay_out();
+            top |= columns & ~face_up & ~under;
+            on_top = held_by(top);
+        } else if (set == 0 && !talon_stands) {
+            return 0;
+        }
     }
 }
 

@@ -10,40 +10,46 @@ std::uint64_t bit(int card) { return std::uint64_t{1} << card; }
 
 }  // namespace
 
+// Pressing moves the waste's end 'at' up by 'draw' at a time, stopped at
+// the talon's end n, and from n back to 0. So the first pass from the
+// waste's end brings up at, at + draw, ... and n; after the turn over,
+// draw, 2 draw, ... follow, until one of the first pass's comes again
+// (only when 'at' is a multiple of draw), and from there on all repeats.
 Reach reachable(const Position& p, int draw) {
     Reach reach;
     const int n = p.talon_size;
     if (n == 0) return reach;
-    std::uint32_t seen = 0;
-    int at = p.waste;
-    for (int presses = 0;; ++presses) {
-        if (seen & (1u << at)) break;
-        seen |= 1u << at;
-        if (at > 0) {
-            reach.index[reach.count] = static_cast<std::uint8_t>(at - 1);
-            reach.presses[reach.count] = static_cast<std::uint8_t>(presses);
-            ++reach.count;
-        }
-        at = at < n ? std::min(at + draw, n) : 0;
+    const int at = p.waste;
+    const auto add = [&](int end, int presses) {
+        reach.index[reach.count] = static_cast<std::uint8_t>(end - 1);
+        reach.presses[reach.count] = static_cast<std::uint8_t>(presses);
+        ++reach.count;
+    };
+    int presses = 0, end = at;
+    if (end == 0) {
+        end = draw;
+        presses = 1;
     }
+    for (; end < n; end += draw, ++presses) add(end, presses);
+    add(n, presses);
+    const int again = at % draw == 0 ? at : n;  // where the second pass meets the first
+    ++presses;                                   // the turn over
+    for (int k = draw; k < n && k < again; k += draw) add(k, presses + k / draw);
     return reach;
 }
 
 namespace {
 
-// What reachable() finds for one talon index, stopping there: the fewest
-// presses that bring it to the top, or -1 if none do.
+// What reachable() finds for one talon index: the fewest presses that bring
+// it to the top, or -1 if none do.
 int presses_to(const Position& p, int draw, int index) {
-    const int n = p.talon_size;
+    const int n = p.talon_size, at = p.waste, end = index + 1;
     if (index >= n) return -1;
-    std::uint32_t seen = 0;
-    int at = p.waste;
-    for (int presses = 0;; ++presses) {
-        if (seen & (1u << at)) return -1;
-        seen |= 1u << at;
-        if (at == index + 1) return presses;
-        at = at < n ? std::min(at + draw, n) : 0;
-    }
+    const int to_n = (n - at + draw - 1) / draw;  // presses from the waste's end to the talon's
+    if (end >= at && (end - at) % draw == 0) return (end - at) / draw;
+    if (end == n) return to_n;
+    if (end % draw == 0) return to_n + 1 + end / draw;
+    return -1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -152,6 +153,55 @@ TEST(Position, SendsSafeTalonCardsHomeOnlyInDrawOneWhenPruning) {
             EXPECT_GT(sent, 40);
         }  // about three Aces and twos a deal lie in the talon
     }
+}
+
+// Pressing the stock one press at a time: the waste's end moves up by the
+// draw count, stops at the talon's end and turns over to an empty waste.
+// Every talon size and waste in both modes: reachable() lists each card that
+// pressing brings to the top once, with the fewest presses, in the order the
+// presses bring them; taking the card (a talon move) logs those presses, and
+// is refused for a card that never comes to the top.
+TEST(Position, FindsTheTalonCardsPressingBringsUpAndThePressesEachNeeds) {
+    for (int draw : {1, 3})
+        for (int n = 1; n <= kStockSlots; ++n)
+            for (int waste = 0; waste <= n; ++waste) {
+                std::vector<int> fewest(static_cast<std::size_t>(n), -1), order;
+                int at = waste;
+                for (int presses = 0; presses <= 3 * n + 2; ++presses) {
+                    if (at > 0 && fewest[static_cast<std::size_t>(at - 1)] < 0) {
+                        fewest[static_cast<std::size_t>(at - 1)] = presses;
+                        order.push_back(at - 1);
+                    }
+                    at = at < n ? std::min(at + draw, n) : 0;
+                }
+                Position p;
+                p.talon_size = static_cast<std::uint8_t>(n);
+                p.waste = static_cast<std::uint8_t>(waste);
+                for (int i = 0; i < n; ++i) {
+                    p.talon[i] = static_cast<std::uint8_t>(i * 2 + 1);  // no Ace but the one placed below
+                    p.talon_cards |= std::uint64_t{1} << p.talon[i];
+                }
+                p.play = p.talon_cards;
+                const Reach reach = reachable(p, draw);
+                ASSERT_EQ(reach.count, static_cast<int>(order.size())) << draw << " " << n << " " << waste;
+                for (int i = 0; i < reach.count; ++i) {
+                    EXPECT_EQ(reach.index[i], order[static_cast<std::size_t>(i)]) << draw << " " << n << " " << waste << " " << i;
+                    EXPECT_EQ(reach.presses[i], fewest[static_cast<std::size_t>(reach.index[i])]);
+                }
+                const MoveGenerator generator(draw, false);
+                for (int index = 0; index < n; ++index) {
+                    Position q = p;
+                    q.talon[index] = 0;  // an Ace, free to go home
+                    std::vector<Step> log;
+                    const bool taken = generator.apply(q, Part{MoveKind::talon_home, 0, 0, 0, 0}, log);
+                    EXPECT_EQ(taken, fewest[static_cast<std::size_t>(index)] >= 0) << draw << " " << n << " " << waste << " " << index;
+                    if (taken) {
+                        ASSERT_EQ(log.size(), 1u);
+                        EXPECT_EQ(log[0].presses, fewest[static_cast<std::size_t>(index)]);
+                        EXPECT_EQ(q.waste, index);
+                    }
+                }
+            }
 }
 
 }  // namespace
