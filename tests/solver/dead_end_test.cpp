@@ -22,6 +22,15 @@ std::uint64_t mask(std::initializer_list<int> codes) {
     return m;
 }
 
+// The plain search (which does not use the frozen-card test) on a deal.
+Result plain_solve(const Deal& deal, int draw) {
+    Options options;
+    options.draw_count = draw;
+    options.budget.max_states = 60'000;
+    options.prune = false;
+    return solve(deal, options);
+}
+
 TEST(DeadEnd, ACardOnBothItsHoldersAndALowerCardOfItsSuitIsFrozen) {
     // The red eight lies on both black nines and on the five of its suit:
     // it can neither go home nor find a nine to lie on.
@@ -136,12 +145,8 @@ TEST(DeadEnd, NoWinnableDealStartsFrozen) {
     int wins = 0;
     for (int draw : {1, 3})
         for (std::int64_t seed = 100; seed < 130; ++seed) {
-            Options options;
-            options.draw_count = draw;
-            options.budget.max_states = 60'000;
-            options.prune = false;
             const Deal deal = shuffled_deal(seed);
-            if (solve(deal, options).verdict != Verdict::winnable) continue;
+            if (plain_solve(deal, draw).verdict != Verdict::winnable) continue;
             ++wins;
             EXPECT_EQ(frozen_cards(initial_position(deal)), 0u) << "draw " << draw << " seed " << seed;
         }
@@ -155,12 +160,8 @@ TEST(DeadEnd, NoTableOnAWinningLineIsFrozen) {
     int tables = 0;
     for (int draw : {1, 3})
         for (std::int64_t seed = 0; seed < 40; ++seed) {
-            Options options;
-            options.draw_count = draw;
-            options.budget.max_states = 60'000;
-            options.prune = false;
             const Deal deal = shuffled_deal(seed);
-            const Result r = solve(deal, options);
+            const Result r = plain_solve(deal, draw);
             if (r.verdict != Verdict::winnable) continue;
             Table table(deal, draw);
             std::istringstream line(r.solution);
