@@ -43,7 +43,9 @@ test('after a minute of fireworks on a slowed page a tap shows within two frames
   assert.deepEqual(d.plays[0].map((c) => c.code), [413]);
 
   await touchTap(page, await locate(page, 413));
-  await page.waitForFunction(() => window.tallowby.dump().shown.fireworks, { timeout: 60000 });
+  // Asked four times a second, not every animation frame: a whole dump each
+  // frame of a page slowed 4x would slow the game it waits for.
+  await page.waitForFunction(() => window.tallowby.dump().shown.fireworks, { timeout: 60000, polling: 250 });
   const won = (await dump(page)).frame;
   await page.waitForFunction((f) => window.tallowby.dump().frame >= f, { timeout: 0, polling: 500 }, won + HELD_FRAMES);
   d = await dump(page);
