@@ -7,7 +7,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, locate, openGame, phonePage, replayRecords, root, seedStore, settle, siteAndBrowser, siteDir, touchTap,
+  locate, openKnownDeal, root, settle, siteAndBrowser, siteDir, touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -75,11 +75,7 @@ test('every character of the game\'s string literals is in the cut font', () => 
 });
 
 test('every text the page drew or measured in a game is in the cut font', async () => {
-  const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
-  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, env.site.url);
-  await settle(page);
+  const { context, page } = await openKnownDeal(env);
   await touchTap(page, await locate(page, 301));
   await settle(page);
   await touchTap(page, await locate(page, 'controls/settings'));

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, dump, locate, oneCardFromWin, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser,
+  dump, locate, oneCardFromWin, openKnownDeal, phonePage, seedStore, settle, siteAndBrowser,
   touchTap,
 } from './harness.mjs';
 
@@ -19,13 +19,11 @@ const HELD_FRAMES = 3600;
 const DRAW_DELAY_MS = 100;
 
 test('after a minute of fireworks on a slowed page a tap shows within two frames of the worker being free', async () => {
-  const context = await env.browser.createBrowserContext();
-  let page = await phonePage(context);
   // A real game saved by the page gives the cards' names and the rest of the
   // snapshot; then it is rewritten one card from the win.
-  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, env.site.url);
-  await settle(page);
+  const opened = await openKnownDeal(env);
+  const { context } = opened;
+  let { page } = opened;
   await touchTap(page, await locate(page, 301));
   await settle(page);
   await page.evaluate(() => window.tallowby.settled());

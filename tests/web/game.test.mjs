@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  KNOWN_DEAL, centre, codes, dump, locate, openGame, phonePage, replayRecords, seedStore, siteAndBrowser,
-  settle, storedPrefs, touchDrag, touchTap,
+  centre, codes, dump, locate, openGame, openKnownDeal, phonePage, settle, siteAndBrowser,
+  storedPrefs, touchDrag, touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -12,13 +12,7 @@ const env = siteAndBrowser();
 const cardWords = (code) =>
   `${['', 'ace', 2, 3, 4, 5, 6, 7, 8, 9, 10, 'jack', 'queen', 'king'][code % 100]} of ${['', 'hearts', 'spades', 'diamonds', 'clubs'][Math.floor(code / 100)]}`;
 
-async function knownDeal() {
-  const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
-  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, env.site.url);
-  return { context, page, table: await settle(page) };
-}
+const knownDeal = () => openKnownDeal(env);
 
 describe('a fresh visit', () => {
   test('loads without an error and deals 52 distinct cards in the Klondike layout', async () => {

@@ -239,6 +239,16 @@ export function replayRecords({ draw, diff, index, version = '2' }) {
   };
 }
 
+// A fresh browser context (of siteAndBrowser's env) whose page has the known
+// deal open and settled.
+export async function openKnownDeal({ site, browser }) {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(context);
+  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
+  await openGame(page, site.url);
+  return { context, page, table: await settle(page) };
+}
+
 export const codes = (cards) => cards.map((c) => c.code);
 
 // A saved game one card from the win: every card home but the king of

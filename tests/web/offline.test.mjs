@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, codes, locate, openGame, phonePage, replayRecords, seedStore, settle, siteAndBrowser, touchTap,
+  KNOWN_DEAL, codes, locate, openGame, openKnownDeal, phonePage, replayRecords, seedStore, settle,
+  siteAndBrowser, touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -65,11 +66,7 @@ const allDrawn = (page) => page.waitForFunction(() => {
 });
 
 test('a second visit reads the pictures the first one drew, at the same size, and draws none', async () => {
-  const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
-  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, env.site.url);
-  await settle(page);
+  const { context, page } = await openKnownDeal(env);
   await allDrawn(page);
   const first = await page.evaluate(() => window.tallowby.pictures());
   assert.ok(first.drawn > 10 && first.read === 0, `the first visit draws them: ${JSON.stringify(first)}`);

@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
-  KNOWN_DEAL, PHONE, centre, openGame, phonePage, replayRecords, root, seedStore, settle, siteAndBrowser,
+  KNOWN_DEAL, PHONE, centre, openKnownDeal, replayRecords, root, siteAndBrowser,
 } from './harness.mjs';
 
 const windowBin = process.env.TALLOWBY_WINDOW_BIN ?? path.join(root, 'build/ci/src/app/tallowby');
@@ -37,11 +37,7 @@ function windowScreenshot() {
 
 test('a screenshot of the known deal shows the cards the window shows', async () => {
   const windowPng = windowScreenshot();
-  const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
-  await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, env.site.url);
-  const table = await settle(page);
+  const { context, page, table } = await openKnownDeal(env);
   const webPng = await page.screenshot({ type: 'png' });
   writeFileSync(path.join(out, 'web.png'), webPng);
 
