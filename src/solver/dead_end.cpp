@@ -86,6 +86,7 @@ std::uint64_t down_from_home(const Position& p, std::uint64_t land) {
     std::uint64_t out = 0;
     for (int suit = 0; suit < 4; ++suit) {
         const int home = p.home[suit];
+        if (home == 0) continue;
         const std::uint64_t cards = land >> (13 * suit) & ((kOne << home) - 1);
         // The run of 'land' under the top: above the highest card missing from it.
         const std::uint64_t missing = ~cards & ((kOne << home) - 1);
@@ -212,6 +213,9 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
     std::uint64_t on_top = held_by(top);  // the cards that could lie on some card of 'top'
     bool empty_possible = any_empty;
+    // What the collectors could give, worked out again only when the home
+    // cards that could land change.
+    std::uint64_t landing_home = ~kOne, from_home = 0;
     for (;;) {
         // A column first empties when its bottom card leaves: home, or
         // heading a run onto a holder that is a top (a King only home, as a
@@ -221,7 +225,11 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
         // The cards that could come into the columns from outside them: the
         // talon's once it gives, and the collectors' from their tops down.
         const std::uint64_t lands = on_top | (empty_possible ? kKings : 0);
-        const std::uint64_t outside = (talon_stands ? 0 : talon) | down_from_home(p, lands);
+        if ((lands & home) != landing_home) {
+            landing_home = lands & home;
+            from_home = landing_home == home ? home : down_from_home(p, landing_home);
+        }
+        const std::uint64_t outside = (talon_stands ? 0 : talon) | from_home;
         // The covered cards whose card on top of them could go home.
         if (!sorted && (ok & covering) != 0) sort_out();
         const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
