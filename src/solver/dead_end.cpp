@@ -25,7 +25,8 @@ namespace tallowby::solver {
 //     home or onto its other holder, X's twin, which must be a top then;
 //   - X is in the talon or on a collector: it reaches a column only by
 //     being laid on a holder that is a top (a King: in an empty column, so
-//     one must be possible);
+//     one must be possible); from a collector only as its top, so every
+//     card above X there has come down first, the same way;
 //   - X goes home: the card below it in its suit went home before, and X is
 //     a top then if it is in a column. Members of S do not move.
 // So the events that can happen while S stands all lie in the smallest sets
@@ -76,6 +77,23 @@ std::uint64_t held_by(std::uint64_t m) {
     const std::uint64_t red = (lower | lower >> 26) & kSuit;          // under a red card
     const std::uint64_t black = (lower >> 13 | lower >> 39) & kSuit;  // under a black card
     return (red << 13 | red << 39) | (black | black << 26);
+}
+
+// The collectors' cards that could come down while only the cards of
+// 'land' could be laid on a column: each suit's cards from its collector's
+// top down, as long as every one of them is in 'land'.
+std::uint64_t down_from_home(const Position& p, std::uint64_t land) {
+    std::uint64_t out = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const int home = p.home[suit];
+        if (home == 0) continue;
+        const std::uint64_t cards = land >> (13 * suit) & ((kOne << home) - 1);
+        // The run of 'land' under the top: above the highest card missing from it.
+        const std::uint64_t missing = ~cards & ((kOne << home) - 1);
+        const std::uint64_t run = missing == 0 ? cards : cards & ~((kOne << (64 - __builtin_clzll(missing))) - 1);
+        out |= run << (13 * suit);
+    }
+    return out;
 }
 
 // Every card whose next lower card of its suit is in 'm', and the Aces
@@ -182,7 +200,8 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     //   - a covered face-up card becomes a top when the card lying on it
     //     leaves, by going home or onto its other holder, the twin;
     //   - a card outside the columns becomes a top by being laid on a holder
-    //     that is a top (a King: in an empty column);
+    //     that is a top (a King: in an empty column); a collector's card
+    //     only once each card above it there has come down so too;
     //   - a card goes home once the one below it is home, from the talon, or
     //     from a column as a top; the set's own cards never do.
     // A member with a way out within what has been found so far is dropped
@@ -193,20 +212,30 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     // finding each set's fixpoint before dropping anything would.
     std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
     std::uint64_t on_top = held_by(top);  // the cards that could lie on some card of 'top'
-    std::uint64_t outside = ~columns & kDeck & ~(talon_stands ? talon : 0);
     bool empty_possible = any_empty;
+    // What the collectors could give, worked out again only when the home
+    // cards that could land change.
+    std::uint64_t landing_home = ~kOne, from_home = 0;
     for (;;) {
         // A column first empties when its bottom card leaves: home, or
         // heading a run onto a holder that is a top (a King only home, as a
         // King moves into an empty column only when one exists). A column
         // holding a member of the set cannot empty.
         empty_possible = empty_possible || (bottoms & (ok | on_top)) != 0;
+        // The cards that could come into the columns from outside them: the
+        // talon's once it gives, and the collectors' from their tops down.
+        const std::uint64_t lands = on_top | (empty_possible ? kKings : 0);
+        if ((lands & home) != landing_home) {
+            landing_home = lands & home;
+            from_home = landing_home == home ? home : down_from_home(p, landing_home);
+        }
+        const std::uint64_t outside = (talon_stands ? 0 : talon) | from_home;
         // The covered cards whose card on top of them could go home.
         if (!sorted && (ok & covering) != 0) sort_out();
         const std::uint64_t lifted_next = ok & on_next, lifted_far = ok & on_far;
         const std::uint64_t covered_ok = ((lifted_next << 14 | lifted_next >> 38) | (lifted_far << 40 | lifted_far >> 12)) & kDeck;
         const std::uint64_t next_top = top | (face_up & (covered_ok | twins(top))) |
-                                       (outside & (on_top | (empty_possible ? kKings : 0)));
+                                       (outside & lands);
         const std::uint64_t next_ok = climb(ok, ~set & (outside | next_top));
         // A member leaves if it could be a top while the card below it could
         // be home (it goes home only as a top, and what lies on it leaves
@@ -222,10 +251,7 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
         top = next_top;
         on_top = on_next_top;
         ok = next_ok;
-        if (talon_gives) {
-            talon_stands = false;
-            outside = ~columns & kDeck;
-        }
+        if (talon_gives) talon_stands = false;
         if (leaving != 0) {
             set &= ~leaving;
             if (set == 0 && !talon_stands) return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -72,6 +73,22 @@ TEST(DeadEnd, AHolderOutsideTheColumnsNeedsAHolderOfItsOwn) {
     // With the ten 310 in the stock the chain reaches a King.
     const Position free = position_of({{{110, 209, 101, 108}, 3}});
     EXPECT_EQ(frozen_cards(free), 0u);
+}
+
+TEST(DeadEnd, ACollectorsCardComesDownOnlyOnceTheCardsAboveItCan) {
+    // 108 lies on 101 and on the nine 209; its other black nine, 409, is
+    // home under 410. A red ten could come from the stock for 409, but 410
+    // must come down first, and both red Jacks it could lie on are buried
+    // under 108: 409 never reaches a column, and 108 never leaves. (Nor
+    // does the Ace 101 under it: every chain of holders down to a black two
+    // passes through a red Jack.)
+    const std::array<int, 4> to_ten{0, 0, 0, 10};
+    EXPECT_EQ(frozen_cards(position_of({{{111, 311, 209, 101, 108}, 4}}, to_ten)), mask({108, 101}));
+    // With the Jack 111 in the stock, 410 can come down onto it and 409
+    // onto a ten.
+    EXPECT_EQ(frozen_cards(position_of({{{311, 209, 101, 108}, 3}}, to_ten)), 0u);
+    // With only the nine home, it comes down at once.
+    EXPECT_EQ(frozen_cards(position_of({{{111, 311, 209, 101, 108}, 4}}, {0, 0, 0, 9})), 0u);
 }
 
 TEST(DeadEnd, AKingOnItsQueenNeedsAColumnThatCanBeEmptied) {
