@@ -121,14 +121,15 @@ Rgba Image::at(int x, int y) const {
 
 std::vector<std::uint8_t> Image::to_rgba8() const {
     std::vector<std::uint8_t> out(px_.size());
-    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (std::size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
-        const float inv = a > 1e-6f ? 1.0f / a : 0.0f;
-        out[i] = byte(px_[i] * inv);
-        out[i + 1] = byte(px_[i + 1] * inv);
-        out[i + 2] = byte(px_[i + 2] * inv);
-        out[i + 3] = byte(a);
+        // Nothing drawn (or next to nothing): every byte rounds to 0.
+        if (!(a > 1e-6f)) continue;
+        const float inv = 1.0f / a;
+        out[i] = unit_byte(px_[i] * inv);
+        out[i + 1] = unit_byte(px_[i + 1] * inv);
+        out[i + 2] = unit_byte(px_[i + 2] * inv);
+        out[i + 3] = unit_byte(a);
     }
     return out;
 }

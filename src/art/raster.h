@@ -26,6 +26,13 @@ constexpr Rgba hex(std::uint32_t rgb, float a = 1) {
 Rgba mix(Rgba a, Rgba b, float t);
 Rgba with_alpha(Rgba c, float a);
 
+// A component 0..1 as a byte: round(clamp(v, 0, 1) * 255), halves up, as
+// std::lround has it. The float product is exact in a double and so is the
+// half added, so truncating that rounds as lround does, without its call.
+inline std::uint8_t unit_byte(float v) {
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5));
+}
+
 // An 8-bit coverage mask (glyphs of a text, for instance).
 struct Mask {
     int width = 0, height = 0;
@@ -59,6 +66,15 @@ public:
         p[1] = premul[1] * coverage + p[1] * k;
         p[2] = premul[2] * coverage + p[2] * k;
         p[3] = premul[3] * coverage + p[3] * k;
+    }
+    // Sets pixel (x, y) of a row kept to a premultiplied colour, whatever
+    // was there (an opaque fill drawn first).
+    void set(int x, int y, const float (&premul)[4]) {
+        float* p = &px_[(static_cast<std::size_t>(y - first_row_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+        p[0] = premul[0];
+        p[1] = premul[1];
+        p[2] = premul[2];
+        p[3] = premul[3];
     }
     // The colour of pixel (x, y) of a row kept, straight alpha.
     Rgba at(int x, int y) const;
