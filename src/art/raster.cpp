@@ -188,6 +188,10 @@ float Shape::distance(Vec2 p) const {
     return outline_ > 0 ? std::abs(d) - outline_ / 2 : d;
 }
 
+bool Shape::distance_is_a_bound() const {
+    return std::none_of(parts_.begin(), parts_.end(), [](const Part& part) { return part.prim.type == Primitive::Type::ellipse; });
+}
+
 void Shape::bounds(Vec2& lo, Vec2& hi) const {
     lo = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     hi = {-lo.x, -lo.y};

@@ -114,6 +114,11 @@ public:
     }
 
     float distance(Vec2 p) const;
+    // Whether distance() never says more than the true distance to the
+    // edge, inside or out, so a point that far from another is on the same
+    // side of it: true of every piece but the ellipse, whose distance is
+    // exact on its rim alone (joins and cuts keep it true).
+    bool distance_is_a_bound() const;
     // Bounds in design units: min corner, max corner.
     void bounds(Vec2& lo, Vec2& hi) const;
     bool empty() const { return parts_.empty(); }
@@ -175,16 +180,33 @@ void Painter::fill_impl(const Shape& shape, Paint&& paint) {
     const int y0 = std::max(image_.first_row(), static_cast<int>(lo.y * scale_ + offset_.y) - 2);
     const int x1 = std::min(image_.width(), static_cast<int>(hi.x * scale_ + offset_.x) + 3);
     const int y1 = std::min(image_.end_row(), static_cast<int>(hi.y * scale_ + offset_.y) + 3);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    // A pixel's neighbour along the row is a pixel nearer or further, so
+    // where the distance is a bound, a pixel d pixels outside has the next
+    // d - 1/2 outside too (left alone, not asked), and one d pixels inside
+    // has the next d - 1/2 wholly inside (covered, not asked). Half a pixel
+    // more is kept as margin for rounding: the pixels drawn and their
+    // coverage are those asking each one would give.
+    const bool skips = shape.distance_is_a_bound();
+    for (int y = y0; y < y1; ++y) {
+        int inside_until = x0;  // pixels before this one are wholly inside
+        for (int x = x0; x < x1;) {
             const Vec2 p = to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float d = shape.distance(p) * scale_;
-            if (d >= 0.5f) continue;
-            const float coverage = d <= -0.5f ? 1.0f : 0.5f - d;
+            float coverage = 1.0f;
+            if (x >= inside_until) {
+                const float d = shape.distance(p) * scale_;
+                if (d >= 0.5f) {
+                    x += skips && d >= 2.0f ? static_cast<int>(std::min(d - 1.0f, static_cast<float>(x1 - x))) : 1;
+                    continue;
+                }
+                if (d > -0.5f) coverage = 0.5f - d;
+                else if (skips && d <= -2.0f) inside_until = x + static_cast<int>(std::min(-d - 1.0f, static_cast<float>(x1 - x)));
+            }
             const Rgba c = paint(p);
             const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
             image_.blend(x, y, premul, coverage);
+            ++x;
         }
+    }
 }
 
 }  // namespace tallowby::art
