@@ -56,6 +56,41 @@ TEST(Raster, ConcavePolygonAndCutOutsFollowTheirOutline) {
     EXPECT_FLOAT_EQ(ring.at(50, 50).a, 0);
 }
 
+// A fill leaves out the pixels its neighbours' distances show to be outside
+// and covers wholly those shown inside without asking: every pixel must come
+// out as asking each would make it. Shapes with long runs outside and in,
+// thin rims, cuts, concave edges and a gradient paint, at scales that put
+// edges anywhere within a pixel.
+TEST(Raster, AFillGivesEachPixelWhatItsOwnDistanceSays) {
+    Shape l;
+    l.add(polygon({{-40, -40}, {-20, -40}, {-20, 20}, {40, 20}, {40, 40}, {-40, 40}}));
+    Shape ring;
+    ring.add(circle({0, 0}, 40)).cut(circle({3, -2}, 21));
+    Shape rim;
+    rim.add(box({0, 0}, {38, 30}, 9)).outline(1.3f);
+    Shape strokes;
+    strokes.add(segment({-40, -35}, {35, 38}, 0.7f)).add(segment({-30, 30}, {30, -30}, 5));
+    const auto gradient = [](Vec2 q) { return mix(hex(0x204080), hex(0xF0C020, 0.6f), std::clamp(q.x / 90 + 0.5f, 0.0f, 1.0f)); };
+    for (const Shape* shape : {&l, &ring, &rim, &strokes})
+        for (float scale : {0.37f, 1.0f, 2.3f, 5.71f}) {
+            const int n = static_cast<int>(std::ceil(90 * scale));
+            const Vec2 middle{static_cast<float>(n) / 2, static_cast<float>(n) / 2};
+            Image filled(n, n), asked(n, n);
+            Painter(filled, scale, middle).fill_with(*shape, gradient);
+            const Painter frame(asked, scale, middle);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const Vec2 q = frame.to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                    const float d = shape->distance(q) * scale;
+                    if (d >= 0.5f) continue;
+                    const Rgba c = gradient(q);
+                    const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+                    asked.blend(x, y, premul, d <= -0.5f ? 1.0f : 0.5f - d);
+                }
+            EXPECT_TRUE(filled.to_rgba8() == asked.to_rgba8()) << "shape " << (shape - &l) << " at scale " << scale;
+        }
+}
+
 TEST(Raster, PaintsCompositeOverWhatIsThere) {
     Image img(4, 4);
     Painter p(img, 1, {0, 0});
