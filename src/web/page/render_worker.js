@@ -7,7 +7,8 @@
 // The pictures are drawn here too, by the art code of the worker's own
 // module (pictures.js), each when a frame first draws it, and kept between
 // visits in the site's cache under the build of the art code and the font
-// and the picture's name and size, so a second visit only reads them back.
+// and the picture's name and size, so a second visit only reads them back
+// (but the felt, drawn as fast as its bytes could be read).
 // A picture is drawn, kept and read back a band of rows at a time, so
 // neither the art module's memory (which never shrinks) nor this worker
 // ever holds a large picture's pixels twice over. The module is let go a few
@@ -25,6 +26,11 @@ const CACHE_PREFIX = 'tallowby-pictures-';
 const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (1 MB of bytes)
 const LARGE_PIXELS = 1 << 18;  // a picture this large goes when unused...
 const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
+// Pictures the art module writes as bytes as fast as it works them out (the
+// felt): drawing one again is quicker than reading its bytes back, and
+// writing them would only cost the first visit, so the cache does not keep
+// them.
+const DRAWN_EACH_VISIT = new Set(['table/felt']);
 
 let painter = null;
 let drawnFirst = false;
@@ -39,8 +45,9 @@ let art = null;  // a promise of the art module, while it is kept
 let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
-// Under test: pictures drawn here, read from the cache, and being written to it.
-const pictureCounts = { drawn: 0, read: 0, writing: 0 };
+// Under test: pictures drawn here (those kept, and those drawn each visit),
+// read from the cache, and being written to it.
+const pictureCounts = { drawn: 0, drawnEachVisit: 0, read: 0, writing: 0 };
 
 async function digest(...buffers) {
   const all = new Uint8Array(buffers.reduce((n, b) => n + b.byteLength, 0));
@@ -123,7 +130,7 @@ async function drawPicture(id, spec, url) {
   if (!named.has(id)) return;
   const [name, lw, lh, ppu, wantW] = spec;
   const args = ['string', 'number', 'number', 'number', 'number', 'number'];
-  let put = null, w = 0, h = 1, known = 1, kept = cache ? new Blob([]) : null;
+  let put = null, w = 0, h = 1, known = 1, kept = cache && !DRAWN_EACH_VISIT.has(name) ? new Blob([]) : null;
   for (let y = 0; y < h; ) {
     const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
     [w, h, known] = [m.HEAP32[at], m.HEAP32[at + 1], m.HEAP32[at + 2]];
@@ -140,7 +147,8 @@ async function drawPicture(id, spec, url) {
   }
   m._tp_forget();
   if (!known) console.info(`tallowby: web: no picture named "${name}"; drawing a placeholder`);
-  pictureCounts.drawn++;
+  if (DRAWN_EACH_VISIT.has(name)) pictureCounts.drawnEachVisit++;
+  else pictureCounts.drawn++;
   if (!kept) return;
   pictureCounts.writing++;
   cache.put(url, new Response(kept, { headers: { 'x-width': String(w), 'x-height': String(h) } }))
@@ -155,7 +163,7 @@ async function drawPicture(id, spec, url) {
 async function makePicture(id) {
   const spec = named.get(id);
   const url = pictureUrl(spec);
-  const kept = await cache?.match(url).catch(() => null);
+  const kept = DRAWN_EACH_VISIT.has(spec[0]) ? null : await cache?.match(url).catch(() => null);
   if (!named.has(id)) return;
   if (kept && (await readKept(id, kept).catch(() => false))) pictureCounts.read++;
   else await drawPicture(id, spec, url);
@@ -165,7 +173,7 @@ async function makePicture(id) {
     return;
   }
   named.delete(id);
-  if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
+  if (cache && spec[4] * spec[5] >= LARGE_PIXELS && !DRAWN_EACH_VISIT.has(spec[0])) made.set(id, spec);
 }
 
 // Picture `id` drawn or read once, however many ask for it meanwhile (named
