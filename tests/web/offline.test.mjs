@@ -64,7 +64,7 @@ const allDrawn = (page) => page.waitForFunction(() => {
   return f.posted > 0 && f.lastDrawn === f.posted;
 });
 
-test('a second visit reads the pictures the first one drew, at the same size, and draws none but the felt', async () => {
+test('a second visit reads the pictures the first one drew, at the same size, and draws none', async () => {
   const context = await env.browser.createBrowserContext();
   const page = await phonePage(context);
   await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
@@ -82,9 +82,6 @@ test('a second visit reads the pictures the first one drew, at the same size, an
   const second = await page.evaluate(() => window.tallowby.pictures());
   assert.equal(second.drawn, 0, `the second visit draws none: ${JSON.stringify(second)}`);
   assert.ok(second.read >= first.drawn, `it reads them all: ${JSON.stringify(second)}`);
-  // The felt, quicker drawn than read back, is drawn on each visit, and once.
-  assert.equal(first.drawnEachVisit, 1, `the first visit draws the felt: ${JSON.stringify(first)}`);
-  assert.equal(second.drawnEachVisit, 1, `the second visit draws the felt again: ${JSON.stringify(second)}`);
   assert.deepEqual(page.problems, []);
   await context.close();
 });

@@ -8,7 +8,7 @@
 // module (pictures.js), each when a frame first draws it, and kept between
 // visits in the site's cache under the build of the art code and the font
 // and the picture's name and size, so a second visit only reads them back
-// (but the felt, drawn as fast as its bytes could be read).
+// (the largest, quickest drawn, is written only once the first frame is).
 // A picture is drawn, kept and read back a band of rows at a time, so
 // neither the art module's memory (which never shrinks) nor this worker
 // ever holds a large picture's pixels twice over. The module is let go a few
@@ -27,10 +27,11 @@ const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (
 const LARGE_PIXELS = 1 << 18;  // a picture this large goes when unused...
 const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 // Pictures the art module writes as bytes as fast as it works them out (the
-// felt): drawing one again is quicker than reading its bytes back, and
-// writing them would only cost the first visit, so the cache does not keep
-// them.
-const DRAWN_EACH_VISIT = new Set(['table/felt']);
+// felt, the largest): while the first frame waits for one, it is not
+// written to the cache; once that frame is drawn, it is drawn again, a band
+// at a time between frames, for the cache.
+const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
+const keepLater = [];  // [spec, url] of those drawn before the first frame
 
 let painter = null;
 let drawnFirst = false;
@@ -45,9 +46,8 @@ let art = null;  // a promise of the art module, while it is kept
 let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
-// Under test: pictures drawn here (those kept, and those drawn each visit),
-// read from the cache, and being written to it.
-const pictureCounts = { drawn: 0, drawnEachVisit: 0, read: 0, writing: 0 };
+// Under test: pictures drawn here, read from the cache, and being written to it.
+const pictureCounts = { drawn: 0, read: 0, writing: 0 };
 
 async function digest(...buffers) {
   const all = new Uint8Array(buffers.reduce((n, b) => n + b.byteLength, 0));
@@ -130,7 +130,8 @@ async function drawPicture(id, spec, url) {
   if (!named.has(id)) return;
   const [name, lw, lh, ppu, wantW] = spec;
   const args = ['string', 'number', 'number', 'number', 'number', 'number'];
-  let put = null, w = 0, h = 1, known = 1, kept = cache && !DRAWN_EACH_VISIT.has(name) ? new Blob([]) : null;
+  const later = cache && !drawnFirst && KEPT_AFTER_FIRST_FRAME.has(name);
+  let put = null, w = 0, h = 1, known = 1, kept = cache && !later ? new Blob([]) : null;
   for (let y = 0; y < h; ) {
     const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
     [w, h, known] = [m.HEAP32[at], m.HEAP32[at + 1], m.HEAP32[at + 2]];
@@ -147,9 +148,16 @@ async function drawPicture(id, spec, url) {
   }
   m._tp_forget();
   if (!known) console.info(`tallowby: web: no picture named "${name}"; drawing a placeholder`);
-  if (DRAWN_EACH_VISIT.has(name)) pictureCounts.drawnEachVisit++;
-  else pictureCounts.drawn++;
-  if (!kept) return;
+  pictureCounts.drawn++;
+  if (later) {
+    // Counted as being written from now, so none waits on the cache in vain.
+    pictureCounts.writing++;
+    keepLater.push([spec, url]);
+  }
+  if (kept) writeKept(url, kept, w, h);
+}
+
+function writeKept(url, kept, w, h) {
   pictureCounts.writing++;
   cache.put(url, new Response(kept, { headers: { 'x-width': String(w), 'x-height': String(h) } }))
     .catch(() => {})
@@ -159,11 +167,40 @@ async function drawPicture(id, spec, url) {
     });
 }
 
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Draws the pictures drawn before the first frame and not yet kept again,
+// for the cache: a band a task, so frames are drawn between the bands.
+async function keepDrawnLater() {
+  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
+  for (let next; (next = keepLater.shift()); ) {
+    const [[name, lw, lh, ppu, wantW], url] = next;
+    try {
+      let kept = new Blob([]), w = 0, h = 1;
+      for (let y = 0; y < h; ) {
+        await nextTask();
+        const m = await artModule();
+        const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
+        [w, h] = [m.HEAP32[at], m.HEAP32[at + 1]];
+        const rgba = m.HEAP32[at + 3], rows = m.HEAP32[at + 5];
+        kept = new Blob([kept, new Uint8Array(m.HEAPU8.buffer, rgba, w * rows * 4)]);
+        m._tp_forget();
+        y += Math.max(1, rows);
+      }
+      writeKept(url, kept, w, h);
+    } catch (e) {
+      console.info(`tallowby: web: "${name}" is not kept (${e})`);
+    } finally {
+      pictureCounts.writing--;
+    }
+  }
+}
+
 // Makes picture `id`: reads it from the cache, or draws it.
 async function makePicture(id) {
   const spec = named.get(id);
   const url = pictureUrl(spec);
-  const kept = DRAWN_EACH_VISIT.has(spec[0]) ? null : await cache?.match(url).catch(() => null);
+  const kept = await cache?.match(url).catch(() => null);
   if (!named.has(id)) return;
   if (kept && (await readKept(id, kept).catch(() => false))) pictureCounts.read++;
   else await drawPicture(id, spec, url);
@@ -173,7 +210,7 @@ async function makePicture(id) {
     return;
   }
   named.delete(id);
-  if (cache && spec[4] * spec[5] >= LARGE_PIXELS && !DRAWN_EACH_VISIT.has(spec[0])) made.set(id, spec);
+  if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
 }
 
 // Picture `id` drawn or read once, however many ask for it meanwhile (named
@@ -257,6 +294,7 @@ async function run(message) {
     if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
+      if (keepLater.length) keepDrawnLater();
     }
     // Only the tests count the frames drawn; a shipped page is not woken
     // for them, and a page under test is told with the next frame's start,
