@@ -93,12 +93,6 @@ Primitive map_primitive(Primitive q, Vec2 (*fn)(Vec2, const void*), const void* 
 
 }  // namespace
 
-Rgba mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
-
 Image::Image(int width, int height)
     : width_(width), height_(height), rows_(height),
       px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}

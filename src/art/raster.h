@@ -23,8 +23,11 @@ constexpr Rgba hex(std::uint32_t rgb, float a = 1) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, a};
 }
-Rgba mix(Rgba a, Rgba b, float t);
-Rgba with_alpha(Rgba c, float a);
+// Inline: the paints of gradients call these for every pixel.
+inline Rgba mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+inline Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 
 // A component 0..1 as a byte: round(clamp(v, 0, 1) * 255), halves up, as
 // std::lround has it. The float product is exact in a double and so is the
