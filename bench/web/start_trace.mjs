@@ -90,7 +90,15 @@ function report(label, { events, marks }) {
     const wtasks = evs.filter((e) => e.name === 'RunTask');
     const busy = wtasks.reduce((s, e) => s + e.dur, 0) / 1000;
     if (!busy) continue;
-    console.log(`  ${name} ${key}: ${busy.toFixed(0)} ms in ${wtasks.length} tasks`);
+    // The worker's share of the wait for the first frame: its tasks' time
+    // before the frame was drawn (a task still running then counts up to it).
+    const frameAt = t0 + (marks.firstFrame ?? 0) * 1000;
+    const before = wtasks.reduce((s, e) => s + Math.max(0, Math.min(e.ts + e.dur, frameAt) - e.ts), 0) / 1000;
+    // The thread's own processor time in the tasks begun before the frame
+    // (a loaded machine stretches the wall time, less this).
+    const cpu = wtasks.filter((e) => e.ts < frameAt).reduce((s, e) => s + (e.tdur ?? 0), 0) / 1000;
+    console.log(`  ${name} ${key}: ${busy.toFixed(0)} ms in ${wtasks.length} tasks, ${before.toFixed(0)} ms before the first frame` +
+      ` (processor time of the tasks begun before it ${cpu.toFixed(0)} ms)`);
     for (const t of wtasks.filter((t) => t.dur / 1000 >= over))
       console.log(`    ${((t.ts - t0) / 1000).toFixed(0)} ms +${(t.dur / 1000).toFixed(1)} ms: ${breakdown(t, evs)}`);
   }

@@ -381,27 +381,49 @@ void card_back(Painter& p, int theme) {
 
 // --- the table --------------------------------------------------------------------------
 
-std::uint32_t hash2(int x, int y) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
+// The felt's colour at each pixel of rows [y0, y1) of a w × h table, handed
+// to put(x, y, premul) row by row: a gradient from the middle out to the
+// edges with a fine grain, as woven cloth has, every pixel opaque. The
+// terms of a column and of a row are worked out once, and the grain's 256
+// factors before any pixel: the same float operations, in the same order,
+// as working each pixel out whole, so the same colours to the bit.
+template <class Put>
+void felt_rows(int w, int h, int y0, int y1, Put&& put) {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    std::vector<float> across(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / fw - 0.5f;
+        across[static_cast<std::size_t>(x)] = u * u * 1.6f;
+    }
+    std::array<float, 256> grain_factor{};
+    for (std::size_t i = 0; i < grain_factor.size(); ++i) {
+        const float grain = static_cast<float>(i) / 255.0f - 0.5f;
+        grain_factor[i] = 1.0f + grain * 0.05f;
+    }
+    // mix(felt_centre, felt_edge, t), its differences taken once.
+    const float dr = felt_edge.r - felt_centre.r, dg = felt_edge.g - felt_centre.g, db = felt_edge.b - felt_centre.b;
+    for (int y = y0; y < y1; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / fh - 0.42f;
+        const float down = v * v;
+        const std::uint32_t hy = static_cast<std::uint32_t>(y) * 0xd8163841u;
+        for (int x = 0; x < w; ++x) {
+            const float r = std::min(1.0f, std::sqrt(across[static_cast<std::size_t>(x)] + down) * 1.5f);
+            const float t = r * r;
+            std::uint32_t hash = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ hy;
+            hash ^= hash >> 13;
+            hash *= 0x5bd1e995u;
+            hash ^= hash >> 15;
+            const float k = grain_factor[hash & 0xFF];
+            const float premul[4] = {(felt_centre.r + dr * t) * k, (felt_centre.g + dg * t) * k,
+                                     (felt_centre.b + db * t) * k, 1};
+            put(x, y, premul);
+        }
+    }
 }
 
 void felt(Image& img) {
-    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
-    for (int y = img.first_row(); y < img.end_row(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / w - 0.5f, v = (static_cast<float>(y) + 0.5f) / h - 0.42f;
-            const float r = std::min(1.0f, std::sqrt(u * u * 1.6f + v * v) * 1.5f);
-            Rgba c = mix(felt_centre, felt_edge, r * r);
-            // A fine grain, as woven cloth has.
-            const float grain = static_cast<float>(hash2(x, y) & 0xFF) / 255.0f - 0.5f;
-            const float k = 1.0f + grain * 0.05f;
-            const float premul[4] = {c.r * k, c.g * k, c.b * k, 1};
-            img.blend(x, y, premul, 1);
-        }
+    felt_rows(img.width(), img.height(), img.first_row(), img.end_row(),
+              [&img](int x, int y, const float (&premul)[4]) { img.set(x, y, premul); });
 }
 
 // An empty card place: a darkened rounded slot with a light rim.
@@ -687,12 +709,64 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
     return draw_sprite_rows(name, layout_size, pixels_per_unit, glyphs, 0, std::numeric_limits<int>::max());
 }
 
+namespace {
+// A picture's node size and pixels per unit as drawn (never nothing), and
+// its size in pixels.
+struct Frame {
+    Vec2 size;
+    float ppu;
+    int w, h;
+};
+Frame frame_of(Vec2 layout_size, float pixels_per_unit) {
+    Frame f;
+    f.ppu = std::max(pixels_per_unit, 0.01f);
+    f.size = {std::max(layout_size.x, 1.0f), std::max(layout_size.y, 1.0f)};
+    f.w = std::max(1, static_cast<int>(std::ceil(f.size.x * f.ppu)));
+    f.h = std::max(1, static_cast<int>(std::ceil(f.size.y * f.ppu)));
+    return f;
+}
+}  // namespace
+
+SpriteBytes draw_sprite_bytes(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
+                              int first_row, int rows) {
+    SpriteBytes out;
+    if (name == "table/felt") {
+        // Opaque, so its premultiplied colours are its straight ones: the
+        // bytes are written as they are worked out.
+        const Frame f = frame_of(layout_size, pixels_per_unit);
+        out.width = f.w;
+        out.height = f.h;
+        out.first_row = std::clamp(first_row, 0, f.h);
+        out.rows = std::clamp(rows, 0, f.h - out.first_row);
+        out.rgba.resize(static_cast<std::size_t>(f.w) * static_cast<std::size_t>(out.rows) * 4);
+        std::uint8_t* const bytes = out.rgba.data();
+        const std::size_t row_bytes = static_cast<std::size_t>(f.w) * 4;
+        const int y0 = out.first_row;
+        felt_rows(f.w, f.h, y0, y0 + out.rows, [bytes, row_bytes, y0](int x, int y, const float (&premul)[4]) {
+            std::uint8_t* p = bytes + static_cast<std::size_t>(y - y0) * row_bytes + static_cast<std::size_t>(x) * 4;
+            p[0] = unit_byte(premul[0]);
+            p[1] = unit_byte(premul[1]);
+            p[2] = unit_byte(premul[2]);
+            p[3] = 255;
+        });
+        return out;
+    }
+    const Sprite s = draw_sprite_rows(name, layout_size, pixels_per_unit, glyphs, first_row, rows);
+    out.width = s.image.width();
+    out.height = s.image.height();
+    out.first_row = s.image.first_row();
+    out.rows = s.image.end_row() - s.image.first_row();
+    out.known = s.known;
+    out.rgba = s.image.to_rgba8();
+    return out;
+}
+
 Sprite draw_sprite_rows(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
                         int first_row, int rows) {
-    const float ppu = std::max(pixels_per_unit, 0.01f);
-    const Vec2 size{std::max(layout_size.x, 1.0f), std::max(layout_size.y, 1.0f)};
-    const int w = std::max(1, static_cast<int>(std::ceil(size.x * ppu)));
-    const int h = std::max(1, static_cast<int>(std::ceil(size.y * ppu)));
+    const Frame f = frame_of(layout_size, pixels_per_unit);
+    const Vec2 size = f.size;
+    const float ppu = f.ppu;
+    const int w = f.w, h = f.h;
     Sprite out;
     out.image = first_row <= 0 && rows >= h ? Image(w, h) : Image::band(w, h, first_row, rows);
     const auto parts = split(name);

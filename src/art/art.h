@@ -58,6 +58,18 @@ Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_u
 Sprite draw_sprite_rows(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
                         int first_row, int rows);
 
+// The straight-alpha bytes (R, G, B, A) of rows [first_row, first_row +
+// rows) of a picture: draw_sprite_rows(...).image.to_rgba8(), with the
+// felt's bytes written as they are worked out, with no float picture.
+struct SpriteBytes {
+    int width = 0, height = 0;  // the whole picture's
+    int first_row = 0, rows = 0;
+    bool known = true;
+    std::vector<std::uint8_t> rgba;  // width × rows × 4
+};
+SpriteBytes draw_sprite_bytes(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
+                              int first_row, int rows);
+
 // What draw_sprite will say of a name's picture without drawing it: every
 // pixel covered (the felt, the house banner), or nothing drawn (the hit
 // areas). A front end that has its pictures drawn elsewhere asks these.

@@ -93,12 +93,6 @@ Primitive map_primitive(Primitive q, Vec2 (*fn)(Vec2, const void*), const void* 
 
 }  // namespace
 
-Rgba mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
-
 Image::Image(int width, int height)
     : width_(width), height_(height), rows_(height),
       px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
@@ -121,14 +115,15 @@ Rgba Image::at(int x, int y) const {
 
 std::vector<std::uint8_t> Image::to_rgba8() const {
     std::vector<std::uint8_t> out(px_.size());
-    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (std::size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
-        const float inv = a > 1e-6f ? 1.0f / a : 0.0f;
-        out[i] = byte(px_[i] * inv);
-        out[i + 1] = byte(px_[i + 1] * inv);
-        out[i + 2] = byte(px_[i + 2] * inv);
-        out[i + 3] = byte(a);
+        // Nothing drawn (or next to nothing): every byte rounds to 0.
+        if (!(a > 1e-6f)) continue;
+        const float inv = 1.0f / a;
+        out[i] = unit_byte(px_[i] * inv);
+        out[i + 1] = unit_byte(px_[i + 1] * inv);
+        out[i + 2] = unit_byte(px_[i + 2] * inv);
+        out[i + 3] = unit_byte(a);
     }
     return out;
 }
@@ -185,6 +180,10 @@ float Shape::distance(Vec2 p) const {
         d = part.cut ? std::max(d, -e) : std::min(d, e);
     }
     return outline_ > 0 ? std::abs(d) - outline_ / 2 : d;
+}
+
+bool Shape::distance_is_a_bound() const {
+    return std::none_of(parts_.begin(), parts_.end(), [](const Part& part) { return part.prim.type == Primitive::Type::ellipse; });
 }
 
 void Shape::bounds(Vec2& lo, Vec2& hi) const {

@@ -23,8 +23,18 @@ constexpr Rgba hex(std::uint32_t rgb, float a = 1) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, a};
 }
-Rgba mix(Rgba a, Rgba b, float t);
-Rgba with_alpha(Rgba c, float a);
+// Inline: the paints of gradients call these for every pixel.
+inline Rgba mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+inline Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
+
+// A component 0..1 as a byte: round(clamp(v, 0, 1) * 255), halves up, as
+// std::lround has it. The float product is exact in a double and so is the
+// half added, so truncating that rounds as lround does, without its call.
+inline std::uint8_t unit_byte(float v) {
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5));
+}
 
 // An 8-bit coverage mask (glyphs of a text, for instance).
 struct Mask {
@@ -59,6 +69,15 @@ public:
         p[1] = premul[1] * coverage + p[1] * k;
         p[2] = premul[2] * coverage + p[2] * k;
         p[3] = premul[3] * coverage + p[3] * k;
+    }
+    // Sets pixel (x, y) of a row kept to a premultiplied colour, whatever
+    // was there (an opaque fill drawn first).
+    void set(int x, int y, const float (&premul)[4]) {
+        float* p = &px_[(static_cast<std::size_t>(y - first_row_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+        p[0] = premul[0];
+        p[1] = premul[1];
+        p[2] = premul[2];
+        p[3] = premul[3];
     }
     // The colour of pixel (x, y) of a row kept, straight alpha.
     Rgba at(int x, int y) const;
@@ -98,6 +117,11 @@ public:
     }
 
     float distance(Vec2 p) const;
+    // Whether distance() never says more than the true distance to the
+    // edge, inside or out, so a point that far from another is on the same
+    // side of it: true of every piece but the ellipse, whose distance is
+    // exact on its rim alone (joins and cuts keep it true).
+    bool distance_is_a_bound() const;
     // Bounds in design units: min corner, max corner.
     void bounds(Vec2& lo, Vec2& hi) const;
     bool empty() const { return parts_.empty(); }
@@ -159,16 +183,33 @@ void Painter::fill_impl(const Shape& shape, Paint&& paint) {
     const int y0 = std::max(image_.first_row(), static_cast<int>(lo.y * scale_ + offset_.y) - 2);
     const int x1 = std::min(image_.width(), static_cast<int>(hi.x * scale_ + offset_.x) + 3);
     const int y1 = std::min(image_.end_row(), static_cast<int>(hi.y * scale_ + offset_.y) + 3);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    // A pixel's neighbour along the row is a pixel nearer or further, so
+    // where the distance is a bound, a pixel d pixels outside has the next
+    // d - 1/2 outside too (left alone, not asked), and one d pixels inside
+    // has the next d - 1/2 wholly inside (covered, not asked). Half a pixel
+    // more is kept as margin for rounding: the pixels drawn and their
+    // coverage are those asking each one would give.
+    const bool skips = shape.distance_is_a_bound();
+    for (int y = y0; y < y1; ++y) {
+        int inside_until = x0;  // pixels before this one are wholly inside
+        for (int x = x0; x < x1;) {
             const Vec2 p = to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float d = shape.distance(p) * scale_;
-            if (d >= 0.5f) continue;
-            const float coverage = d <= -0.5f ? 1.0f : 0.5f - d;
+            float coverage = 1.0f;
+            if (x >= inside_until) {
+                const float d = shape.distance(p) * scale_;
+                if (d >= 0.5f) {
+                    x += skips && d >= 2.0f ? static_cast<int>(std::min(d - 1.0f, static_cast<float>(x1 - x))) : 1;
+                    continue;
+                }
+                if (d > -0.5f) coverage = 0.5f - d;
+                else if (skips && d <= -2.0f) inside_until = x + static_cast<int>(std::min(-d - 1.0f, static_cast<float>(x1 - x)));
+            }
             const Rgba c = paint(p);
             const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
             image_.blend(x, y, premul, coverage);
+            ++x;
         }
+    }
 }
 
 }  // namespace tallowby::art

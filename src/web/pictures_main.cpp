@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/art.h"
@@ -42,16 +43,16 @@ extern "C" {
 // time, so this module's memory (which never shrinks) holds one band's
 // floats, not the whole picture's.
 EMSCRIPTEN_KEEPALIVE const Drawn* tp_draw(const char* name, float lw, float lh, float ppu, int first_row, int rows) {
-    const tallowby::art::Sprite s =
-        tallowby::art::draw_sprite_rows(name, {lw, lh}, ppu, &tallowby::page_glyph_mask, first_row, rows);
-    pixels() = s.image.to_rgba8();
+    tallowby::art::SpriteBytes s =
+        tallowby::art::draw_sprite_bytes(name, {lw, lh}, ppu, &tallowby::page_glyph_mask, first_row, rows);
+    pixels() = std::move(s.rgba);
     Drawn& d = drawn();
-    d.width = s.image.width();
-    d.height = s.image.height();
+    d.width = s.width;
+    d.height = s.height;
     d.known = s.known ? 1 : 0;
     d.rgba = pixels().data();
-    d.first_row = s.image.first_row();
-    d.rows = s.image.end_row() - s.image.first_row();
+    d.first_row = s.first_row;
+    d.rows = s.rows;
     return &d;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,41 @@ TEST(Raster, ConcavePolygonAndCutOutsFollowTheirOutline) {
     q.fill(r, hex(0x0000FF));
     EXPECT_NEAR(coverage_sum(ring), kPi * (1600 - 400), kPi * 1200 * 0.01);
     EXPECT_FLOAT_EQ(ring.at(50, 50).a, 0);
+}
+
+// A fill leaves out the pixels its neighbours' distances show to be outside
+// and covers wholly those shown inside without asking: every pixel must come
+// out as asking each would make it. Shapes with long runs outside and in,
+// thin rims, cuts, concave edges and a gradient paint, at scales that put
+// edges anywhere within a pixel.
+TEST(Raster, AFillGivesEachPixelWhatItsOwnDistanceSays) {
+    Shape l;
+    l.add(polygon({{-40, -40}, {-20, -40}, {-20, 20}, {40, 20}, {40, 40}, {-40, 40}}));
+    Shape ring;
+    ring.add(circle({0, 0}, 40)).cut(circle({3, -2}, 21));
+    Shape rim;
+    rim.add(box({0, 0}, {38, 30}, 9)).outline(1.3f);
+    Shape strokes;
+    strokes.add(segment({-40, -35}, {35, 38}, 0.7f)).add(segment({-30, 30}, {30, -30}, 5));
+    const auto gradient = [](Vec2 q) { return mix(hex(0x204080), hex(0xF0C020, 0.6f), std::clamp(q.x / 90 + 0.5f, 0.0f, 1.0f)); };
+    for (const Shape* shape : {&l, &ring, &rim, &strokes})
+        for (float scale : {0.37f, 1.0f, 2.3f, 5.71f}) {
+            const int n = static_cast<int>(std::ceil(90 * scale));
+            const Vec2 middle{static_cast<float>(n) / 2, static_cast<float>(n) / 2};
+            Image filled(n, n), asked(n, n);
+            Painter(filled, scale, middle).fill_with(*shape, gradient);
+            const Painter frame(asked, scale, middle);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const Vec2 q = frame.to_design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                    const float d = shape->distance(q) * scale;
+                    if (d >= 0.5f) continue;
+                    const Rgba c = gradient(q);
+                    const float premul[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+                    asked.blend(x, y, premul, d <= -0.5f ? 1.0f : 0.5f - d);
+                }
+            EXPECT_TRUE(filled.to_rgba8() == asked.to_rgba8()) << "shape " << (shape - &l) << " at scale " << scale;
+        }
 }
 
 TEST(Raster, PaintsCompositeOverWhatIsThere) {
@@ -171,6 +207,74 @@ TEST(Art, FeltIsOpaqueAndGreen) {
         }
 }
 
+// The felt worked out pixel by pixel in the plainest way, each colour from
+// the pixel's place alone, composited onto an empty image and made bytes
+// with std::lround: the drawing code reuses terms across rows and columns
+// and writes bytes straight away, and must come to the same bytes.
+std::vector<std::uint8_t> plain_felt(int w, int h) {
+    std::vector<std::uint8_t> out;
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 0.5f;
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 0.42f;
+            const float r = std::min(1.0f, std::sqrt(u * u * 1.6f + v * v) * 1.5f);
+            const Rgba c = mix(palette::felt_centre, palette::felt_edge, r * r);
+            std::uint32_t g = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
+            g ^= g >> 13;
+            g *= 0x5bd1e995u;
+            g ^= g >> 15;
+            const float k = 1.0f + (static_cast<float>(g & 0xFF) / 255.0f - 0.5f) * 0.05f;
+            Image one(1, 1);
+            const float premul[4] = {c.r * k, c.g * k, c.b * k, 1};
+            one.blend(0, 0, premul, 1);
+            const Rgba px = one.at(0, 0);
+            for (float part : {px.r, px.g, px.b, px.a}) out.push_back(byte(part));
+        }
+    return out;
+}
+
+TEST(Art, TheFeltHasThePlainFormulasBytesDrawnWholeInBandsOrAsBytes) {
+    struct Case {
+        Vec2 size;
+        float ppu;
+        int band;
+    };
+    // Odd and even sizes, one pixel, a wide and a tall table, bands of one
+    // row and of more rows than the picture.
+    for (const Case& c : {Case{{1, 1}, 1, 1}, Case{{132, 234}, 1, 40}, Case{{390, 844}, 0.5f, 7},
+                          Case{{301, 57}, 1.3f, 1000}, Case{{47, 391}, 2, 1}}) {
+        const Sprite whole = draw_sprite("table/felt", c.size, c.ppu, kNoGlyphs);
+        const int w = whole.image.width(), h = whole.image.height();
+        const std::vector<std::uint8_t> want = plain_felt(w, h);
+        EXPECT_TRUE(whole.image.to_rgba8() == want) << w << " x " << h << " drawn whole";
+        std::vector<std::uint8_t> banded;
+        for (int y = 0; y < h; y += c.band) {
+            const SpriteBytes part = draw_sprite_bytes("table/felt", c.size, c.ppu, kNoGlyphs, y, c.band);
+            ASSERT_EQ(part.width, w);
+            ASSERT_EQ(part.height, h);
+            ASSERT_EQ(part.first_row, y);
+            ASSERT_EQ(part.rows, std::min(c.band, h - y));
+            ASSERT_EQ(part.rgba.size(), static_cast<std::size_t>(w * part.rows * 4));
+            banded.insert(banded.end(), part.rgba.begin(), part.rgba.end());
+        }
+        EXPECT_TRUE(banded == want) << w << " x " << h << " as bytes in bands of " << c.band;
+    }
+}
+
+// The byte of a component rounds as std::lround would, over a dense sweep of
+// the floats from below 0 to above 1 and at each step's half-way point and
+// its neighbours, where a cheaper rounding would slip.
+TEST(Raster, AComponentsByteRoundsAsLround) {
+    const auto want = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (float v = -0.01f; v < 1.01f; v = std::nextafter(v, 2.0f) + 1e-7f) ASSERT_EQ(unit_byte(v), want(v)) << v;
+    for (int n = 0; n < 255; ++n) {
+        const float half = (static_cast<float>(n) + 0.5f) / 255.0f;
+        for (float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)}) ASSERT_EQ(unit_byte(v), want(v)) << v;
+    }
+    for (float v : {0.0f, -0.0f, 1.0f, -5.0f, 7.0f}) EXPECT_EQ(unit_byte(v), want(v)) << v;
+}
+
 // A large picture is drawn a band of rows at a time (the browser's worker
 // does, so its floats never all exist at once): the bands together are the
 // whole picture's bytes, for every picture, texts and the court cards'
@@ -203,6 +307,11 @@ TEST(Art, APictureDrawnInBandsHasTheBytesOfThePictureDrawnWhole) {
                 EXPECT_EQ(part.opaque, whole.opaque) << name;
                 const std::vector<std::uint8_t> bytes = part.image.to_rgba8();
                 got.insert(got.end(), bytes.begin(), bytes.end());
+                // As bytes, the browser's way: the same band.
+                const SpriteBytes as_bytes = draw_sprite_bytes(name, c.size, c.ppu, block, y, c.band);
+                EXPECT_EQ(as_bytes.first_row, part.image.first_row()) << name;
+                EXPECT_EQ(as_bytes.known, part.known) << name;
+                EXPECT_TRUE(as_bytes.rgba == bytes) << name << " as bytes, band at row " << y;
             }
             ASSERT_EQ(got.size(), want.size()) << name;
             EXPECT_TRUE(got == want) << name << " drawn in bands of " << c.band << " rows differs";

@@ -7,7 +7,8 @@
 // The pictures are drawn here too, by the art code of the worker's own
 // module (pictures.js), each when a frame first draws it, and kept between
 // visits in the site's cache under the build of the art code and the font
-// and the picture's name and size, so a second visit only reads them back.
+// and the picture's name and size, so a second visit only reads them back
+// (the largest, quickest drawn, is written only once the first frame is).
 // A picture is drawn, kept and read back a band of rows at a time, so
 // neither the art module's memory (which never shrinks) nor this worker
 // ever holds a large picture's pixels twice over. The module is let go a few
@@ -25,6 +26,12 @@ const CACHE_PREFIX = 'tallowby-pictures-';
 const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (1 MB of bytes)
 const LARGE_PIXELS = 1 << 18;  // a picture this large goes when unused...
 const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
+// Pictures the art module writes as bytes as fast as it works them out (the
+// felt, the largest): while the first frame waits for one, it is not
+// written to the cache; once that frame is drawn, it is drawn again, a band
+// at a time between frames, for the cache.
+const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
+const keepLater = [];  // [spec, url] of those drawn before the first frame
 
 let painter = null;
 let drawnFirst = false;
@@ -123,7 +130,8 @@ async function drawPicture(id, spec, url) {
   if (!named.has(id)) return;
   const [name, lw, lh, ppu, wantW] = spec;
   const args = ['string', 'number', 'number', 'number', 'number', 'number'];
-  let put = null, w = 0, h = 1, known = 1, kept = cache ? new Blob([]) : null;
+  const later = cache && !drawnFirst && KEPT_AFTER_FIRST_FRAME.has(name);
+  let put = null, w = 0, h = 1, known = 1, kept = cache && !later ? new Blob([]) : null;
   for (let y = 0; y < h; ) {
     const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
     [w, h, known] = [m.HEAP32[at], m.HEAP32[at + 1], m.HEAP32[at + 2]];
@@ -141,7 +149,15 @@ async function drawPicture(id, spec, url) {
   m._tp_forget();
   if (!known) console.info(`tallowby: web: no picture named "${name}"; drawing a placeholder`);
   pictureCounts.drawn++;
-  if (!kept) return;
+  if (later) {
+    // Counted as being written from now, so none waits on the cache in vain.
+    pictureCounts.writing++;
+    keepLater.push([spec, url]);
+  }
+  if (kept) writeKept(url, kept, w, h);
+}
+
+function writeKept(url, kept, w, h) {
   pictureCounts.writing++;
   cache.put(url, new Response(kept, { headers: { 'x-width': String(w), 'x-height': String(h) } }))
     .catch(() => {})
@@ -149,6 +165,35 @@ async function drawPicture(id, spec, url) {
       pictureCounts.writing--;
       if (testing) self.postMessage({ type: 'pictures', ...pictureCounts });
     });
+}
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Draws the pictures drawn before the first frame and not yet kept again,
+// for the cache: a band a task, so frames are drawn between the bands.
+async function keepDrawnLater() {
+  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
+  for (let next; (next = keepLater.shift()); ) {
+    const [[name, lw, lh, ppu, wantW], url] = next;
+    try {
+      let kept = new Blob([]), w = 0, h = 1;
+      for (let y = 0; y < h; ) {
+        await nextTask();
+        const m = await artModule();
+        const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
+        [w, h] = [m.HEAP32[at], m.HEAP32[at + 1]];
+        const rgba = m.HEAP32[at + 3], rows = m.HEAP32[at + 5];
+        kept = new Blob([kept, new Uint8Array(m.HEAPU8.buffer, rgba, w * rows * 4)]);
+        m._tp_forget();
+        y += Math.max(1, rows);
+      }
+      writeKept(url, kept, w, h);
+    } catch (e) {
+      console.info(`tallowby: web: "${name}" is not kept (${e})`);
+    } finally {
+      pictureCounts.writing--;
+    }
+  }
 }
 
 // Makes picture `id`: reads it from the cache, or draws it.
@@ -249,6 +294,7 @@ async function run(message) {
     if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
+      if (keepLater.length) keepDrawnLater();
     }
     // Only the tests count the frames drawn; a shipped page is not woken
     // for them, and a page under test is told with the next frame's start,
