@@ -26,6 +26,7 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle, siteDir,
   touchTap,
 } from '../../tests/web/harness.mjs';
+import { fingerDrag } from './finger.mjs';
 import { slowDown } from './slow.mjs';
 
 const arg = (name, fallback) => {
@@ -161,35 +162,6 @@ function visitLines(name, vs) {
     `  ${name}: long tasks ${median(vs.map((v) => v.longTasks.length))} (longest ${ms(m('longest'))},` +
       ` blocking ${ms(m('blocking'))}); sent ${kb(m('bytes'))} in ${m('requests')} answers (${m('full')} whole files)`,
   ];
-}
-
-// A finger's moves as a phone's screen reports them: one every display frame
-// (60 a second) whether or not the page has handled the one before, as the
-// browser coalesces those that wait. Each is sent on its own clock through
-// the DevTools protocol, not after the answer to the last; the moves that
-// reached the page are counted by a listener of its own.
-const MOVE_EVERY_MS = 1000 / 60;
-async function fingerDrag(page, client, from, moves, at) {
-  const touch = (type, x, y) =>
-    client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
-  await page.evaluate(() => {
-    window.__moves = { events: 0, coalesced: 0 };
-    window.addEventListener('pointermove', (e) => {
-      window.__moves.events++;
-      window.__moves.coalesced += e.getCoalescedEvents?.().length || 1;
-    }, { passive: true });
-  });
-  await touch('touchStart', from.x, from.y);
-  const t0 = performance.now();
-  const sent = [];
-  for (let i = 1; i <= moves; i++) {
-    const due = t0 + i * MOVE_EVERY_MS;
-    while (performance.now() < due) await pause(Math.max(0, due - performance.now() - 1));
-    const [x, y] = at(i);
-    sent.push(touch('touchMove', x, y));
-  }
-  await Promise.all(sent);
-  return { seconds: (performance.now() - t0) / 1000, end: () => touch('touchEnd'), moves: () => page.evaluate(() => window.__moves) };
 }
 
 // A card carried round the table by touch for 120 moves at 60 a second.
