@@ -8,9 +8,10 @@
 //     runs: first paint, first contentful paint, the first frame of the table
 //     on screen, the page's long tasks (count, longest, blocking time over
 //     50 ms), the bytes the server sent;
-//   - a touch drag: frames a second drawn, the page's main-thread time per
-//     frame (the frame callback, median and 95th percentile, and all its tasks
-//     a frame), long tasks during it;
+//   - a touch drag, once per run in a fresh context, medians of the runs:
+//     frames a second drawn, the page's main-thread time per frame (the
+//     frame callback, median and 95th percentile, and all its tasks a
+//     frame), long tasks during it;
 //   - the main thread's share of one core at rest with the clock running;
 //   - the renderer's memory (resident size of the renderer process, the
 //     largest seen through the run, and the page's JavaScript heap);
@@ -26,6 +27,7 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle, siteDir,
   touchTap,
 } from '../../tests/web/harness.mjs';
+import { fingerDrag } from './finger.mjs';
 import { slowDown } from './slow.mjs';
 
 const arg = (name, fallback) => {
@@ -163,37 +165,9 @@ function visitLines(name, vs) {
   ];
 }
 
-// A finger's moves as a phone's screen reports them: one every display frame
-// (60 a second) whether or not the page has handled the one before, as the
-// browser coalesces those that wait. Each is sent on its own clock through
-// the DevTools protocol, not after the answer to the last; the moves that
-// reached the page are counted by a listener of its own.
-const MOVE_EVERY_MS = 1000 / 60;
-async function fingerDrag(page, client, from, moves, at) {
-  const touch = (type, x, y) =>
-    client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
-  await page.evaluate(() => {
-    window.__moves = { events: 0, coalesced: 0 };
-    window.addEventListener('pointermove', (e) => {
-      window.__moves.events++;
-      window.__moves.coalesced += e.getCoalescedEvents?.().length || 1;
-    }, { passive: true });
-  });
-  await touch('touchStart', from.x, from.y);
-  const t0 = performance.now();
-  const sent = [];
-  for (let i = 1; i <= moves; i++) {
-    const due = t0 + i * MOVE_EVERY_MS;
-    while (performance.now() < due) await pause(Math.max(0, due - performance.now() - 1));
-    const [x, y] = at(i);
-    sent.push(touch('touchMove', x, y));
-  }
-  await Promise.all(sent);
-  return { seconds: (performance.now() - t0) / 1000, end: () => touch('touchEnd'), moves: () => page.evaluate(() => window.__moves) };
-}
-
-// A card carried round the table by touch for 120 moves at 60 a second.
-async function drag(browser, site, rate) {
+// A card carried round the table by touch for 120 moves at 60 a second; with
+// `rest`, then ten seconds at rest with the clock running.
+async function drag(browser, site, rate, { rest = true } = {}) {
   const context = await browser.createBrowserContext();
   const page = await phonePage(context);
   const client = await throttled(page, rate);
@@ -229,6 +203,11 @@ async function drag(browser, site, rate) {
     movesCoalesced: moved.coalesced / seconds,
   };
 
+  if (!rest) {
+    result.renderer = memory.stop();
+    await context.close();
+    return result;
+  }
   // At rest with the clock running (a move starts it).
   await touchTap(page, await locate(page, 301));
   await settle(page, 60000);
@@ -251,8 +230,16 @@ const results = {};
 try {
   for (const rate of rates) {
     const { cold, warm } = await visits(browser, site, rate);
-    const d = await drag(browser, site, rate);
-    results[rate] = { cold, warm, drag: d };
+    // The drag in a fresh context each run, as many as the visits: one drag
+    // moves with the machine by more than a fifth. The figures are the
+    // runs' medians (the rest's and the renderer's from the first run).
+    const drags = [];
+    for (let i = 0; i < runs; i++) drags.push(await drag(browser, site, rate, { rest: i === 0 }));
+    const d = { ...drags[0] };
+    for (const k of ['fps', 'shownFps', 'callbackMedian', 'callbackP95', 'tasksPerFrame', 'longTasks', 'longest', 'moves', 'movesCoalesced'])
+      d[k] = median(drags.map((r) => r[k]));
+    d.renderer = Math.max(...drags.map((r) => r.renderer));
+    results[rate] = { cold, warm, drag: d, drags };
     console.log(`CPU slowed ${rate}× (medians of ${runs}); the drawing worker slowed in ${workerSlowing.accepted} pages` +
       (workerSlowing.refused.size ? ` (refused: ${[...workerSlowing.refused].join('; ')})` : ''));
     for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
@@ -263,6 +250,11 @@ try {
         ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; long tasks ${d.longTasks} (longest ${ms(d.longest)});` +
         ` the finger's moves reached the page ${d.moves.toFixed(1)} times a second` +
         ` (${d.movesCoalesced.toFixed(1)} moves with those coalesced)`,
+    );
+    console.log(
+      `  drag, each of ${runs} runs: frames a second ${list(drags.map((r) => r.fps), (v) => v.toFixed(1))};` +
+        ` frame callback 95th percentile ${list(drags.map((r) => r.callbackP95), (v) => v.toFixed(1))} ms;` +
+        ` main-thread tasks a frame ${list(drags.map((r) => r.tasksPerFrame), (v) => v.toFixed(1))} ms`,
     );
     console.log(
       `  at rest with the clock running (${d.clock}): ${(d.rest * 100).toFixed(2)} % of one core on the main thread;` +

@@ -18,10 +18,8 @@
 //   node bench/web/memory.mjs [--runs N] [--rate R] [--no-gpu] [--json FILE]
 
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import {
-  KNOWN_DEAL, dump, launchBrowser, locate, oneCardFromWin, openGame, phonePage, replayRecords, seedStore, serveSite,
-  settle, touchTap,
-} from '../../tests/web/harness.mjs';
+import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
+import { wholeGame } from './whole_game.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -166,39 +164,12 @@ async function game(browser, site) {
   const stopRenderer = watch(newRenderers(browser, before));
   const stopGpu = watch(() => (gpuPid ? [gpuPid] : []));
   const context = await browser.createBrowserContext();
-  let page = await phonePage(context);
-  await slowed(page);
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, site.url);
-  await settle(page, 60000);
-  const from = await locate(page, 110);
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= 60; i++) await page.touchscreen.touchMove(from.x + 120 * Math.sin(i / 10), from.y + 4 * i);
-  await page.touchscreen.touchEnd();
-  await settle(page, 60000);
-  await touchTap(page, await locate(page, 301));
-  await settle(page, 60000);
-  await page.evaluate(() => window.tallowby.settled());
-  const { cards } = await dump(page);
-  await page.close();
-
-  page = await phonePage(context);
-  await slowed(page);
-  await seedStore(page, site.url, oneCardFromWin(cards));
-  await openGame(page, site.url);
-  await settle(page, 60000);
-  await touchTap(page, await locate(page, 413));
-  await page.waitForFunction(() => window.tallowby.dump().shown.fireworks, { timeout: 60000 });
-  await pause(5000);
-  await touchTap(page, await locate(page, 'house_ads/sheet/close'));
-  await page.waitForFunction(() => window.tallowby.dump().shown.win_panel, { timeout: 60000 });
-  await pause(2000);
-  await touchTap(page, await locate(page, 'win_panel/sheet/win_new_game'));
-  await settle(page, 60000);
-  const end = await dump(page);
-  if (end.finished || end.stock.length !== 24) throw new Error('the game did not deal again after its win');
-  // At rest with the clock running, long enough for the advert's sheet to go.
-  await pause(15000);
+  // The renderer's sizes at each stage of the game, besides the largest.
+  const stages = {};
+  const page = await wholeGame(context, site, {
+    rate,
+    at: async (stage, p) => (stages[stage] = processMemory(await rendererOf(p, newRenderers(browser, before)()))),
+  });
   const atRest = processMemory(await rendererOf(page, newRenderers(browser, before)()));
   const renderer = stopRenderer();
   const gpuPeak = stopGpu();
@@ -206,6 +177,7 @@ async function game(browser, site) {
   return {
     renderer,
     atRest,
+    stages,
     gpuGrowth: gpuBefore ? { resident: gpuPeak.resident - gpuBefore.resident, own: gpuPeak.own - gpuBefore.own } : null,
   };
 }
@@ -229,6 +201,8 @@ console.log(`renderer memory, ${gpu ? "SwiftShader's GPU" : 'no GPU'}, CPU slowe
 const sizes = (xs, f) => SIZES.map((k) => `${k} ${m(xs, (x) => f(x)[k] ?? NaN)} (${list(xs, (x) => f(x)[k] ?? NaN)})`).join(', ');
 console.log(`  a blank page: ${sizes(results.blank, (b) => b)}`);
 console.log(`  through a whole game, largest: ${sizes(results.game, (g) => g.renderer)}`);
+for (const stage of Object.keys(results.game[0].stages))
+  console.log(`  ${stage}: ${sizes(results.game, (g) => g.stages[stage] ?? {})}`);
 console.log(`  at rest after it: ${sizes(results.game, (g) => g.atRest)}`);
 if (results.game[0].gpuGrowth)
   console.log(`  the GPU process grew by at most: resident ${m(results.game, (g) => g.gpuGrowth.resident)}, own ${m(results.game, (g) => g.gpuGrowth.own)}`);

@@ -7,10 +7,15 @@
 // allocators that hold the most (malloc, the canvases' resources, the GPU
 // client's buffers, V8, Blink's heaps).
 // Run after a web build (bash scripts/web.sh):
-//   node bench/web/memory_infra.mjs [--no-gpu]
+//   node bench/web/memory_infra.mjs [--no-gpu] [--rate R] [--stages dealt,dragged,fireworks,win panel,dealt again,at rest]
 
-import { KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle } from
-  '../../tests/web/harness.mjs';
+import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
+import { wholeGame } from './whole_game.mjs';
+
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
 
 const pause = (t) => new Promise((r) => setTimeout(r, t));
 const MB = 1024 * 1024;
@@ -52,11 +57,13 @@ function report(label, renderers) {
   const [pid, r] = [...renderers].sort((a, b) => b[1].footprint - a[1].footprint)[0];
   console.log(`${label} (renderer ${pid}): private memory footprint ${r.footprint.toFixed(1)} MB`);
   const shown = Object.entries(r.allocators)
-    .filter(([k, v]) => v >= 0.5 && (k.split('/').length === 1 || /^(malloc\/partitions\/allocator\/[a-z_]+|canvas\/[^/]+|gpu\/[^/]+|v8\/[^/]+|partition_alloc\/partitions\/[^/]+)$/.test(k)))
+    .filter(([k, v]) => v >= 0.5 && (k.split('/').length === 1 || (every && k.split('/').length <= 3) || /^(malloc\/partitions\/allocator\/[a-z_]+|canvas\/[^/]+|gpu\/[^/]+|v8\/[^/]+|partition_alloc\/partitions\/[^/]+)$/.test(k)))
     .sort((a, b) => b[1] - a[1]);
   for (const [k, v] of shown) console.log(`  ${k} ${v.toFixed(1)} MB`);
 }
 
+// --every: each allocator of three levels or fewer, not only the main ones.
+const every = process.argv.includes('--every');
 const site = await serveSite();
 const browser = await launchBrowser({ gpu: !process.argv.includes('--no-gpu') });
 try {
@@ -69,17 +76,13 @@ try {
   await blankContext.close();
 
   const context = await browser.createBrowserContext();
-  const page = await phonePage(context);
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, site.url);
-  await settle(page, 60000);
-  const from = await locate(page, 110);
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= 30; i++) await page.touchscreen.touchMove(from.x + 120 * Math.sin(i / 10), from.y + 4 * i);
-  await page.touchscreen.touchEnd();
-  await settle(page, 60000);
-  await pause(3000);
-  report('the game at rest after a drag', await memoryDump(session));
+  const stages = new Set(String(arg('--stages', 'dragged,fireworks,at rest')).split(','));
+  await wholeGame(context, site, {
+    rate: Number(arg('--rate', 4)) || 4,
+    at: async (stage) => {
+      if (stages.has(stage)) report(`the game, ${stage}`, await memoryDump(session));
+    },
+  });
   await context.close();
 } finally {
   await browser.close();
