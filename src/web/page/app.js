@@ -27,6 +27,10 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
+// The start's steps on the page's timeline (the first frame's is the one
+// the benchmarks read).
+const mark = (name) => performance.mark(`tallowby-${name}`);
+
 function log(line) {
   console.info(`tallowby: ${line}`);
 }
@@ -45,6 +49,29 @@ function whileIdle(step) {
     if (step()) later(run);
   };
   later(run);
+}
+
+// What the page's first script (index.html) began: the module's script, its
+// code compiled and its data.
+const early = window.tallowbyEarly;
+
+// Makes the module from the code and data the page's first script fetched.
+async function makeModule(create, args) {
+  const data = await early.data.catch((e) => (log(`web: the data file is fetched again (${e})`), null));
+  let failed;
+  const failure = new Promise((_, reject) => (failed = reject));
+  const made = create({
+    ...args,
+    getPreloadedPackage: () => data,
+    // Instantiated in a task of its own, not the one that made the runtime.
+    instantiateWasm(imports, receive) {
+      Promise.all([early.compiled, nextTask()])
+        .then(([code]) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
+        .catch(failed);
+      return {};
+    },
+  });
+  return Promise.race([made, failure]);
 }
 
 async function loadFont() {
@@ -79,14 +106,19 @@ function userFiles(module) {
   };
 }
 
-function fileSystemSetup(module) {
+// The user's folder, read from IndexedDB once `claimed` says the store is
+// this tab's; the module starts after it.
+function fileSystemSetup(module, claimed) {
   const FS = module.FS;
   FS.mkdir('/user');
   FS.mount(FS.filesystems.IDBFS, {}, '/user');
   module.addRunDependency('user-files');
-  FS.syncfs(true, (e) => {
-    if (e) log(`web: the user's files could not be read (${e})`);
-    module.removeRunDependency('user-files');
+  claimed.then((ours) => {
+    if (!ours) return;
+    FS.syncfs(true, (e) => {
+      if (e) log(`web: the user's files could not be read (${e})`);
+      module.removeRunDependency('user-files');
+    });
   });
 }
 
@@ -139,14 +171,21 @@ function makePainter() {
 
 async function start() {
   setState('starting');
-  if (!(await claimStore())) {
-    setState('refused');
-    say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
-    return;
-  }
-  // The drawing worker starts first (it fetches its font and art module
-  // while the page loads its own); the offline copy waits for the table.
+  mark('script');
+  // Everything the start waits for begins at once: the store's claim, its
+  // database opened (read only once the store is this tab's), the font, the
+  // drawing worker (it fetches its font and art module while the page loads
+  // its own); the module's code and data were asked for by the page's first
+  // script. The offline copy waits for the table.
+  const claimed = claimStore();
+  const database = openDatabase().catch((e) => {
+    log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
+    return null;
+  });
+  const fontLoaded = loadFont();
+  const hookLoaded = testing ? import('./test/hook.js') : null;
   const { painter, inWorker } = makePainter();
+  await nextTask();
   // The canvas fills the page; its pixels are the device's. The surface the
   // game is told of: its device pixels and how many make a CSS pixel. The
   // drawing worker is given the size at once, to make its canvas while the
@@ -214,30 +253,41 @@ async function start() {
     filesChanged: () => files?.changed(),
   };
 
-  const database = openDatabase().catch((e) => {
-    log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
-    return null;
+  // The module is made while the store is claimed; its user's files are
+  // read once the store is this tab's, as is the store itself.
+  const hook = await hookLoaded;
+  const create = hook ? await hook.loadModule() : await early.script.then(() => createTallowby);
+  await nextTask();
+  const moduleMade = makeModule(create, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
+  if (!(await claimed)) {
+    painter.worker?.terminate();
+    database.then((db) => db?.close());
+    for (const p of [fontLoaded, moduleMade]) p.catch(() => {});
+    setState('refused');
+    say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
+    return;
+  }
+  mark('claimed');
+  const stored = database.then(async (db) => {
+    const store = new PrefStore(db, log);
+    const records = await store.readAll();
+    mark('db');
+    return { store, records };
   });
-  await nextTask();
-  const hook = testing ? await import('./test/hook.js') : null;
-  const create = hook ? await hook.loadModule() : createTallowby;
-  const [db, made] = await Promise.all([
-    database,
-    create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
-    loadFont(),
-  ]);
+  const [{ store, records }, made] = await Promise.all([stored, moduleMade, fontLoaded.then(() => mark('font'))]);
   module = made;
+  mark('module');
   await nextTask();
-  const store = new PrefStore(db, log);
   page.store = store;
   files = userFiles(module);
 
   const handIn = { i: ['tw_pref_int', 'number'], f: ['tw_pref_float', 'number'], t: ['tw_pref_text', 'string'] };
-  for (const [key, record] of await store.readAll()) {
+  for (const [key, record] of records) {
     const [call, type] = handIn[record.t];
     module.ccall(call, null, ['string', type], [key, record.v]);
   }
 
+  mark('read');
   told = size();
   await nextTask();
   // The table's pictures go to the worker as the module names them: the
@@ -248,13 +298,16 @@ async function start() {
   // The deal sets read a part a task, then the first steps (the table's
   // scene made, then its parts started and the deal dealt) a task each,
   // drawing nothing; the next frame draws the table.
+  mark('started');
   do await nextTask();
   while (module._tw_prepare());
+  mark('prepared');
   for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
     await nextTask();
     module._tw_frame(performance.now(), 0);
   }
   painter.ahead = false;
+  mark('posted');
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
