@@ -51,12 +51,24 @@ function whileIdle(step) {
   later(run);
 }
 
-// What the page's first script (index.html) began: the module's script, its
-// code compiled and its data.
-const early = window.tallowbyEarly;
+// The module's code, compiled as it streams in, and its data file, fetched
+// at once (under test, the test module's).
+function fetchModule() {
+  const name = testing ? 'test/tallowby-test' : 'tallowby';
+  const get = (url) => fetch(url, { credentials: 'same-origin' });
+  const bytes = (url) => get(url).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
+  // A server that sends the code under another type cannot stream it: then
+  // it is compiled from its bytes.
+  const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get(`${name}.wasm`)) : Promise.reject();
+  const compiled = streamed.catch(() => bytes(`${name}.wasm`).then((b) => WebAssembly.compile(b)));
+  const data = bytes(`${name}.data`);
+  // Whoever waits for them hears of a failure.
+  for (const p of [compiled, data]) p.catch(() => {});
+  return { compiled, data };
+}
 
-// Makes the module from the code and data the page's first script fetched.
-async function makeModule(create, args) {
+// Makes the module from the code and data `fetchModule` fetched.
+async function makeModule(create, early, args) {
   const data = await early.data.catch((e) => (log(`web: the data file is fetched again (${e})`), null));
   let failed;
   const failure = new Promise((_, reject) => (failed = reject));
@@ -172,11 +184,13 @@ function makePainter() {
 async function start() {
   setState('starting');
   mark('script');
-  // Everything the start waits for begins at once: the store's claim, its
-  // database opened (read only once the store is this tab's), the font, the
-  // drawing worker (it fetches its font and art module while the page loads
-  // its own); the module's code and data were asked for by the page's first
-  // script. The offline copy waits for the table.
+  // Everything the start waits for begins at once: the module's code and
+  // data, the store's claim, its database opened (read only once the store
+  // is this tab's), the font, the drawing worker (it fetches its font and art
+  // module while the page loads its own); the rest of the start runs in tasks
+  // of its own. The offline copy waits for the table.
+  const { painter, inWorker } = makePainter();
+  const early = fetchModule();
   const claimed = claimStore();
   const database = openDatabase().catch((e) => {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
@@ -184,7 +198,6 @@ async function start() {
   });
   const fontLoaded = loadFont();
   const hookLoaded = testing ? import('./test/hook.js') : null;
-  const { painter, inWorker } = makePainter();
   await nextTask();
   // The canvas fills the page; its pixels are the device's. The surface the
   // game is told of: its device pixels and how many make a CSS pixel. The
@@ -256,9 +269,9 @@ async function start() {
   // The module is made while the store is claimed; its user's files are
   // read once the store is this tab's, as is the store itself.
   const hook = await hookLoaded;
-  const create = hook ? await hook.loadModule() : await early.script.then(() => createTallowby);
+  const create = hook ? await hook.loadModule() : createTallowby;
   await nextTask();
-  const moduleMade = makeModule(create, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
+  const moduleMade = makeModule(create, early, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
   if (!(await claimed)) {
     painter.worker?.terminate();
     database.then((db) => db?.close());

@@ -5,13 +5,7 @@
 // thread's time per frame.
 
 // Resolves to the test module's factory; its files are fetched from here.
-// The page's first script has asked for its script already.
 export function loadModule() {
-  const early = window.tallowbyEarly?.script;
-  if (early) {
-    return early.then((src) =>
-      (args) => window.createTallowbyTest({ ...args, locateFile: (name) => new URL(name, src).href }));
-  }
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = new URL('./tallowby-test.js', import.meta.url).href;
