@@ -183,6 +183,9 @@ function makePainter() {
 
 async function start() {
   setState('starting');
+  // The module's script and this one ran in one task: the start goes on in
+  // the next.
+  await nextTask();
   mark('script');
   // Everything the start waits for begins at once: the module's code and
   // data, the store's claim, its database opened (read only once the store
