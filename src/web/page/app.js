@@ -42,6 +42,15 @@ function nextTask() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
+// Resolves after the page's next paint, or a moment later when the page is
+// not being painted (hidden).
+function afterPaint() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);
+  });
+}
+
 // Runs `step` in idle time, again while it returns true.
 function whileIdle(step) {
   const later = window.requestIdleCallback ?? ((f) => setTimeout(f, 50));
@@ -183,9 +192,9 @@ function makePainter() {
 
 async function start() {
   setState('starting');
-  // The module's script and this one ran in one task: the start goes on in
-  // the next.
-  await nextTask();
+  // The felt and "dealing…" are painted first; the start goes on in a task
+  // of its own, not the one that ran the module's script and this one.
+  await afterPaint();
   mark('script');
   // Everything the start waits for begins at once: the module's code and
   // data, the store's claim, its database opened (read only once the store
