@@ -60,8 +60,8 @@ function whileIdle(step) {
   later(run);
 }
 
-// The module's code, compiled as it streams in, and its data file, fetched
-// at once (under test, the test module's).
+// The module's code, compiled as it streams in (under test, the test
+// module's). The module fetches its data file itself as it is made.
 function fetchModule() {
   const name = testing ? 'test/tallowby-test' : 'tallowby';
   const get = (url) => fetch(url, { credentials: 'same-origin' });
@@ -70,23 +70,20 @@ function fetchModule() {
   // it is compiled from its bytes.
   const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get(`${name}.wasm`)) : Promise.reject();
   const compiled = streamed.catch(() => bytes(`${name}.wasm`).then((b) => WebAssembly.compile(b)));
-  const data = bytes(`${name}.data`);
-  // Whoever waits for them hears of a failure.
-  for (const p of [compiled, data]) p.catch(() => {});
-  return { compiled, data };
+  // Whoever waits for it hears of a failure.
+  compiled.catch(() => {});
+  return compiled;
 }
 
-// Makes the module from the code and data `fetchModule` fetched.
-async function makeModule(create, early, args) {
-  const data = await early.data.catch((e) => (log(`web: the data file is fetched again (${e})`), null));
+// Makes the module from the code `fetchModule` compiled.
+function makeModule(create, compiled, args) {
   let failed;
   const failure = new Promise((_, reject) => (failed = reject));
   const made = create({
     ...args,
-    getPreloadedPackage: () => data,
     // Instantiated in a task of its own, not the one that made the runtime.
     instantiateWasm(imports, receive) {
-      Promise.all([early.compiled, nextTask()])
+      Promise.all([compiled, nextTask()])
         .then(([code]) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
         .catch(failed);
       return {};
@@ -196,13 +193,13 @@ async function start() {
   // of its own, not the one that ran the module's script and this one.
   await afterPaint();
   mark('script');
-  // Everything the start waits for begins at once: the module's code and
-  // data, the store's claim, its database opened (read only once the store
+  // Everything the start waits for begins at once: the module's code, the
+  // store's claim, its database opened (read only once the store
   // is this tab's), the font, the drawing worker (it fetches its font and art
   // module while the page loads its own); the rest of the start runs in tasks
   // of its own. The offline copy waits for the table.
   const { painter, inWorker } = makePainter();
-  const early = fetchModule();
+  const compiled = fetchModule();
   const claimed = claimStore();
   const database = openDatabase().catch((e) => {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
@@ -283,7 +280,7 @@ async function start() {
   const hook = await hookLoaded;
   const create = hook ? await hook.loadModule() : createTallowby;
   await nextTask();
-  const moduleMade = makeModule(create, early, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
+  const moduleMade = makeModule(create, compiled, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
   if (!(await claimed)) {
     painter.worker?.terminate();
     database.then((db) => db?.close());
