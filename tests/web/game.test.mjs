@@ -38,6 +38,24 @@ describe('a fresh visit', () => {
     assert.deepEqual(page.problems, []);
     await context.close();
   });
+
+  // The page fetches and compiles the module's code itself, ahead of the
+  // module's own start: a failure there is the player's notice, not a page
+  // left dealing for ever.
+  test('a module whose code cannot be fetched or compiled says the game cannot start', async () => {
+    for (const [why, answer] of [
+      ['not fetched', (r) => r.abort('connectionfailed')],
+      ['not code', (r) => r.respond({ status: 200, contentType: 'application/wasm', body: 'not a module' })],
+    ]) {
+      const context = await env.browser.createBrowserContext();
+      const page = await phonePage(context);
+      await page.setRequestInterception(true);
+      page.on('request', (r) => (r.url().endsWith('/tallowby-test.wasm') ? answer(r) : r.continue()));
+      await openGame(page, env.site.url, { state: 'failed' });
+      assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /could not start/, why);
+      await context.close();
+    }
+  });
 });
 
 describe('touch on a known deal', () => {

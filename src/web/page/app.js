@@ -27,6 +27,10 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
+// The start's steps on the page's timeline (the first frame's is the one
+// the benchmarks read).
+const mark = (name) => performance.mark(`tallowby-${name}`);
+
 function log(line) {
   console.info(`tallowby: ${line}`);
 }
@@ -38,6 +42,15 @@ function nextTask() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
+// Resolves after the page's next paint, or a moment later when the page is
+// not being painted (hidden).
+function afterPaint() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);
+  });
+}
+
 // Runs `step` in idle time, again while it returns true.
 function whileIdle(step) {
   const later = window.requestIdleCallback ?? ((f) => setTimeout(f, 50));
@@ -45,6 +58,38 @@ function whileIdle(step) {
     if (step()) later(run);
   };
   later(run);
+}
+
+// The module's code, compiled as it streams in (under test, the test
+// module's). The module fetches its data file itself as it is made.
+function fetchModule() {
+  const name = testing ? 'test/tallowby-test' : 'tallowby';
+  const get = (url) => fetch(url, { credentials: 'same-origin' });
+  const bytes = (url) => get(url).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
+  // A server that sends the code under another type cannot stream it: then
+  // it is compiled from its bytes.
+  const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get(`${name}.wasm`)) : Promise.reject();
+  const compiled = streamed.catch(() => bytes(`${name}.wasm`).then((b) => WebAssembly.compile(b)));
+  // Whoever waits for it hears of a failure.
+  compiled.catch(() => {});
+  return compiled;
+}
+
+// Makes the module from the code `fetchModule` compiled.
+function makeModule(create, compiled, args) {
+  let failed;
+  const failure = new Promise((_, reject) => (failed = reject));
+  const made = create({
+    ...args,
+    // Instantiated in a task of its own, not the one that made the runtime.
+    instantiateWasm(imports, receive) {
+      Promise.all([compiled, nextTask()])
+        .then(([code]) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
+        .catch(failed);
+      return {};
+    },
+  });
+  return Promise.race([made, failure]);
 }
 
 async function loadFont() {
@@ -79,14 +124,19 @@ function userFiles(module) {
   };
 }
 
-function fileSystemSetup(module) {
+// The user's folder, read from IndexedDB once `claimed` says the store is
+// this tab's; the module starts after it.
+function fileSystemSetup(module, claimed) {
   const FS = module.FS;
   FS.mkdir('/user');
   FS.mount(FS.filesystems.IDBFS, {}, '/user');
   module.addRunDependency('user-files');
-  FS.syncfs(true, (e) => {
-    if (e) log(`web: the user's files could not be read (${e})`);
-    module.removeRunDependency('user-files');
+  claimed.then((ours) => {
+    if (!ours) return;
+    FS.syncfs(true, (e) => {
+      if (e) log(`web: the user's files could not be read (${e})`);
+      module.removeRunDependency('user-files');
+    });
   });
 }
 
@@ -139,14 +189,25 @@ function makePainter() {
 
 async function start() {
   setState('starting');
-  if (!(await claimStore())) {
-    setState('refused');
-    say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
-    return;
-  }
-  // The drawing worker starts first (it fetches its font and art module
-  // while the page loads its own); the offline copy waits for the table.
+  // The felt and "dealing…" are painted first; the start goes on in a task
+  // of its own, not the one that ran the module's script and this one.
+  await afterPaint();
+  mark('script');
+  // Everything the start waits for begins at once: the module's code, the
+  // store's claim, its database opened (read only once the store
+  // is this tab's), the font, the drawing worker (it fetches its font and art
+  // module while the page loads its own); the rest of the start runs in tasks
+  // of its own. The offline copy waits for the table.
   const { painter, inWorker } = makePainter();
+  const compiled = fetchModule();
+  const claimed = claimStore();
+  const database = openDatabase().catch((e) => {
+    log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
+    return null;
+  });
+  const fontLoaded = loadFont();
+  const hookLoaded = testing ? import('./test/hook.js') : null;
+  await nextTask();
   // The canvas fills the page; its pixels are the device's. The surface the
   // game is told of: its device pixels and how many make a CSS pixel. The
   // drawing worker is given the size at once, to make its canvas while the
@@ -214,30 +275,41 @@ async function start() {
     filesChanged: () => files?.changed(),
   };
 
-  const database = openDatabase().catch((e) => {
-    log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
-    return null;
-  });
-  await nextTask();
-  const hook = testing ? await import('./test/hook.js') : null;
+  // The module is made while the store is claimed; its user's files are
+  // read once the store is this tab's, as is the store itself.
+  const hook = await hookLoaded;
   const create = hook ? await hook.loadModule() : createTallowby;
-  const [db, made] = await Promise.all([
-    database,
-    create({ page, preRun: [(m) => fileSystemSetup(m)], print: log, printErr: log }),
-    loadFont(),
-  ]);
-  module = made;
   await nextTask();
-  const store = new PrefStore(db, log);
+  const moduleMade = makeModule(create, compiled, { page, preRun: [(m) => fileSystemSetup(m, claimed)], print: log, printErr: log });
+  if (!(await claimed)) {
+    painter.worker?.terminate();
+    database.then((db) => db?.close());
+    for (const p of [fontLoaded, moduleMade]) p.catch(() => {});
+    setState('refused');
+    say('Tallowby is already open in another tab. Play on there, or close it and reload this page.');
+    return;
+  }
+  mark('claimed');
+  const stored = database.then(async (db) => {
+    const store = new PrefStore(db, log);
+    const records = await store.readAll();
+    mark('db');
+    return { store, records };
+  });
+  const [{ store, records }, made] = await Promise.all([stored, moduleMade, fontLoaded.then(() => mark('font'))]);
+  module = made;
+  mark('module');
+  await nextTask();
   page.store = store;
   files = userFiles(module);
 
   const handIn = { i: ['tw_pref_int', 'number'], f: ['tw_pref_float', 'number'], t: ['tw_pref_text', 'string'] };
-  for (const [key, record] of await store.readAll()) {
+  for (const [key, record] of records) {
     const [call, type] = handIn[record.t];
     module.ccall(call, null, ['string', type], [key, record.v]);
   }
 
+  mark('read');
   told = size();
   await nextTask();
   // The table's pictures go to the worker as the module names them: the
@@ -248,13 +320,16 @@ async function start() {
   // The deal sets read a part a task, then the first steps (the table's
   // scene made, then its parts started and the deal dealt) a task each,
   // drawing nothing; the next frame draws the table.
+  mark('started');
   do await nextTask();
   while (module._tw_prepare());
+  mark('prepared');
   for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
     await nextTask();
     module._tw_frame(performance.now(), 0);
   }
   painter.ahead = false;
+  mark('posted');
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
