@@ -253,7 +253,10 @@ private:
                 // In draw one a talon card can come at any time: it is laid
                 // as the first link of a chain that ends in a gain.
                 if (draw_ == 1 && prune_) land(b, y, 500);
-                else emit((top < 0 ? 450 : 500) - presses(y));
+                // In draw three a card leaving the talon changes what the
+                // presses reach: tried after turning up a card under five
+                // or more face-down ones, before the shallower ones.
+                else emit((top < 0 ? 800 : 850) - presses(y));
                 pop(undo);
             }
         }
