@@ -254,8 +254,9 @@ private:
                 // as the first link of a chain that ends in a gain.
                 if (draw_ == 1 && prune_) land(b, y, 500);
                 // In draw three a card leaving the talon changes what the
-                // presses reach: tried after turning up a card under five
-                // or more face-down ones, before the shallower ones.
+                // presses reach: it is tried before a card goes home from a
+                // column without turning one up, and before turning up a
+                // card under fewer than five face-down ones.
                 else emit((top < 0 ? 800 : 850) - presses(y));
                 pop(undo);
             }
