@@ -38,7 +38,7 @@ struct Undo {
 class Generator {
 public:
     Generator(const Position& p, int draw, bool prune, std::vector<Move>& out)
-        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), play_(p.play) {
+        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), want_(prune ? wanted(p) : p.play) {
         in_talon_.fill(-1);
         column_of_.fill(-1);
         d_.cut.fill(0xff);
@@ -172,7 +172,7 @@ private:
                 const Undo undo = push(part(MoveKind::home_column, card_suit(y), 0, t));
                 d_.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
-                if (could_hold_down_to(play_, y)) emit(score - 20);
+                if (could_hold_down_to(want_, y)) emit(score - 20);
                 land(t, y, score - 20);
                 pop(undo);
             }
@@ -268,7 +268,7 @@ private:
             const int rank = p_.home[suit];
             if (rank < 2) continue;
             const int card = suit * 13 + rank - 1;
-            const bool helps_down = could_hold_down_to(play_, card);
+            const bool helps_down = could_hold_down_to(want_, card);
             for (int b = 0; b < kColumns; ++b) {
                 const Column& dest = p_.columns[b];
                 if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
@@ -293,7 +293,7 @@ private:
     bool prune_;
     std::vector<Move>& out_;
     Reach reach_;
-    std::uint64_t play_;
+    std::uint64_t want_;  // cards in play, and collector cards that could be wanted down for them (wanted())
     int empty_ = -1;
     Draft d_;
     std::array<std::int8_t, kCards> in_talon_{}, column_of_{}, depth_of_{};
