@@ -115,7 +115,7 @@ inline bool could_hold_down_to(std::uint64_t play, int card) {
 // The cards in play, and every collector card that could be wanted down to
 // hold one of them, directly or by holding another collector card wanted so.
 std::uint64_t wanted(const Position& p);
-bool returnable_home(const Position& p, const Column& col, std::uint64_t wanted);
+bool returnable_home(const Position& p, const Column& col);
 int collected(const Position& p);
 
 // The talon cards that pressing the stock can bring to the top, each with
