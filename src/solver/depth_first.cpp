@@ -14,8 +14,38 @@ namespace {
 constexpr std::uint64_t kPlayAhead = 4096;
 // How many siblings ahead a look-up in the visited set is started again.
 constexpr std::uint32_t kLookAhead = 2;
+// Room each array keeps free before an expansion: they grow ahead of need,
+// within the byte budget, so that an expansion (moves, children, steps)
+// fits in what they hold rather than growing them past the budget.
+constexpr std::size_t kRoomMoves = 128, kRoomSteps = 1024;
+
+template <class T>
+std::size_t growth(const std::vector<T>& v, std::size_t room) {
+    return v.size() + room <= v.capacity() ? 0 : std::max(2 * v.capacity(), v.size() + room) * sizeof(T);
+}
+
+template <class T>
+void grow(std::vector<T>& v, std::size_t room) {
+    if (v.size() + room > v.capacity()) v.reserve(std::max(2 * v.capacity(), v.size() + room));
+}
 
 }  // namespace
+
+// The old arrays are held while they are copied, so the peak is what is held
+// now and all the new arrays together.
+bool DepthFirst::room_ahead() {
+    std::vector<Move>& list = shared_.states >= kPlayAhead ? moves_ : waiting_;
+    const std::size_t add = growth(stack_, 1) + growth(children_, kRoomMoves) + growth(list, kRoomMoves) + growth(steps_, kRoomSteps);
+    if (add == 0) return true;
+    const std::size_t need = shared_.footprint() + add;
+    if (need > shared_.max_bytes) return false;
+    shared_.peak_bytes = std::max(shared_.peak_bytes, need);
+    grow(stack_, 1);
+    grow(children_, kRoomMoves);
+    grow(list, kRoomMoves);
+    grow(steps_, kRoomSteps);
+    return true;
+}
 
 DepthFirst::DepthFirst(Shared& shared) : shared_(shared) {
     Child& root = children_.emplace_back(shared.root);
@@ -114,6 +144,7 @@ Outcome DepthFirst::run(std::uint64_t quota) {
         const Shared::Recorded recorded = shared_.record(child.position, child.probe, child.kind);
         if (recorded == Shared::Recorded::full) return Outcome::full;
         if (recorded == Shared::Recorded::known) continue;
+        if (!room_ahead()) return Outcome::full;
         expand(at);
         if (!shared_.within_budget()) return Outcome::full;
         if (shared_.states >= stop) return Outcome::paused;

@@ -45,6 +45,8 @@ private:
 
     void play(Child& c, const Move& move);
     void expand(std::uint32_t at);
+    // Grows the arrays ahead of an expansion; false if that would pass the byte budget.
+    bool room_ahead();
     void line_to(const Child& last);
 
     Shared& shared_;

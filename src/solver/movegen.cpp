@@ -38,7 +38,7 @@ struct Undo {
 class Generator {
 public:
     Generator(const Position& p, int draw, bool prune, std::vector<Move>& out)
-        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)), play_(p.play) {
+        : p_(p), draw_(draw), prune_(prune), out_(out), reach_(reachable(p, draw)) {
         in_talon_.fill(-1);
         column_of_.fill(-1);
         d_.cut.fill(0xff);
@@ -87,6 +87,18 @@ private:
         --d_.move.count;
     }
     int presses(int card) const { return reach_.presses[in_talon_[card]]; }
+    // Whether a collector card could be wanted down: something in play could
+    // lie on it or on a card under it, directly or through other collector
+    // cards (wanted()). The plain search's cards in play are enough.
+    bool wants_down(int card) const {
+        if (could_hold_down_to(p_.play, card)) return true;
+        if (!prune_) return false;
+        if (!want_known_) {
+            want_ = wanted(p_);
+            want_known_ = true;
+        }
+        return could_hold_down_to(want_, card);
+    }
     bool fits_home(int card) const { return p_.home[card_suit(card)] == card_rank(card) - 1; }
     // The same after the parts of the draft: a collector whose card it
     // brought down holds one card fewer.
@@ -172,7 +184,7 @@ private:
                 const Undo undo = push(part(MoveKind::home_column, card_suit(y), 0, t));
                 d_.home_used |= static_cast<std::uint8_t>(1u << card_suit(y));
                 d_.grown |= static_cast<std::uint8_t>(1u << t);
-                if (could_hold_down_to(play_, y)) emit(score - 20);
+                if (wants_down(y)) emit(score - 20);
                 land(t, y, score - 20);
                 pop(undo);
             }
@@ -253,7 +265,11 @@ private:
                 // In draw one a talon card can come at any time: it is laid
                 // as the first link of a chain that ends in a gain.
                 if (draw_ == 1 && prune_) land(b, y, 500);
-                else emit((top < 0 ? 450 : 500) - presses(y));
+                // In draw three a card leaving the talon changes what the
+                // presses reach: it is tried before a card goes home from a
+                // column without turning one up, and before turning up a
+                // card under fewer than five face-down ones.
+                else emit((top < 0 ? 800 : 850) - presses(y));
                 pop(undo);
             }
         }
@@ -264,7 +280,7 @@ private:
             const int rank = p_.home[suit];
             if (rank < 2) continue;
             const int card = suit * 13 + rank - 1;
-            const bool helps_down = could_hold_down_to(play_, card);
+            const bool helps_down = wants_down(card);
             for (int b = 0; b < kColumns; ++b) {
                 const Column& dest = p_.columns[b];
                 if (dest.size == 0 ? (b != empty_ || rank != 13) : !(dest.has_face_up() && fits_on(card, dest.top())))
@@ -289,7 +305,8 @@ private:
     bool prune_;
     std::vector<Move>& out_;
     Reach reach_;
-    std::uint64_t play_;
+    mutable std::uint64_t want_ = 0;  // wanted(p_), worked out when first asked
+    mutable bool want_known_ = false;
     int empty_ = -1;
     Draft d_;
     std::array<std::int8_t, kCards> in_talon_{}, column_of_{}, depth_of_{};

@@ -76,6 +76,27 @@ std::uint64_t in_play(const Position& p) {
     return mask;
 }
 
+// A card comes down from its collector to hold a card in play, or to hold
+// another collector card that is to come down for such a card (the six of
+// a collector down onto a black seven so that the black five can come down
+// onto it and take a red four from a column). So the cards that could want
+// a collector card down grow from the cards in play through the collectors.
+std::uint64_t wanted(const Position& p) {
+    std::uint64_t home = 0;
+    for (int suit = 0; suit < 4; ++suit) home |= (bit(p.home[suit]) - 1) << (13 * suit);
+    // The cards a card fits on are one rank up in the two suits of the
+    // other colour (suits 0 and 2 are red): a row of each colour shifted.
+    constexpr std::uint64_t kRow = (std::uint64_t{1} << 13) - 1;
+    const auto holders = [&](std::uint64_t cards) {
+        const std::uint64_t red = (cards | cards >> 26) & kRow, black = (cards >> 13 | cards >> 39) & kRow;
+        const std::uint64_t on_black = (red << 1) & kRow, on_red = (black << 1) & kRow;
+        return on_red | on_black << 13 | on_red << 26 | on_black << 39;
+    };
+    std::uint64_t want = p.play;
+    for (std::uint64_t more = home & holders(want); (more & ~want) != 0; more = home & holders(want)) want |= more;
+    return want;
+}
+
 // A top card that could come straight back after going home: it lies on a
 // face-up card (which it fits, as runs are proper). The position with it
 // home and the one with it on the column reach each other in one move, and
@@ -89,12 +110,12 @@ std::uint64_t in_play(const Position& p) {
 // move, and not every use of it is one the pairing offers. A King alone in
 // its column is not sent up either: the searches disagreed with the plain
 // one on a table where it was.
-bool returnable_home(const Position& p, const Column& col, std::uint64_t play) {
+bool returnable_home(const Position& p, const Column& col) {
     const int top = col.top();
     if (p.home[card_suit(top)] != card_rank(top) - 1) return false;
     if (col.size - 1 <= col.down) return false;
     // Aces go home for good, so nothing needs to lie on a two.
-    return card_rank(top) <= 2 || !could_hold_down_to(play, top);
+    return card_rank(top) <= 2 || (!could_hold_down_to(p.play, top) && !could_hold_down_to(wanted(p), top));
 }
 
 Position initial_position(const Deal& deal) {
@@ -245,7 +266,7 @@ void MoveGenerator::auto_home(Position& p, std::vector<Step>& log) const {
         for (; columns != 0 && !moved; columns &= columns - 1) {
             const int c = __builtin_ctz(columns);
             Column& col = p.columns[c];
-            const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col, p.play));
+            const bool go = safe_home(p, col.top()) || (prune_ && returnable_home(p, col));
             if (go) {
                 apply(p, Part{MoveKind::column_home, static_cast<std::uint8_t>(c), 0, 0}, log);
                 moved = true;

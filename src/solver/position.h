@@ -112,7 +112,10 @@ inline bool could_hold(std::uint64_t play, int card) { return (play & kHolderMas
 inline bool could_hold_down_to(std::uint64_t play, int card) {
     return (play & kHolderMasks.down_to[static_cast<std::size_t>(card)]) != 0;
 }
-bool returnable_home(const Position& p, const Column& col, std::uint64_t play);
+// The cards in play, and every collector card that could be wanted down to
+// hold one of them, directly or by holding another collector card wanted so.
+std::uint64_t wanted(const Position& p);
+bool returnable_home(const Position& p, const Column& col);
 int collected(const Position& p);
 
 // The talon cards that pressing the stock can bring to the top, each with

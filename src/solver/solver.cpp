@@ -14,8 +14,9 @@ namespace tallowby::solver {
 
 namespace {
 
-// Positions the first, depth-first turn on a deal may search.
-constexpr std::uint64_t kFirstLook = 20'000;
+// Positions the first, depth-first turn on a deal may search before the
+// best-first search and (in draw three) the draw-one check take their turns.
+constexpr std::uint64_t kFirstLook = 5'000;
 // Turns the draw-one check takes for each turn of the draw-three search.
 // Most draw-one searches of a draw-three deal end soon, won (which ends
 // only the check) or lost (which settles the deal), so the check gets the

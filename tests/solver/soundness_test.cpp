@@ -59,7 +59,9 @@ Layout table_from(const std::string& text) {
 TEST(Soundness, WinsTheTablesThatCardsSentUpToComeBackLost) {
     // Tables a move or two off winning lines that the pruned search called
     // lost and the plain one wins: a card sent up while a card in play could
-    // lie on it (the first two), and a King alone in its column sent up.
+    // lie on it (the first two), a King alone in its column sent up, and a
+    // seven sent up that had to come down from its collector so that the six
+    // under it could, and the five onto that for a four in a column.
     struct Case {
         const char* name;
         int draw;
@@ -108,6 +110,20 @@ TEST(Soundness, WinsTheTablesThatCardsSentUpToComeBackLost) {
             "6 401 402 403 404 405 406\n"
             "7 301 302 303 304 305 306 307\n"
             "0\n"},
+        {"seed 1266, two off, table 8", 3,
+            "0 2 413 312\n"
+            "1 3 204 304 203\n"
+            "0 2 208 307\n"
+            "3 5 110 211 111 308 207\n"
+            "3 5 206 305 205 212 311\n"
+            "3 5 410 213 406 408 107\n"
+            "4 7 411 303 310 306 409 108 407\n"
+            "6 109 113 112 309 412 209\n"
+            "2 313 210\n"
+            "6 101 102 103 104 105 106\n"
+            "5 401 402 403 404 405\n"
+            "2 301 302\n"
+            "2 201 202\n"},
     };
     for (const Case& c : cases) {
         const Layout layout = table_from(c.table);
