@@ -686,10 +686,13 @@ void placeholder(Painter& p, Vec2 size) {
     p.fill(rim, hex(0xD5D9DF, 0.8f));
 }
 
+// The corners' radius of a house advert's and a menu's sheet.
+constexpr float kSheetRadius = 28;
+
 void banner(Painter& p, Vec2 size, bool sheet) {
     const Vec2 half = size * 0.5f;
     Shape body;
-    body.add(box({0, 0}, half, sheet ? 28 : 0));
+    body.add(box({0, 0}, half, sheet ? kSheetRadius : 0));
     const float h = size.y;
     p.fill_with(body, [h, sheet](Vec2 q) {
         const float t = std::clamp(q.y / h + 0.5f, 0.0f, 1.0f);
@@ -704,6 +707,12 @@ bool is_red_suit(int suit) { return suit == 1 || suit == 3; }
 bool sprite_opaque(const std::string& name) { return name == "table/felt" || name == "ads/banner"; }
 
 bool sprite_invisible(const std::string& name) { return name == "zone/area"; }
+
+float sprite_alike_within(const std::string& name) {
+    // A sheet's colour changes only from top to bottom; its rounded corners
+    // are its only columns unlike the rest.
+    return name == "ads/sheet" || name == "ui/sheet" ? kSheetRadius : 0;
+}
 
 Sprite draw_sprite(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs) {
     return draw_sprite_rows(name, layout_size, pixels_per_unit, glyphs, 0, std::numeric_limits<int>::max());
@@ -726,6 +735,22 @@ Frame frame_of(Vec2 layout_size, float pixels_per_unit) {
     return f;
 }
 }  // namespace
+
+NarrowSprite narrow_sprite(const std::string& name, float layout_width, float pixels_per_unit) {
+    const Frame f = frame_of({layout_width, 1}, pixels_per_unit);
+    const float within = sprite_alike_within(name);
+    if (within <= 0) return {f.size.x, f.w, 0};
+    // The columns the corners touch, and one alike column more, on either side.
+    const int sides = static_cast<int>(std::ceil(within * f.ppu)) + 1;
+    const int w = 2 * sides + 2;
+    if (w >= f.w) return {f.size.x, f.w, 0};
+    // The same part of its last pixel left uncovered as the whole picture
+    // leaves, so both are drawn from the same place in their pixels.
+    const float uncovered = static_cast<float>(f.w) - f.size.x * f.ppu;
+    float narrow = (static_cast<float>(w) - uncovered) / f.ppu;
+    while (std::ceil(narrow * f.ppu) > static_cast<float>(w)) narrow = std::nextafter(narrow, 0.0f);
+    return {narrow, w, sides};
+}
 
 SpriteBytes draw_sprite_bytes(const std::string& name, Vec2 layout_size, float pixels_per_unit, const GlyphSource& glyphs,
                               int first_row, int rows) {

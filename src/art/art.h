@@ -75,6 +75,22 @@ SpriteBytes draw_sprite_bytes(const std::string& name, Vec2 layout_size, float p
 // areas). A front end that has its pictures drawn elsewhere asks these.
 bool sprite_opaque(const std::string& name);
 bool sprite_invisible(const std::string& name);
+// A picture whose columns are all alike but for those within this many
+// units of its left and right sides (0: not such a picture): drawn at any
+// width it is the same sides with more or fewer of those middle columns, so
+// a front end may keep it drawn narrow and stretch its middle.
+float sprite_alike_within(const std::string& name);
+// Such a picture for a node `layout_width` units wide, drawn narrow: at
+// `layout_width` units it is `w` pixels wide, and its `sides` pixels at
+// either side are the whole picture's (their edges fall on the same parts
+// of a pixel), every column between them alike. `sides` is 0 when the
+// picture is not such or narrowing it saves nothing.
+struct NarrowSprite {
+    float layout_width = 0;
+    int w = 0;
+    int sides = 0;
+};
+NarrowSprite narrow_sprite(const std::string& name, float layout_width, float pixels_per_unit);
 
 // Every name the scene uses today, for tests and the warm-up benchmark.
 std::vector<std::string> known_sprite_names();

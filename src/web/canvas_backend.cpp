@@ -1,5 +1,6 @@
 #include "web/canvas_backend.h"
 
+#include "art/art.h"
 #include "web/js_bridge.h"
 #include "web/page_glyphs.h"
 
@@ -32,7 +33,14 @@ front::DrawBackend::Picture CanvasBackend::make_picture(const art::Image& image)
 
 front::DrawBackend::Picture CanvasBackend::make_named_picture(const std::string& name, Vec2 layout_size,
                                                               float pixels_per_unit, int w, int h) {
-    return static_cast<Picture>(twjs_picture_named(name.c_str(), layout_size.x, layout_size.y, pixels_per_unit, w, h));
+    // A sheet as wide as the canvas is kept a few dozen pixels wide, its
+    // middle stretched when it is drawn.
+    const art::NarrowSprite narrow = art::narrow_sprite(name, layout_size.x, pixels_per_unit);
+    if (narrow.sides > 0 && narrow.w < w)
+        return static_cast<Picture>(twjs_picture_named(name.c_str(), narrow.layout_width, layout_size.y,
+                                                       pixels_per_unit, narrow.w, h, narrow.sides));
+    return static_cast<Picture>(
+        twjs_picture_named(name.c_str(), layout_size.x, layout_size.y, pixels_per_unit, w, h, 0));
 }
 
 void CanvasBackend::drop_picture(Picture picture) { twjs_image_drop(static_cast<int>(picture)); }

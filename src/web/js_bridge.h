@@ -36,8 +36,10 @@ void twjs_image_drop(int id);
 int twjs_pictures_named();
 // Such a picture by name: `w` × `h` pixels of picture `name` for a node of
 // lw × lh units at `ppu` pixels a unit; kept by the page under the id it
-// returns.
-int twjs_picture_named(const char* name, float lw, float lh, float ppu, int w, int h);
+// returns. With `sides` over 0 the picture is kept narrow and drawn with
+// the columns between its `sides` pixels at either side stretched
+// (art::narrow_sprite).
+int twjs_picture_named(const char* name, float lw, float lh, float ppu, int w, int h, int sides);
 // The width of one line of text in the page's font at `px` pixels.
 int twjs_text_width(const char* text, int px);
 // The coverage of a text in white, for the pictures: writes its size and

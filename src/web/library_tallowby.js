@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
   twjs_pictures_named: function () {
     return Module.page.pictureNamed ? 1 : 0;
   },
-  twjs_picture_named: function (name, lw, lh, ppu, w, h) {
-    return Module.page.pictureNamed(UTF8ToString(name), lw, lh, ppu, w, h);
+  twjs_picture_named: function (name, lw, lh, ppu, w, h, sides) {
+    return Module.page.pictureNamed(UTF8ToString(name), lw, lh, ppu, w, h, sides);
   },
   twjs_image_drop: function (id) {
     Module.page.imageDrop(id);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,68 @@ TEST(Art, EveryNameTheTableUsesIsKnownAndUnknownNamesGetAPlaceholder) {
         const Sprite s = draw_sprite(name, {100, 60}, 1, kNoGlyphs);
         EXPECT_FALSE(s.known) << name;
         EXPECT_GT(coverage_sum(s.image), 1000) << name;  // something neutral shows
+    }
+}
+
+// A sheet kept narrow is the whole sheet with fewer of its middle columns:
+// its sides are the whole one's, and every column the whole one has between
+// them is the narrow one's middle column.
+TEST(Art, ASheetDrawnNarrowIsTheWholeSheetWithFewerMiddleColumns) {
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float ppu;
+    };
+    for (const Case& c : {Case{"ads/sheet", {1080, 2340}, 1.0833f}, Case{"ads/sheet", {390, 844}, 3},
+                          Case{"ui/sheet", {333.3f, 500}, 2.625f}, Case{"ui/sheet", {901.7f, 610}, 0.75f}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size.x) + " at " + std::to_string(c.ppu));
+        const int all = std::numeric_limits<int>::max();
+        const SpriteBytes whole = draw_sprite_bytes(c.name, c.size, c.ppu, kNoGlyphs, 0, all);
+        const NarrowSprite n = narrow_sprite(c.name, c.size.x, c.ppu);
+        ASSERT_GT(n.sides, 0);
+        const SpriteBytes narrow = draw_sprite_bytes(c.name, {n.layout_width, c.size.y}, c.ppu, kNoGlyphs, 0, all);
+        ASSERT_EQ(narrow.width, n.w);
+        ASSERT_EQ(narrow.height, whole.height);
+        ASSERT_LT(n.w * 4, whole.width);
+        const int W = whole.width, w = narrow.width;
+        const auto px = [](const SpriteBytes& b, int x, int y) {
+            const std::uint8_t* p = &b.rgba[(static_cast<std::size_t>(y) * b.width + x) * 4];
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        int unlike = 0;
+        // Alike: within a level (the edges' coverage is worked out from
+        // positions a rounding apart).
+        const auto unlike_px = [](std::array<int, 4> a, std::array<int, 4> b) {
+            for (int i = 0; i < 4; ++i)
+                if (std::abs(a[i] - b[i]) > 1) return 1;
+            return 0;
+        };
+        for (int y = 0; y < whole.height; ++y) {
+            for (int x = 0; x < n.sides; ++x) {
+                unlike += unlike_px(px(narrow, x, y), px(whole, x, y));
+                unlike += unlike_px(px(narrow, w - 1 - x, y), px(whole, W - 1 - x, y));
+            }
+            for (int x = n.sides; x < W - n.sides; ++x) unlike += unlike_px(px(whole, x, y), px(narrow, n.sides, y));
+            for (int x = n.sides; x < w - n.sides; ++x) unlike += unlike_px(px(narrow, x, y), px(narrow, n.sides, y));
+        }
+        EXPECT_EQ(unlike, 0);
+        // The corners are round: a corner pixel is not the sheet's colour.
+        EXPECT_LT(px(narrow, 0, 0)[3], px(narrow, n.sides, 0)[3]);
+    }
+}
+
+TEST(Art, OnlyAPictureAlikeAcrossItsMiddleIsDrawnNarrow) {
+    // Other pictures, and a sheet too narrow for it to save anything, keep
+    // their width.
+    struct Case {
+        const char* name;
+        float width;
+    };
+    for (const Case& c : {Case{"ui/panel", 900}, Case{"ads/banner", 1080}, Case{"table/felt", 1080},
+                          Case{"ads/sheet", 50}, Case{"ui/sheet", 1}}) {
+        const NarrowSprite n = narrow_sprite(c.name, c.width, 2);
+        EXPECT_EQ(n.sides, 0) << c.name;
+        EXPECT_EQ(n.w, static_cast<int>(std::ceil(std::max(c.width, 1.0f) * 2))) << c.name;
     }
 }
 

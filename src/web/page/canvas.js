@@ -143,10 +143,13 @@ export class CanvasPainter {
 
   // A picture under an id given by the page, put together a band of rows at
   // a time: the function answered puts `rows` rows of straight-alpha
-  // `pixels` from row `y` down.
-  imageRows(id, w, h) {
+  // `pixels` from row `y` down. A picture with `sides` is kept narrow: its
+  // columns between its `sides` pixels at either side are all alike and are
+  // stretched to the width it is drawn at.
+  imageRows(id, w, h, sides = 0) {
     if (this.images.has(id)) this.imageDrop(id);
     const c = makeCanvas(w, h);
+    if (sides > 0 && 2 * sides < w) c.sides = sides;
     const ctx = c.getContext('2d');
     this.images.set(id, c);
     return (pixels, y, rows) => ctx.putImageData(new ImageData(pixels, w, rows), 0, y);
@@ -185,6 +188,7 @@ export class CanvasPainter {
       t.fillRect(0, 0, c.width, c.height);
       t.globalCompositeOperation = 'destination-in';
       t.drawImage(img, 0, 0);
+      c.sides = img.sides;
       this.tinted.set(key, c);
     }
     return c;
@@ -194,15 +198,38 @@ export class CanvasPainter {
     const ctx = this.ctx;
     ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
     if (degrees === 0 && flip === 0) {
-      ctx.drawImage(source, cx - w / 2, cy - h / 2, w, h);
+      this.put(source, cx - w / 2, cy - h / 2, w, h, true);
       return;
     }
     ctx.save();
     ctx.translate(cx, cy);
     ctx.rotate((degrees * Math.PI) / 180);
     ctx.scale(flip & 1 ? -1 : 1, flip & 2 ? -1 : 1);
-    ctx.drawImage(source, -w / 2, -h / 2, w, h);
+    this.put(source, -w / 2, -h / 2, w, h, false);
     ctx.restore();
+  }
+
+  // A picture into the rectangle at (x, y), w × h. One kept narrow has its
+  // sides drawn at the picture's scale and its middle stretched between
+  // them; the seams fall on whole pixels where nothing turns it, so no
+  // column is covered twice or only in part.
+  put(source, x, y, w, h, upright) {
+    const ctx = this.ctx, sides = source.sides;
+    if (!sides) {
+      ctx.drawImage(source, x, y, w, h);
+      return;
+    }
+    const sw = source.width, sh = source.height;
+    const side = (sides * h) / sh;
+    let left = x + side, right = x + w - side;
+    if (upright) [left, right] = [Math.round(left), Math.round(right)];
+    if (right <= left) {
+      ctx.drawImage(source, x, y, w, h);
+      return;
+    }
+    ctx.drawImage(source, 0, 0, sides, sh, x, y, left - x, h);
+    ctx.drawImage(source, sides, 0, sw - 2 * sides, sh, left, y, right - left, h);
+    ctx.drawImage(source, sw - sides, 0, sides, sh, right, y, x + w - right, h);
   }
 
   imageDraw(id, cx, cy, w, h, degrees, flip, r, g, b, a) {

@@ -16,7 +16,7 @@ export class PainterProxy {
   constructor(worker) {
     this.worker = worker;
     this.pictures = [];  // pictures made since the last frame: [id, w, h, pixels]
-    this.named = [];  // pictures named since the last frame: [id, name, lw, lh, ppu, w, h]
+    this.named = [];  // pictures named since the last frame: [id, name, lw, lh, ppu, w, h, sides]
     this.ahead = false;  // each picture named goes to the worker at once
     this.dropped = [];
     this.transfer = [];
@@ -46,9 +46,9 @@ export class PainterProxy {
   // A picture the worker draws when a frame first uses it. While `ahead`
   // (the start, before the first frame) each goes to the worker as it is
   // named, so the worker begins it while the module goes on starting.
-  pictureNamed(name, lw, lh, ppu, w, h) {
+  pictureNamed(name, lw, lh, ppu, w, h, sides) {
     const id = this.nextId++;
-    this.named.push([id, name, lw, lh, ppu, w, h]);
+    this.named.push([id, name, lw, lh, ppu, w, h, sides]);
     if (this.ahead) this.sendNamed();
     return id;
   }

@@ -38,7 +38,7 @@ let drawnFirst = false;
 let drawDelay = 0;  // the tests' stand-in for a slow phone: milliseconds more per frame
 let testing = false;
 const glyphTexts = new Set();  // under test: the texts drawn on pictures, not yet reported
-const named = new Map();  // picture id -> [name, lw, lh, ppu, w, h], until it is drawn
+const named = new Map();  // picture id -> [name, lw, lh, ppu, w, h, sides], until it is drawn
 const made = new Map();  // picture id -> its spec, for the large pictures made here
 let sweep = null;  // the timer of the next look for large pictures unused
 let artBinary = null;  // the art module's code
@@ -94,10 +94,10 @@ const bandRows = (w) => Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, w)));
 
 // Reads picture `id` from its kept bytes a band at a time; false when they
 // are not a whole picture (then it is drawn again).
-async function readKept(id, kept) {
+async function readKept(id, kept, sides) {
   const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
   if (!(w > 0 && h > 0) || !kept.body) return false;
-  const put = painter.imageRows(id, w, h);
+  const put = painter.imageRows(id, w, h, sides);
   const rowBytes = w * 4;
   let band = new Uint8ClampedArray(rowBytes * Math.min(bandRows(w), h));
   let filled = 0, y = 0;
@@ -128,7 +128,7 @@ async function drawPicture(id, spec, url) {
   const m = await artModule();
   // Dropped by the page meanwhile (named ahead of a frame, then let go).
   if (!named.has(id)) return;
-  const [name, lw, lh, ppu, wantW] = spec;
+  const [name, lw, lh, ppu, wantW, , sides] = spec;
   const args = ['string', 'number', 'number', 'number', 'number', 'number'];
   const later = cache && !drawnFirst && KEPT_AFTER_FIRST_FRAME.has(name);
   let put = null, w = 0, h = 1, known = 1, kept = cache && !later ? new Blob([]) : null;
@@ -139,7 +139,7 @@ async function drawPicture(id, spec, url) {
     // The band is read where the module drew it: the canvas and the blob
     // copy it, nothing else does.
     const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, rgba, w * rows * 4);
-    put ??= painter.imageRows(id, w, h);
+    put ??= painter.imageRows(id, w, h, sides);
     put(pixels, y, rows);
     // A blob made of the last and this band holds the bands outside this
     // worker's heap, so the whole picture's bytes are never here at once.
@@ -202,7 +202,7 @@ async function makePicture(id) {
   const url = pictureUrl(spec);
   const kept = await cache?.match(url).catch(() => null);
   if (!named.has(id)) return;
-  if (kept && (await readKept(id, kept).catch(() => false))) pictureCounts.read++;
+  if (kept && (await readKept(id, kept, spec[6]).catch(() => false))) pictureCounts.read++;
   else await drawPicture(id, spec, url);
   // Dropped by the page while it was read or drawn: let it go again.
   if (!named.has(id)) {
