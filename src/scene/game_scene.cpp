@@ -414,11 +414,6 @@ std::vector<SceneBuilder> game_scene_stages(std::function<const DealLibrary&()> 
     };
 }
 
-void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
-    for (const SceneBuilder& stage : game_scene_stages([&deals]() -> const DealLibrary& { return deals; }))
-        stage(engine, root);
-}
-
 void set_surface(Engine& engine, const Surface& surface) {
     const layout::TableLayout laid = layout::lay_out(surface, stored::left_handed(engine));
     // The same surface again (a front end may report it at every frame) changes nothing.

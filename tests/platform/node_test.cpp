@@ -333,7 +333,7 @@ struct PartsRun {
     int stops = 0;
 };
 PartsRun run_in_parts(const std::function<bool()>& enough) {
-    PartsRun run;
+    PartsRun run;  // outlives the engine, whose teardown reports into its log
     Engine engine{Services{}, {1320, 2346}};
     Lines& log = run.log;
     // Built in two stages; nothing wakes before the second is done.
@@ -399,8 +399,8 @@ TEST(EngineInPartsTest, AFrameSteppedInPartsMakesTheCallsOfAWholeOneInItsOrder) 
 }
 
 TEST(EngineInPartsTest, InputQueuedBetweenPartsWaitsForTheNextFrameAndAStepFinishesAFrameBegunInParts) {
+    Lines log;  // outlives the engine, whose teardown reports into it
     Engine engine{Services{}, {1320, 2346}};
-    Lines log;
     engine.register_scene("table", [&log](Engine&, Node& scene) {
         for (const char* name : {"a", "b", "c"}) scene.add_child(name).add_component<Stamped>(log, name);
     });
