@@ -41,6 +41,8 @@ async function tracedVisit(page, client, url) {
   const marks = await page.evaluate(() => ({
     firstPaint: performance.getEntriesByName('first-paint')[0]?.startTime,
     firstFrame: performance.getEntriesByName('tallowby-first-frame')[0]?.startTime,
+    steps: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('tallowby-'))
+      .map((m) => `${m.name.slice(9)} ${m.startTime.toFixed(0)}`).join(', '),
   }));
   await client.send('Tracing.end');
   await done;
@@ -80,10 +82,18 @@ function report(label, { events, marks }) {
     return [...self].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([k, v]) => `${k} ${(v / 1000).toFixed(1)}`).join('; ');
   };
   console.log(`${label}: first paint ${marks.firstPaint?.toFixed(0)} ms, first frame ${marks.firstFrame?.toFixed(0)} ms`);
+  console.log(`  marks (ms): ${marks.steps}`);
   const mainEvents = complete(main);
   const tasks = mainEvents.filter((e) => e.name === 'RunTask');
+  // The longest task after the page's script began (before it: the
+  // browser's navigation and the page's first layout).
+  const scriptAt = t0 + (Number(/script (\d+)/.exec(marks.steps)?.[1]) || 0) * 1000;
+  const longest = tasks.filter((t) => t.ts >= scriptAt).reduce((m, t) => Math.max(m, t.dur), 0) / 1000;
+  console.log(`  longest page task from the script on: ${longest.toFixed(1)} ms`);
+  // A task's processor time beside its length: a task longer than its
+  // processor time waited (on the browser, or for the slowed processor).
   for (const t of tasks.filter((t) => t.dur / 1000 >= over))
-    console.log(`  main ${((t.ts - t0) / 1000).toFixed(0)} ms +${(t.dur / 1000).toFixed(1)} ms: ${breakdown(t, mainEvents)}`);
+    console.log(`  main ${((t.ts - t0) / 1000).toFixed(0)} ms +${(t.dur / 1000).toFixed(1)} ms (processor ${((t.tdur ?? 0) / 1000).toFixed(1)}): ${breakdown(t, mainEvents)}`);
   for (const [key, name] of names) {
     if (!/Worker/i.test(name) || key === main) continue;
     const evs = complete(key);

@@ -99,7 +99,7 @@ void SimSession::ensure_launched() {
     engine_->step(kFrame);
 }
 
-void SimSession::launch() {
+void SimSession::launch(const std::function<bool()>& enough) {
     if (engine_) return;
     ensure_store();
     Services services;
@@ -116,7 +116,8 @@ void SimSession::launch() {
     if (surface_) tallowby::set_surface(*engine_, *surface_);
     register_game_scene(*engine_);
     engine_->load_scene(kGameScene);
-    engine_->step(kFrame);
+    while (!engine_->step_part(kFrame, enough)) {
+    }
 }
 
 void SimSession::set_surface(const Surface& surface) {

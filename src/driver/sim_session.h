@@ -3,6 +3,7 @@
 // commands of the script grammar carried out on them.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,7 +89,9 @@ public:
     void set_surface(const Surface& surface);
 
     // The game's own operations, for tests that drive the session directly.
-    void launch();
+    // launch's first step (the table's scene made) in parts as `enough`
+    // allows (Engine::step_part), as the browser's start runs it.
+    void launch(const std::function<bool()>& enough = {});
     void quit();
     void crash();
     void frames(int n);

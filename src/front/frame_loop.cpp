@@ -33,15 +33,17 @@ void FrameLoop::resize(const Surface& reported) {
         for (const Game::EarlyPicture& p : game_.early_pictures()) painter_.name_picture(p.name, p.layout_size);
 }
 
-FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw) {
+FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw, const std::function<bool()>& enough) {
     Engine& engine = game_.engine();
-    const double dt = std::clamp(elapsed, 0.0, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
-    woken_ = false;
-
-    // Keys act at the frame boundary, as a tap would, and their writes go to
-    // the store with this frame's.
-    game_.before_step();
-    engine.step(dt);
+    double dt = 0;
+    if (!engine.mid_frame()) {
+        dt = std::clamp(elapsed, 0.0, pacer_.at_rest() && !woken_ ? kLongestRestStep : kLongestStep);
+        woken_ = false;
+        // Keys act at the frame boundary, as a tap would, and their writes go
+        // to the store with this frame's.
+        game_.before_step();
+    }
+    if (!engine.step_part(dt, enough)) return Outcome{.finished = false};
     build_draw_list(engine, list_);
     if (overlay_) overlay_(list_, dt);
     painter_.advance_effects(list_, dt);

@@ -58,12 +58,18 @@ public:
         // next display frame; at rest, until the earliest timed wait of the
         // game ends, or kUntilInput.
         double wait = 0;
+        // False when `enough` stopped the game's step part way: nothing was
+        // drawn, and the next call goes on with the same frame.
+        bool finished = true;
     };
     // Runs one frame covering `elapsed` seconds since the last one. With
     // `may_draw` false (the front end's drawing is still busy with the last
     // frame) the game steps and nothing is drawn; the next frame that may
-    // draw draws what changed since the last one drawn.
-    Outcome frame(double elapsed, bool may_draw = true);
+    // draw draws what changed since the last one drawn. With `enough` the
+    // step may stop after any scene build, awake or start once it says so
+    // (Engine::step_part); the next call finishes that frame, its `elapsed`
+    // unused.
+    Outcome frame(double elapsed, bool may_draw = true, const std::function<bool()>& enough = {});
 
     // Draws the table as it stands, without a step: the effects run on
     // `effect_steps` frames of 1/60 s first while they move, and a picture

@@ -33,7 +33,11 @@ Engine::~Engine() {
     kept_root_.reset();
 }
 
-void Engine::register_scene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Engine::register_scene(const std::string& name, SceneBuilder builder) { builders_[name] = {std::move(builder)}; }
+
+void Engine::register_scene(const std::string& name, std::vector<SceneBuilder> stages) {
+    builders_[name] = std::move(stages);
+}
 
 void Engine::load_scene(const std::string& name) { pending_scene_ = name; }
 
@@ -76,6 +80,7 @@ void Engine::component_destroyed(Component& c) {
     if (auto* picture = dynamic_cast<Picture*>(&c)) tweens_.kill_picture(*picture);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(awaiting_awake_.begin(), awaiting_awake_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(waking_.begin(), waking_.end(), &c, static_cast<Component*>(nullptr));
     cleanup_needed_ = true;
 }
 
@@ -112,13 +117,20 @@ void Engine::deliver_input() {
     if (services_.ads) services_.ads->poll();
 }
 
-void Engine::start_new_components() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+bool Engine::start_new_components(const std::function<bool()>& enough) {
+    // Components made by a start are started in the same pass, as before.
+    for (; next_start_ < components_.size(); ++next_start_) {
+        Component* c = components_[next_start_];
         if (!c || c->started_ || !c->awoken_ || !c->live()) continue;
         c->started_ = true;
         c->start();
+        if (enough && enough()) {
+            ++next_start_;
+            return false;
+        }
     }
+    next_start_ = 0;
+    return true;
 }
 
 void Engine::update_components(float dt) {
@@ -133,32 +145,49 @@ void Engine::layout_all() {
     });
 }
 
-void Engine::carry_out_scene_load() {
-    if (pending_scene_.empty()) return;
-    const std::string name = std::exchange(pending_scene_, {});
-    auto it = builders_.find(name);
-    if (it == builders_.end()) return;
-    scene_root_.reset();
-    cleanup();
-    scene_name_ = name;
-    scene_root_ = std::make_unique<Node>(*this, name);
-    scene_root_->set_size(canvas_size_);
-    scene_root_->set_local_position({canvas_size_.x / 2, canvas_size_.y / 2, 0});
-    refresh_event_roots();
-    building_ = true;
-    it->second(*this, *scene_root_);
-    building_ = false;
-    // Scene data is in place before any component wakes, in creation order.
-    auto waking = std::move(awaiting_awake_);
-    awaiting_awake_.clear();
-    for (std::size_t i = 0; i < waking.size(); ++i) {
-        Component* c = waking[i];
+bool Engine::carry_out_scene_load(const std::function<bool()>& enough) {
+    if (phase_ == Phase::loading && !pending_scene_.empty()) {
+        const std::string name = std::exchange(pending_scene_, {});
+        auto it = builders_.find(name);
+        if (it == builders_.end()) return true;
+        scene_root_.reset();
+        cleanup();
+        scene_name_ = name;
+        scene_root_ = std::make_unique<Node>(*this, name);
+        scene_root_->set_size(canvas_size_);
+        scene_root_->set_local_position({canvas_size_.x / 2, canvas_size_.y / 2, 0});
+        refresh_event_roots();
+        stages_ = it->second;
+        next_stage_ = 0;
+        phase_ = Phase::building;
+    }
+    if (phase_ == Phase::building) {
+        while (next_stage_ < stages_.size()) {
+            building_ = true;
+            stages_[next_stage_++](*this, *scene_root_);
+            building_ = false;
+            if (enough && enough() && next_stage_ < stages_.size()) return false;
+        }
+        stages_.clear();
+        // Scene data is in place before any component wakes, in creation order.
+        waking_ = std::move(awaiting_awake_);
+        awaiting_awake_.clear();
+        next_awake_ = 0;
+        phase_ = Phase::waking;
+        if (enough && enough()) return false;
+    }
+    while (next_awake_ < waking_.size()) {
+        Component* c = waking_[next_awake_++];
         if (!c || c->removed_) continue;
         // An awake may remove a later component (or its node); look again.
         if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
         c->awoken_ = true;
         c->awake();
+        if (enough && enough() && next_awake_ < waking_.size()) return false;
     }
+    waking_.clear();
+    next_awake_ = 0;
+    return true;
 }
 
 void Engine::cleanup() {
@@ -170,26 +199,42 @@ void Engine::cleanup() {
 }
 
 bool Engine::has_pending_work() const {
-    if (!input_.empty() || !awaiting_awake_.empty()) return true;
+    if (mid_frame() || !input_.empty() || !awaiting_awake_.empty()) return true;
     for (const Component* c : components_)
         if (c && !c->started_ && c->awoken_ && c->live()) return true;
     return false;
 }
 
 void Engine::step(double dt) {
-    ++frame_;
-    time_ += dt;
-    tweens_.begin_frame(frame_);
-    if (services_.clock) services_.clock->advance(dt);
-    deliver_input();                                   // 1
-    start_new_components();                            // 2
-    update_components(static_cast<float>(dt));         // 3
-    scheduler_.resume_due(time_, frame_);              // 4
-    tweens_.advance(dt, frame_);                       // 5
-    layout_all();                                      // 6
-    carry_out_scene_load();                            // 7
+    // Without `enough` a frame is done in one call (or the rest of one begun
+    // in parts).
+    step_part(dt, nullptr);
+}
+
+bool Engine::step_part(double dt, const std::function<bool()>& enough) {
+    if (phase_ == Phase::idle) {
+        ++frame_;
+        time_ += dt;
+        part_dt_ = dt;
+        tweens_.begin_frame(frame_);
+        if (services_.clock) services_.clock->advance(dt);
+        deliver_input();                               // 1
+        phase_ = Phase::starting;
+        next_start_ = 0;
+    }
+    if (phase_ == Phase::starting) {
+        if (!start_new_components(enough)) return false;  // 2
+        update_components(static_cast<float>(part_dt_));  // 3
+        scheduler_.resume_due(time_, frame_);             // 4
+        tweens_.advance(part_dt_, frame_);                // 5
+        layout_all();                                     // 6
+        phase_ = Phase::loading;
+    }
+    if (!carry_out_scene_load(enough)) return false;      // 7
+    phase_ = Phase::idle;
     cleanup();
     if (services_.prefs) services_.prefs->commit_frame();  // 8
+    return true;
 }
 
 }  // namespace tallowby

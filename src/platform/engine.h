@@ -11,6 +11,13 @@
 //   7. carry out a pending scene load;
 //   8. hand the frame's preference writes to the store as one batch;
 // and the windowed front end draws after it.
+//
+// step_part(dt, enough) runs the same frame in several calls: a front end
+// that must not hold its thread long (the browser's start) lets the engine
+// stop after any one stage of a scene's build, awake or start once `enough`
+// says so, and
+// goes on with the next call. The work, its order, dt, frame() and time()
+// are those of step(dt).
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +86,10 @@ public:
 
     // --- scenes -----------------------------------------------------------------
     void register_scene(const std::string& name, SceneBuilder builder);
+    // A scene built in stages, in order, each adding to the one before: a
+    // frame stepped in parts may stop between them. Its components wake once
+    // the last stage is done, as with one builder.
+    void register_scene(const std::string& name, std::vector<SceneBuilder> stages);
     // Loads the scene at step 7 of the current (or next) frame.
     void load_scene(const std::string& name);
     bool scene_load_pending() const { return !pending_scene_.empty(); }
@@ -100,6 +111,13 @@ public:
 
     // --- the frame ------------------------------------------------------------
     void step(double dt);
+    // One part of a frame: begins a frame (dt as in step) unless one is under
+    // way, then works through it, asking `enough` after each scene build,
+    // awake and start; true once the frame is done. A null `enough` never
+    // stops early.
+    bool step_part(double dt, const std::function<bool()>& enough);
+    // A frame begun by step_part and not yet done.
+    bool mid_frame() const { return phase_ != Phase::idle; }
     std::uint64_t frame() const { return frame_; }
     double time() const { return time_; }
     // Input is queued and delivered at the start of the next frame.
@@ -124,10 +142,10 @@ public:
 
 private:
     void deliver_input();
-    void start_new_components();
+    bool start_new_components(const std::function<bool()>& enough);
     void update_components(float dt);
     void layout_all();
-    void carry_out_scene_load();
+    bool carry_out_scene_load(const std::function<bool()>& enough);
     void cleanup();
     void refresh_event_roots();
 
@@ -138,7 +156,7 @@ private:
     Scheduler scheduler_;
     EventSystem events_;
 
-    std::map<std::string, SceneBuilder> builders_;
+    std::map<std::string, std::vector<SceneBuilder>> builders_;
     std::string pending_scene_;
     std::string scene_name_;
     std::unique_ptr<Node> scene_root_;
@@ -162,6 +180,16 @@ private:
 
     std::uint64_t frame_ = 0;
     double time_ = 0;
+
+    // Where a frame stepped in parts stands: its starts, then its scene load
+    // (the build, then the awakes), resumed at the index noted.
+    enum class Phase { idle, starting, loading, building, waking } phase_ = Phase::idle;
+    double part_dt_ = 0;
+    std::size_t next_start_ = 0;
+    std::vector<SceneBuilder> stages_;  // the scene under construction's
+    std::size_t next_stage_ = 0;
+    std::vector<Component*> waking_;  // a built scene's components, awaiting awake
+    std::size_t next_awake_ = 0;
 };
 
 }  // namespace tallowby

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ads/ad_mob_manager.h"
 #include "deal/deal_library.h"
@@ -196,10 +197,24 @@ std::string card_node_name(int slot) {
     return buf;
 }
 
-void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
+namespace {
+
+// What the stages of the table's build share: its layout and the controllers
+// the later parts are wired to.
+struct TableBuild {
+    layout::TableLayout first;
+    GameManager* gm = nullptr;
+    CardCreator* deck = nullptr;
+    PopUps* menus = nullptr;
+    Rate* rate = nullptr;
+    TableArranger* arranger = nullptr;
+};
+
+void build_controllers_and_zones(Engine& engine, Node& root, TableBuild& b) {
     // The table is laid out for the engine's surface; a canvas that is not
     // the one that layout takes (an engine made with another) is put right.
-    const layout::TableLayout first = layout::lay_out(engine.surface(), stored::left_handed(engine));
+    b.first = layout::lay_out(engine.surface(), stored::left_handed(engine));
+    const layout::TableLayout& first = b.first;
     if (!(engine.canvas_size() == first.canvas)) {
         engine.resize(first.surface, first.canvas);
         root.set_size(first.canvas);
@@ -208,12 +223,12 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
 
     // The controllers first: their creation order is their waking order.
     Node& game = make(root, "game", {}, {0, 0});
-    auto& gm = game.add_component<GameManager>();
-    auto& deck = game.add_component<CardCreator>();
-    auto& menus = game.add_component<PopUps>();
-    auto& rate = game.add_component<Rate>();
+    auto& gm = *(b.gm = &game.add_component<GameManager>());
+    auto& deck = *(b.deck = &game.add_component<CardCreator>());
+    b.menus = &game.add_component<PopUps>();
+    b.rate = &game.add_component<Rate>();
     game.add_component<Notifications>();
-    auto& arranger = game.add_component<TableArranger>();
+    b.arranger = &game.add_component<TableArranger>();
 
     // Everything is made where it is; the arranger (at the end) puts it in place.
     picture(make(root, "background", {}, canvas), "table/felt", false);
@@ -261,7 +276,12 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
         p.set_opacity(0);
         gm.dropzone_lights.push_back(&p);
     }
+}
 
+void build_cards(Node& root, TableBuild& b) {
+    CardCreator& deck = *b.deck;
+    const Vec2 card{card_w, card_h};
+    const layout::TableLayout& first = b.first;
     // The stock-and-waste area holds every card at first, on the stock.
     Node& area = make(root, "stock_and_waste", {}, {0, 0});
     deck.parent_of_cards = &area;
@@ -281,6 +301,13 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
         deck.cards.push_back(&card_component);
     }
 
+}
+
+void build_controls_and_effects(Node& root, TableBuild& b) {
+    GameManager& gm = *b.gm;
+    CardCreator& deck = *b.deck;
+    PopUps& menus = *b.menus;
+    const Vec2 card{card_w, card_h};
     Button& stock = button(root, "stock", {}, card, "card/back/0");
     stock.on_click = [&gm] { gm.draw_card(false); };
     gm.draw_button = stock.node().get_component<Picture>();
@@ -328,8 +355,17 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
     fireworks.set_shown(false);
     gm.fireworks = &fireworks;
 
+}
+
+void build_panels(Node& root, TableBuild& b) {
     build_win_panel(root);
-    build_menus(root, menus, rate);
+    build_menus(root, *b.menus, *b.rate);
+}
+
+void build_the_rest(Node& root, TableBuild& b, const DealLibrary& deals) {
+    GameManager& gm = *b.gm;
+    CardCreator& deck = *b.deck;
+    TableArranger& arranger = *b.arranger;
     build_statistics_panel(root);
     build_help_panels(root);
     note_panels(arranger);
@@ -355,14 +391,27 @@ void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals) {
         deck.card_sprites_four.push_back(std::move(four));
         deck.minicard_sprites_four.push_back("card/mini4/" + std::to_string(suit));
     }
-    for (int b = 0; b < kBackThemes; ++b) deck.back_sprite.push_back("card/back/" + std::to_string(b));
+    for (int theme = 0; theme < kBackThemes; ++theme) deck.back_sprite.push_back("card/back/" + std::to_string(theme));
     deck.empty_sprite = "card/empty";
     deck.GCSet1_EASY = deals.sets[0];
     deck.GCSet1_HARD = deals.sets[1];
     deck.GCSet2_EASY = deals.sets[2];
     deck.GCSet2_HARD = deals.sets[3];
     deck.retired_sets = deals.retired;
-    arranger.arrange(first);
+    arranger.arrange(b.first);
+}
+
+}  // namespace
+
+std::vector<SceneBuilder> game_scene_stages(std::function<const DealLibrary&()> deals) {
+    auto b = std::make_shared<TableBuild>();
+    return {
+        [b](Engine& e, Node& root) { build_controllers_and_zones(e, root, *b); },
+        [b](Engine&, Node& root) { build_cards(root, *b); },
+        [b](Engine&, Node& root) { build_controls_and_effects(root, *b); },
+        [b](Engine&, Node& root) { build_panels(root, *b); },
+        [b, deals = std::move(deals)](Engine&, Node& root) { build_the_rest(root, *b, deals()); },
+    };
 }
 
 void set_surface(Engine& engine, const Surface& surface) {
@@ -394,10 +443,10 @@ std::function<bool()> register_game_scene(Engine& engine) {
     auto deals = std::make_shared<Deals>();
     if (const Assets* assets = engine.services().assets)
         deals->loader = std::make_unique<DealLibraryLoader>(*assets, engine.log());
-    engine.register_scene(kGameScene, [deals](Engine& e, Node& root) {
-        deals->finish();
-        build_game_scene(e, root, deals->library);
-    });
+    // The sets are read before anything of the table is built.
+    std::vector<SceneBuilder> stages = game_scene_stages([deals]() -> const DealLibrary& { return deals->library; });
+    stages.insert(stages.begin(), [deals](Engine&, Node&) { deals->finish(); });
+    engine.register_scene(kGameScene, std::move(stages));
     return [deals] {
         if (deals->loaded || !deals->loader) return false;
         if (deals->loader->step()) return true;

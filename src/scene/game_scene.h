@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/engine.h"
 #include "platform/surface.h"
 
 namespace tallowby {
@@ -17,8 +19,10 @@ inline constexpr const char* kGameScene = "GameScene";
 // The fixed name of card slot n ("card_00" to "card_51").
 std::string card_node_name(int slot);
 
-// Builds the table laid out for the engine's surface.
-void build_game_scene(Engine& engine, Node& root, const DealLibrary& deals);
+// The build of the table laid out for the engine's surface, in stages, each
+// adding to what the one before made (the deal sets asked for by the last);
+// a scene stepped in parts may stop between them.
+std::vector<SceneBuilder> game_scene_stages(std::function<const DealLibrary&()> deals);
 
 // The one way the size of a front end's surface reaches the game: the
 // canvas takes the surface's shape and the table is laid out for it at once

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of "GameScene" that help the player and hold their own choices:
-// the redo control beside undo, and the panels these open. build_game_scene
-// calls build_help_controls once the control bar is built.
+// the redo control beside undo, and the panels these open. The table's build
+// (game_scene.cpp) calls build_help_controls once the control bar is built.
 
 namespace tallowby {
 

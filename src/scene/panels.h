@@ -1,7 +1,8 @@
 #pragma once
 // The parts of "GameScene" beside the table and its menus: the daily
 // challenge's date, the win panel and the statistics panel with the buttons
-// that open it. build_game_scene calls each where it belongs in draw order.
+// that open it. The table's build (game_scene.cpp) calls each where it
+// belongs in draw order.
 
 namespace tallowby {
 

@@ -85,12 +85,29 @@ bool WebApp::back() {
     return true;
 }
 
-double WebApp::frame(double now_ms, bool may_draw) {
-    const double elapsed = last_ms_ ? std::max(0.0, (now_ms - *last_ms_) / 1000.0) : 0.0;
-    last_ms_ = now_ms;
-    const front::FrameLoop::Outcome out = loop_.frame(elapsed, may_draw);
+front::FrameLoop::Outcome WebApp::run_frame(double now_ms, bool may_draw, const std::function<bool()>& enough) {
+    // A frame's time runs from its first part.
+    double elapsed = 0;
+    if (!table_->engine().mid_frame()) {
+        elapsed = last_ms_ ? std::max(0.0, (now_ms - *last_ms_) / 1000.0) : 0.0;
+        last_ms_ = now_ms;
+    }
+    const front::FrameLoop::Outcome out = loop_.frame(elapsed, may_draw, enough);
     for (const std::string& line : log_.take_lines()) twjs_log(line.c_str());
-    if (const std::string words = move_words_.after_frame(); !words.empty()) twjs_say(words.c_str());
+    if (out.finished)
+        if (const std::string words = move_words_.after_frame(); !words.empty()) twjs_say(words.c_str());
+    return out;
+}
+
+bool WebApp::start_step(double now_ms, double budget_ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budget_ms));
+    return !run_frame(now_ms, false, [until] { return Clock::now() >= until; }).finished;
+}
+
+double WebApp::frame(double now_ms, bool may_draw) {
+    const front::FrameLoop::Outcome out = run_frame(now_ms, may_draw, {});
     if (out.wait == 0) return 0;
     return std::isfinite(out.wait) ? out.wait * 1000.0 : -1.0;
 }

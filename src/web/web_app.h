@@ -49,6 +49,11 @@ public:
     // frame) the game steps but nothing is drawn; the next frame that may
     // draw draws what changed since the last one drawn.
     double frame(double now_ms, bool may_draw = true);
+    // One part of a frame before the first is drawn: steps the game, drawing
+    // nothing, for about `budget_ms` (at least one scene build, awake or
+    // start); true while that frame is not done, and the next call goes on
+    // with it.
+    bool start_step(double now_ms, double budget_ms);
 
     // Reads a part of the game's data ahead of the first frame; true while
     // parts remain (the page calls it once a task before that frame).
@@ -65,6 +70,8 @@ public:
     const front::Painter& painter() const { return painter_; }
 
 private:
+    front::FrameLoop::Outcome run_frame(double now_ms, bool may_draw, const std::function<bool()>& enough);
+
     Log log_;
     SystemClock clock_;
     Assets assets_;

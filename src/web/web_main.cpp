@@ -63,4 +63,8 @@ EMSCRIPTEN_KEEPALIVE double tw_frame(double now_ms, int may_draw) {
     return app() ? app()->frame(now_ms, may_draw != 0) : -1.0;
 }
 
+EMSCRIPTEN_KEEPALIVE int tw_start_step(double now_ms, double budget_ms) {
+    return app() && app()->start_step(now_ms, budget_ms) ? 1 : 0;
+}
+
 }

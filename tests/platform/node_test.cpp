@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,125 @@ TEST_F(NodeTest, InASceneBuildComponentsWakeAfterTheBuildInCreationOrder) {
     EXPECT_EQ(take(log), (Lines{"first awake", "second is there", "second awake"}));
     engine.step(kFrame);
     EXPECT_EQ(take(log), (Lines{"first start", "second start", "first update", "second update"}));
+}
+
+// A scene whose components add and remove others as they wake and start:
+// stepped in parts it must see the calls of a whole step, in its order and
+// in the same frames.
+struct Stamped : Component {
+    Stamped(Lines& l, std::string n) : log(l), name(std::move(n)) {}
+    void note(const char* call) { log.push_back(name + " " + call + " @" + std::to_string(engine().frame())); }
+    void awake() override {
+        note("awake");
+        if (on_awake) on_awake(*this);
+    }
+    void start() override {
+        note("start");
+        if (on_start) on_start(*this);
+    }
+    void update(float) override { note("update"); }
+    void on_destroy() override { note("destroy"); }
+    Lines& log;
+    std::string name;
+    std::function<void(Stamped&)> on_awake, on_start;
+};
+
+// Runs three frames of the scene above, each through step_part with
+// `enough`; returns the calls seen, the scene's children and the number of
+// times a frame stopped part way.
+struct PartsRun {
+    Lines log;
+    std::string children;
+    int stops = 0;
+};
+PartsRun run_in_parts(const std::function<bool()>& enough) {
+    PartsRun run;  // outlives the engine, whose teardown reports into its log
+    Engine engine{Services{}, {1320, 2346}};
+    Lines& log = run.log;
+    // Built in two stages; nothing wakes before the second is done.
+    const SceneBuilder first_stage = [&log](Engine&, Node& scene) {
+        scene.add_child("a").add_component<Stamped>(log, "a");
+        // Made outside the build, the spawned one wakes at once.
+        scene.add_child("b").add_component<Stamped>(log, "b").on_awake = [](Stamped& s) {
+            s.node().add_component<Stamped>(s.log, "b+");
+        };
+        // Made in a start, it is started in the same pass.
+        scene.add_child("c").add_component<Stamped>(log, "c").on_start = [](Stamped& s) {
+            s.node().add_component<Stamped>(s.log, "c+");
+        };
+    };
+    const SceneBuilder second_stage = [&log](Engine&, Node& scene) {
+        log.push_back("second stage");
+        Stamped& d = scene.add_child("d").add_component<Stamped>(log, "d");
+        Stamped& e = scene.add_child("e").add_component<Stamped>(log, "e");
+        d.on_awake = [&e](Stamped&) { e.remove(); };
+        scene.add_child("f").add_component<Stamped>(log, "f");
+    };
+    engine.register_scene("table", std::vector<SceneBuilder>{first_stage, second_stage});
+    engine.load_scene("table");
+    for (int frame = 0; frame < 3; ++frame) {
+        while (!engine.step_part(1.0 / 60, enough)) {
+            ++run.stops;
+            EXPECT_TRUE(engine.mid_frame());
+            EXPECT_TRUE(engine.has_pending_work());
+            log.push_back("stop");
+        }
+        EXPECT_FALSE(engine.mid_frame());
+        EXPECT_EQ(engine.frame(), static_cast<std::uint64_t>(frame + 1));
+        EXPECT_DOUBLE_EQ(engine.time(), (frame + 1) / 60.0);
+    }
+    std::erase(log, "stop");
+    run.children = child_names(*engine.scene_root());
+    return run;
+}
+
+TEST(EngineInPartsTest, AFrameSteppedInPartsMakesTheCallsOfAWholeOneInItsOrder) {
+    const PartsRun whole = run_in_parts(nullptr);
+    ASSERT_EQ(whole.stops, 0);
+    ASSERT_GE(whole.log.size(), 2u);
+    EXPECT_EQ(whole.log[0], "second stage");
+    EXPECT_EQ(whole.log[1], "a awake @1");
+    int calls = 0;
+    const struct {
+        const char* name;
+        std::function<bool()> enough;
+        int fewest_stops;
+    } cases[] = {
+        {"after every piece", [] { return true; }, 11},
+        {"after every second piece", [&calls] { return ++calls % 2 == 0; }, 5},
+        {"never", [] { return false; }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartsRun parts = run_in_parts(c.enough);
+        EXPECT_GE(parts.stops, c.fewest_stops);
+        EXPECT_EQ(parts.log, whole.log);
+        EXPECT_EQ(parts.children, whole.children);
+    }
+}
+
+TEST(EngineInPartsTest, InputQueuedBetweenPartsWaitsForTheNextFrameAndAStepFinishesAFrameBegunInParts) {
+    Lines log;  // outlives the engine, whose teardown reports into it
+    Engine engine{Services{}, {1320, 2346}};
+    engine.register_scene("table", [&log](Engine&, Node& scene) {
+        for (const char* name : {"a", "b", "c"}) scene.add_child(name).add_component<Stamped>(log, name);
+    });
+    engine.load_scene("table");
+    ASSERT_FALSE(engine.step_part(1.0 / 60, [] { return true; }));  // built, nothing woken
+    EXPECT_EQ(log, Lines{});
+    ASSERT_FALSE(engine.step_part(1.0 / 60, [] { return true; }));
+    EXPECT_EQ(take(log), Lines{"a awake @1"});
+    engine.step(1.0 / 60);  // the rest of frame 1, not a new frame
+    EXPECT_EQ(engine.frame(), 1u);
+    EXPECT_EQ(take(log), (Lines{"b awake @1", "c awake @1"}));
+    ASSERT_FALSE(engine.step_part(1.0 / 60, [] { return true; }));
+    engine.queue_pointer_down(1, {0, 0});
+    engine.load_scene("other");  // unknown: dropped at the frame's load, as a whole step drops it
+    while (!engine.step_part(1.0 / 60, [] { return true; })) {
+    }
+    EXPECT_EQ(take(log), (Lines{"a start @2", "b start @2", "c start @2", "a update @2", "b update @2", "c update @2"}));
+    EXPECT_TRUE(engine.has_pending_work());  // the press, for frame 3
+    EXPECT_EQ(engine.scene_name(), "table");
 }
 
 // Removes a later component in its second update, then itself in its third.

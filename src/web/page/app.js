@@ -10,8 +10,11 @@ import { Sound } from './sound.js';
 import { PrefStore, claimStore, openDatabase } from './store.js';
 
 const POINTER = { down: 0, move: 1, up: 2, cancel: 3 };
-// The game's steps before its first frame is drawn, each a task of its own.
+// The game's steps before its first frame is drawn, each in tasks of its own.
 const FIRST_STEPS = 2;
+// What a task of those steps may take before the module stops at its next
+// scene build, awake or start and goes on in the next task.
+const START_STEP_MS = 12;
 const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
@@ -318,15 +321,16 @@ async function start() {
   painter.ahead = true;
   module._tw_start(...told);
   // The deal sets read a part a task, then the first steps (the table's
-  // scene made, then its parts started and the deal dealt) a task each,
-  // drawing nothing; the next frame draws the table.
+  // scene made and woken, then its parts started and the deal dealt) in
+  // short tasks, the module stopping between components, drawing nothing;
+  // the next frame draws the table.
   mark('started');
   do await nextTask();
   while (module._tw_prepare());
   mark('prepared');
   for (let i = 0; i < FIRST_STEPS && !document.hidden; i++) {
-    await nextTask();
-    module._tw_frame(performance.now(), 0);
+    do await nextTask();
+    while (module._tw_start_step(performance.now(), START_STEP_MS));
   }
   painter.ahead = false;
   mark('posted');
