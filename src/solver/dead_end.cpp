@@ -26,7 +26,10 @@ namespace tallowby::solver {
 //   - X is in the talon or on a collector: it reaches a column only by
 //     being laid on a holder that is a top (a King: in an empty column, so
 //     one must be possible); from a collector only as its top, so every
-//     card above X there has come down first, the same way;
+//     card above X there has come down first, the same way (whatever it
+//     comes down for: once down it is a top like any other, a holder for
+//     the set, the talon, other collectors' cards and, through the twin,
+//     a covered card's run);
 //   - X goes home: the card below it in its suit went home before, and X is
 //     a top then if it is in a column. Members of S do not move.
 // So the events that can happen while S stands all lie in the smallest sets

@@ -91,6 +91,31 @@ TEST(DeadEnd, ACollectorsCardComesDownOnlyOnceTheCardsAboveItCan) {
     EXPECT_EQ(frozen_cards(position_of({{{111, 311, 209, 101, 108}, 4}}, {0, 0, 0, 9})), 0u);
 }
 
+TEST(DeadEnd, CollectorsCardsComeDownToHoldOrToFreeACard) {
+    // Holding, through a second collector card: 108's black nines are 209,
+    // buried under it, and 409, on its collector. Of the red tens 409 could
+    // lie on, 110 is buried too and 310 is on its collector, and no card in
+    // play could lie on 310: it is wanted down only to hold 409. A black
+    // Jack from the stock (on a red Queen on a black King in an empty
+    // column) takes 310, 310 takes 409 and 409 takes 108.
+    const std::array<int, 4> nine_and_ten{0, 0, 10, 9};
+    EXPECT_EQ(frozen_cards(position_of({{{110, 209, 101, 108}, 3}}, nine_and_ten)), 0u);
+    // With both black Jacks buried as well, 310 never comes down, nor 409.
+    EXPECT_EQ(frozen_cards(position_of({{{110, 211, 411, 209, 101, 108}, 5}}, nine_and_ten)), mask({108, 209}));
+    // Freeing: 108 lies on both black nines, so it leaves only by going
+    // home, after 107, which 206 covers. 206 cannot go home (201 is buried
+    // under 108) and can move only to 107's twin 307, on its collector. A
+    // black eight from the stock takes 307, 206 moves onto it, and 107 and
+    // then 108 go home.
+    const auto frozen = [](std::array<int, 4> home) {
+        return frozen_cards(position_of({{{201, 209, 409, 108}, 3}, {{107, 206}, 0}}, home));
+    };
+    EXPECT_EQ(frozen({6, 0, 7, 0}), 0u);
+    // With 308 on 307 in the collector, 307 comes down only after 308,
+    // which needs a black nine: both are under 108.
+    EXPECT_EQ(frozen({6, 0, 8, 0}), mask({108}));
+}
+
 TEST(DeadEnd, AKingOnItsQueenNeedsAColumnThatCanBeEmptied) {
     // Every column's top is frozen by its own buried cards, and the King 113
     // lies on its Queen: with no column able to empty, it is frozen too. So
