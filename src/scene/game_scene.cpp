@@ -300,7 +300,6 @@ void build_cards(Node& root, TableBuild& b) {
         drag.card = &card_component;
         deck.cards.push_back(&card_component);
     }
-
 }
 
 void build_controls_and_effects(Node& root, TableBuild& b) {
@@ -354,7 +353,6 @@ void build_controls_and_effects(Node& root, TableBuild& b) {
     flare.add_component<RotateFlareHolder>();
     fireworks.set_shown(false);
     gm.fireworks = &fireworks;
-
 }
 
 void build_panels(Node& root, TableBuild& b) {

@@ -123,28 +123,36 @@ async function readKept(id, kept, sides) {
   return y === h && filled === 0;
 }
 
+// Band `y` of the picture `spec` names, drawn by the art module (`w`: its
+// width once known): the picture's size, whether its name is known, and
+// the band's rows and straight-alpha pixels, read where the module drew
+// them (good until the module's next call).
+function drawBand(m, [name, lw, lh, ppu, wantW], y, w) {
+  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
+  const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
+  const [width, height, known, rgba, , rows] = m.HEAP32.subarray(at, at + 6);
+  return { w: width, h: height, known, rows, pixels: new Uint8ClampedArray(m.HEAPU8.buffer, rgba, width * rows * 4) };
+}
+
 // Draws picture `id` with the art module, a band at a time, and keeps it.
 async function drawPicture(id, spec, url) {
   const m = await artModule();
   // Dropped by the page meanwhile (named ahead of a frame, then let go).
   if (!named.has(id)) return;
-  const [name, lw, lh, ppu, wantW, , sides] = spec;
-  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
+  const [name, , , , , , sides] = spec;
   const later = cache && !drawnFirst && KEPT_AFTER_FIRST_FRAME.has(name);
   let put = null, w = 0, h = 1, known = 1, kept = cache && !later ? new Blob([]) : null;
   for (let y = 0; y < h; ) {
-    const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
-    [w, h, known] = [m.HEAP32[at], m.HEAP32[at + 1], m.HEAP32[at + 2]];
-    const rgba = m.HEAP32[at + 3], rows = m.HEAP32[at + 5];
+    const band = drawBand(m, spec, y, w);
+    ({ w, h, known } = band);
     // The band is read where the module drew it: the canvas and the blob
     // copy it, nothing else does.
-    const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, rgba, w * rows * 4);
     put ??= painter.imageRows(id, w, h, sides);
-    put(pixels, y, rows);
+    put(band.pixels, y, band.rows);
     // A blob made of the last and this band holds the bands outside this
     // worker's heap, so the whole picture's bytes are never here at once.
-    if (kept) kept = new Blob([kept, pixels]);
-    y += Math.max(1, rows);
+    if (kept) kept = new Blob([kept, band.pixels]);
+    y += Math.max(1, band.rows);
   }
   m._tp_forget();
   if (!known) console.info(`tallowby: web: no picture named "${name}"; drawing a placeholder`);
@@ -172,24 +180,22 @@ const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 // Draws the pictures drawn before the first frame and not yet kept again,
 // for the cache: a band a task, so frames are drawn between the bands.
 async function keepDrawnLater() {
-  const args = ['string', 'number', 'number', 'number', 'number', 'number'];
   for (let next; (next = keepLater.shift()); ) {
-    const [[name, lw, lh, ppu, wantW], url] = next;
+    const [spec, url] = next;
     try {
       let kept = new Blob([]), w = 0, h = 1;
       for (let y = 0; y < h; ) {
         await nextTask();
         const m = await artModule();
-        const at = m.ccall('tp_draw', 'number', args, [name, lw, lh, ppu, y, bandRows(w || wantW)]) >> 2;
-        [w, h] = [m.HEAP32[at], m.HEAP32[at + 1]];
-        const rgba = m.HEAP32[at + 3], rows = m.HEAP32[at + 5];
-        kept = new Blob([kept, new Uint8Array(m.HEAPU8.buffer, rgba, w * rows * 4)]);
+        const band = drawBand(m, spec, y, w);
+        ({ w, h } = band);
+        kept = new Blob([kept, band.pixels]);
         m._tp_forget();
-        y += Math.max(1, rows);
+        y += Math.max(1, band.rows);
       }
       writeKept(url, kept, w, h);
     } catch (e) {
-      console.info(`tallowby: web: "${name}" is not kept (${e})`);
+      console.info(`tallowby: web: "${spec[0]}" is not kept (${e})`);
     } finally {
       pictureCounts.writing--;
     }
