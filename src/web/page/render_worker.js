@@ -171,8 +171,14 @@ function writeKept(url, kept, w, h) {
     .catch(() => {})
     .finally(() => {
       pictureCounts.writing--;
-      if (testing) self.postMessage({ type: 'pictures', ...pictureCounts });
+      reportPictures();
     });
+}
+
+// Under test: the counts as they are now, posted after every change a frame
+// would not carry (a frame's answer takes them when it is posted).
+function reportPictures() {
+  if (testing) self.postMessage({ type: 'pictures', ...pictureCounts });
 }
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -198,6 +204,7 @@ async function keepDrawnLater() {
       console.info(`tallowby: web: "${spec[0]}" is not kept (${e})`);
     } finally {
       pictureCounts.writing--;
+      reportPictures();
     }
   }
 }
@@ -277,6 +284,10 @@ function takeUnreported() {
   reportTimer = null;
   const answer = unreported;
   unreported = null;
+  // The counts as they are when posted, not when the frame was drawn: a
+  // write to the cache that ended meanwhile has posted its own, and an older
+  // copy posted after it would undo it for good on a table at rest.
+  if (answer) answer.pictures = { ...pictureCounts };
   return answer;
 }
 
@@ -307,7 +318,7 @@ async function run(message) {
     // or a moment later when none comes, not in a message of its own each
     // frame.
     if (!testing) return;
-    unreported = { type: 'drawn', seq: message.seq, pictures: { ...pictureCounts } };
+    unreported = { type: 'drawn', seq: message.seq };
     if (glyphTexts.size) {
       unreported.texts = [...glyphTexts];
       glyphTexts.clear();
