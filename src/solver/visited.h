@@ -36,19 +36,13 @@ public:
     }
     // What a new set holds, before anything is inserted.
     static constexpr std::size_t initial_bytes(std::size_t initial_buckets = kInitialBuckets) {
-        return kShards * per_shard(initial_buckets) * sizeof(Bucket) + kRecent * sizeof(Recent);
+        return kShards * per_shard(initial_buckets) * sizeof(Bucket);
     }
 
     // If 'key' is present with all of 'want' among its marks, false.
     // Otherwise adds the key if needed, adds 'marks' to its marks, and true.
     bool insert(std::uint64_t key, std::uint16_t want, std::uint16_t marks) {
         if (key == 0) key = 1;  // 0 marks an empty slot
-        // Most repeats are positions met a moment ago by another order of
-        // the same moves: a small cache of recent keys answers those
-        // without a trip to main memory. Marks only grow, so the cached
-        // ones are never more than the table's.
-        Recent& recent = recent_[(key >> 40) & (kRecent - 1)];
-        if (recent.key == key && (recent.marks & want) == want) return false;
         Shard& shard = shard_of(key);
         if (shard.will_grow()) grow(shard);
         const std::size_t mask = shard.buckets.size() - 1;
@@ -58,13 +52,11 @@ public:
                 if (bucket.keys[j] == key) {
                     const bool searched = (bucket.marks[j] & want) == want;
                     if (!searched) bucket.marks[j] |= marks;
-                    recent = Recent{key, bucket.marks[j]};
                     return !searched;
                 }
                 if (bucket.keys[j] == 0) {  // keys fill a bucket in order and never leave
                     bucket.keys[j] = key;
                     bucket.marks[j] = marks;
-                    recent = Recent{key, marks};
                     ++shard.size;
                     ++size_;
                     return true;
@@ -81,11 +73,10 @@ public:
         // 90 % full), so that line is asked for too.
         __builtin_prefetch(&shard.buckets[key & mask]);
         __builtin_prefetch(&shard.buckets[(key + 1) & mask]);
-        __builtin_prefetch(&recent_[(key >> 40) & (kRecent - 1)]);
     }
 
     std::size_t size() const { return size_; }
-    std::size_t bytes() const { return bytes_ + kRecent * sizeof(Recent); }
+    std::size_t bytes() const { return bytes_; }
     // The peak while the shard of 'key' grows: its old array beside the new one twice its size.
     std::size_t bytes_while_growing(std::uint64_t key) const {
         return bytes() + 2 * shard_of(key == 0 ? 1 : key).buckets.size() * sizeof(Bucket);
@@ -162,13 +153,7 @@ private:
                     }
                 }
     }
-    struct Recent {
-        std::uint64_t key = 0;
-        std::uint16_t marks = 0;
-    };
-    static constexpr std::size_t kRecent = std::size_t{1} << 14;
     std::array<Shard, kShards> shards_;
-    std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
     std::size_t size_ = 0;
     std::size_t bytes_ = 0;  // of all shards' buckets
 };
