@@ -82,21 +82,25 @@ std::uint64_t held_by(std::uint64_t m) {
     return (red << 13 | red << 39) | (black | black << 26);
 }
 
+// Each suit's positions 0..n-1, in all four suits.
+constexpr std::uint64_t lanes(int n) {
+    const std::uint64_t low = (kOne << n) - 1;
+    return low | low << 13 | low << 26 | low << 39;
+}
+
 // The collectors' cards that could come down while only the cards of
 // 'land' could be laid on a column: each suit's cards from its collector's
-// top down, as long as every one of them is in 'land'.
-std::uint64_t down_from_home(const Position& p, std::uint64_t land) {
-    std::uint64_t out = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        const int home = p.home[suit];
-        if (home == 0) continue;
-        const std::uint64_t cards = land >> (13 * suit) & ((kOne << home) - 1);
-        // The run of 'land' under the top: above the highest card missing from it.
-        const std::uint64_t missing = ~cards & ((kOne << home) - 1);
-        const std::uint64_t run = missing == 0 ? cards : cards & ~((kOne << (64 - __builtin_clzll(missing))) - 1);
-        out |= run << (13 * suit);
-    }
-    return out;
+// top down, as long as every one of them is in 'land' ('home': the cards
+// home). In every suit at once: the cards home that 'land' misses are
+// spread down their suit, and what lies above the highest of them is the
+// run at the top.
+std::uint64_t down_from_home(std::uint64_t home, std::uint64_t land) {
+    std::uint64_t below = home & ~land;
+    below |= below >> 1 & lanes(12);
+    below |= below >> 2 & lanes(11);
+    below |= below >> 4 & lanes(9);
+    below |= below >> 8 & lanes(5);
+    return home & land & ~below;
 }
 
 // Every card whose next lower card of its suit is in 'm', and the Aces
@@ -131,11 +135,10 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     const auto sort_out = [&] {
         for (const Column& col : p.columns)
             for (int k = col.down + 1; k < col.size; ++k) {
-                const int card = col.cards[k];
-                if (card_suit(col.cards[k - 1]) == (card_suit(card) + 1) % 4)
-                    on_next |= kOne << card;
-                else
-                    on_far |= kOne << card;
+                // The holder in the next suit is 14 indices up, or 38 down
+                // from the last suit to the first; the other one 40 up or 12 down.
+                const int card = col.cards[k], step = col.cards[k - 1] - card;
+                (step == 14 || step == -38 ? on_next : on_far) |= kOne << card;
             }
         sorted = true;
     };
@@ -230,7 +233,7 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
         const std::uint64_t lands = on_top | (empty_possible ? kKings : 0);
         if ((lands & home) != landing_home) {
             landing_home = lands & home;
-            from_home = landing_home == home ? home : down_from_home(p, landing_home);
+            from_home = down_from_home(home, landing_home);
         }
         const std::uint64_t outside = (talon_stands ? 0 : talon) | from_home;
         // The covered cards whose card on top of them could go home.
