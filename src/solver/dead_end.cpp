@@ -138,7 +138,9 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
                 // The holder in the next suit is 14 indices up, or 38 down
                 // from the last suit to the first; the other one 40 up or 12 down.
                 const int card = col.cards[k], step = col.cards[k - 1] - card;
-                (step == 14 || step == -38 ? on_next : on_far) |= kOne << card;
+                const std::uint64_t bit = kOne << card, next = step == 14 || step == -38 ? bit : 0;
+                on_next |= next;
+                on_far |= bit & ~next;
             }
         sorted = true;
     };
@@ -188,11 +190,14 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     // The cards under the set: below its highest member in each column,
     // which holds the cards below the lower ones too; and the bottom cards
     // of the columns without a member.
+    // (The bottom cards are asked for only until some column could empty.)
     std::uint64_t under = 0, bottoms = 0;
+    bool empty_possible = any_empty;
     const auto lay_out = [&] {
         under = 0;
-        bottoms = 0;
         for (std::uint64_t m = set; m != 0; m &= m - 1) under |= under_of[static_cast<std::size_t>(__builtin_ctzll(m))];
+        if (empty_possible) return;
+        bottoms = 0;
         for (int c = 0; c < kColumns; ++c)
             if ((set & pinned[c]) == 0) bottoms |= bottom[c];
     };
@@ -218,7 +223,6 @@ std::uint64_t frozen_cards(const Position& p, int draw) {
     // finding each set's fixpoint before dropping anything would.
     std::uint64_t top = tops | (columns & ~face_up & ~under), ok = home;
     std::uint64_t on_top = held_by(top);  // the cards that could lie on some card of 'top'
-    bool empty_possible = any_empty;
     // What the collectors could give, worked out again only when the home
     // cards that could land change.
     std::uint64_t landing_home = ~kOne, from_home = 0;
