@@ -17,7 +17,8 @@
 //     largest seen through the run, and the page's JavaScript heap);
 //   - the site's size, compressed as the server sends it.
 // Run after a web build (bash scripts/web.sh):
-//   node bench/web/bench.mjs [--runs N] [--rates 1,4,6] [--json FILE]
+//   node bench/web/bench.mjs [--runs N] [--rates 1,4,6] [--json FILE] [--drag-only]
+// (--drag-only: the drags alone, without the visits or the rest)
 // It prints one block per rate; docs/web.md keeps the figures.
 
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -37,6 +38,7 @@ const arg = (name, fallback) => {
 const runs = Number(arg('--runs', 5)) || 5;
 const rates = String(arg('--rates', '1,4,6')).split(',').map(Number);
 const jsonOut = arg('--json', null);
+const dragOnly = process.argv.includes('--drag-only');
 
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
@@ -229,12 +231,12 @@ const browser = await launchBrowser();
 const results = {};
 try {
   for (const rate of rates) {
-    const { cold, warm } = await visits(browser, site, rate);
+    const { cold, warm } = dragOnly ? { cold: [], warm: [] } : await visits(browser, site, rate);
     // The drag in a fresh context each run, as many as the visits: one drag
     // moves with the machine by more than a fifth. The figures are the
     // runs' medians (the rest's and the renderer's from the first run).
     const drags = [];
-    for (let i = 0; i < runs; i++) drags.push(await drag(browser, site, rate, { rest: i === 0 }));
+    for (let i = 0; i < runs; i++) drags.push(await drag(browser, site, rate, { rest: i === 0 && !dragOnly }));
     const d = { ...drags[0] };
     for (const k of ['fps', 'shownFps', 'callbackMedian', 'callbackP95', 'tasksPerFrame', 'longTasks', 'longest', 'moves', 'movesCoalesced'])
       d[k] = median(drags.map((r) => r[k]));
@@ -242,7 +244,7 @@ try {
     results[rate] = { cold, warm, drag: d, drags };
     console.log(`CPU slowed ${rate}× (medians of ${runs}); the drawing worker slowed in ${workerSlowing.accepted} pages` +
       (workerSlowing.refused.size ? ` (refused: ${[...workerSlowing.refused].join('; ')})` : ''));
-    for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
+    if (!dragOnly) for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
     console.log(
       `  drag: ${d.fps.toFixed(1)} frames a second drawn by the module` +
         (Number.isFinite(d.shownFps) ? `, ${d.shownFps.toFixed(1)} on screen` : '') +
@@ -256,7 +258,7 @@ try {
         ` frame callback 95th percentile ${list(drags.map((r) => r.callbackP95), (v) => v.toFixed(1))} ms;` +
         ` main-thread tasks a frame ${list(drags.map((r) => r.tasksPerFrame), (v) => v.toFixed(1))} ms`,
     );
-    console.log(
+    if (!dragOnly) console.log(
       `  at rest with the clock running (${d.clock}): ${(d.rest * 100).toFixed(2)} % of one core on the main thread;` +
         ` audio ${d.audio}; renderer at most ${mb(d.renderer)} resident, JavaScript heap ${mb(d.heap)}`,
     );

@@ -1,13 +1,14 @@
 // The screen keeps up with the game when drawing is slow: the page never has
 // more than one frame waiting for the drawing worker, so after a minute of the win's
 // fireworks on a slowed page a tap's result is on screen within two frames of
-// the worker being free.
+// the worker being free. The game's time keeps the page's whether the worker
+// is quick or slow.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  dump, locate, oneCardFromWin, openKnownDeal, phonePage, seedStore, settle, siteAndBrowser,
-  touchTap,
+  KNOWN_DEAL, dump, locate, oneCardFromWin, openKnownDeal, phonePage, replayRecords, seedStore, settle,
+  siteAndBrowser, touchTap,
 } from './harness.mjs';
 
 const env = siteAndBrowser();
@@ -80,4 +81,43 @@ test('after a minute of fireworks on a slowed page a tap shows within two frames
   assert.equal(d.stock.length, 24);
   assert.deepEqual(page.problems, []);
   await context.close();
+});
+
+// A card carried by touch for about a second, a move every display frame, so
+// the table changes every frame: the game's time through it is the page's
+// time between the steps, to the millisecond, whether the worker draws at
+// once or takes longer than a step may cover (a step covers at most 100 ms:
+// a page that waited that long for the worker would lose the game's time).
+test('the game steps with the page\'s time whether the drawing worker is quick or slow', async () => {
+  for (const drawDelay of [0, 150]) {
+    const context = await env.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await seedStore(page, env.site.url, replayRecords(KNOWN_DEAL));
+    await page.goto(`${env.site.url}?test&drawdelay=${drawDelay}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.body.dataset.state === 'playing' || document.body.dataset.state === 'failed');
+    await settle(page, 60000);
+    const from = await locate(page, 110);
+    const client = await page.createCDPSession();
+    const touch = (type, x, y) =>
+      client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    const at = (i) => [from.x + 100 * Math.sin(i / 8), from.y + 2 * i];
+    await touch('touchStart', from.x, from.y);
+    let first = null, last = null;
+    for (let i = 1; i <= 70; i++) {
+      await touch('touchMove', ...at(i));
+      await new Promise((r) => setTimeout(r, 16));
+      if (i === 10) first = await dump(page);
+    }
+    last = await dump(page);
+    await touch('touchEnd');
+    await settle(page, 60000);
+    const what = `drawing ${drawDelay} ms a frame`;
+    assert.ok(first.moving.length > 0 && last.moving.length > 0, `${what}: the card is carried`);
+    const gameSeconds = last.time - first.time;
+    const pageSeconds = (last.stepped_at - first.stepped_at) / 1000;
+    assert.ok(Math.abs(gameSeconds - pageSeconds) < 0.001, `${what}: the game's ${gameSeconds} s against the page's ${pageSeconds} s`);
+    assert.ok(last.frame - first.frame > 20, `${what}: ${last.frame - first.frame} steps in the drag`);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  }
 });

@@ -16,6 +16,9 @@ const FIRST_STEPS = 2;
 // scene build, awake or start and goes on in the next task.
 const START_STEP_MS = 12;
 const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
+// The longest an animation frame leaves its step to the drawing worker's
+// answer: two display frames.
+const WAIT_FOR_WORKER_MS = 34;
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -351,12 +354,24 @@ async function start() {
   // The store's notice comes and goes with the next frame, at rest too.
   store.onKeeping = wake;
   const frameTimes = hook?.frameTimer();
+  // One step of the game a display frame. An animation frame that finds the
+  // worker still on the last frame, posted less than WAIT_FOR_WORKER_MS
+  // ago, steps nothing and leaves the step to the worker's answer, which
+  // runs it at once and drawn; a frame the worker keeps longer, the game
+  // steps without drawing, so the game never waits long enough for its
+  // time to be cut short (a step covers at most 100 ms).
   const frame = (now) => {
     raf = 0;
+    if (painter.busy && !document.hidden && performance.now() - painter.postedAt < WAIT_FOR_WORKER_MS) {
+      skipped = true;
+      wake();
+      return;
+    }
+    step(now);
+  };
+  const step = (now) => {
     const began = performance.now();
     handMoves();
-    // While the worker draws the last frame the game steps without drawing;
-    // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
     drewFrame = false;
@@ -372,16 +387,15 @@ async function start() {
     timer = null;
     if (!raf && !document.hidden) frame(performance.now());
   };
-  // A frame skipped while the worker was busy is drawn as soon as it is
-  // free, not a display frame later; a worker that took the last frame
-  // posted while none was skipped leaves the frames as they are.
+  // A frame left to the worker's answer is stepped and drawn as soon as the
+  // worker is free; the animation frame asked for meanwhile stays asked for
+  // (it finds the frame posted here with the worker, or draws the next).
   let skipped = false;
   painter.onFree = () => {
     if (!skipped || document.hidden) return;
-    if (raf) cancelAnimationFrame(raf);
     if (timer !== null) clearTimeout(timer);
     timer = null;
-    frame(performance.now());
+    step(performance.now());
   };
 
   // A new size or density, however it came (the window, the phone turned,
