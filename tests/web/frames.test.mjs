@@ -13,8 +13,9 @@ import {
 
 const env = siteAndBrowser();
 
-// Frames of the game held with the fireworks up: a minute at 60 frames a second.
-const HELD_FRAMES = 3600;
+// The game's time held with the fireworks up (the page steps it once a
+// display frame, fewer while the worker is slow, each step covering more).
+const HELD_SECONDS = 60;
 // The worker is made to take this long over each frame (?test&drawdelay=),
 // several page frames, so a page that posted every frame would queue them.
 const DRAW_DELAY_MS = 100;
@@ -45,8 +46,8 @@ test('after a minute of fireworks on a slowed page a tap shows within two frames
   // Asked four times a second, not every animation frame: a whole dump each
   // frame of a page slowed 4x would slow the game it waits for.
   await page.waitForFunction(() => window.tallowby.dump().shown.fireworks, { timeout: 60000, polling: 250 });
-  const won = (await dump(page)).frame;
-  await page.waitForFunction((f) => window.tallowby.dump().frame >= f, { timeout: 0, polling: 500 }, won + HELD_FRAMES);
+  const won = (await dump(page)).time;
+  await page.waitForFunction((t) => window.tallowby.dump().time >= t, { timeout: 0, polling: 500 }, won + HELD_SECONDS);
   d = await dump(page);
   assert.equal(d.shown.fireworks, true, 'the fireworks are still up');
   assert.equal(d.finished, true);

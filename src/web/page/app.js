@@ -16,9 +16,10 @@ const FIRST_STEPS = 2;
 // scene build, awake or start and goes on in the next task.
 const START_STEP_MS = 12;
 const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
-// The longest an animation frame leaves its step to the drawing worker's
-// answer: two display frames.
-const WAIT_FOR_WORKER_MS = 34;
+// The longest the game goes without a step while the drawing worker is
+// late: with the animation frame that comes after it, under the 100 ms a
+// step may cover.
+const STEP_GAP_MS = 60;
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -355,14 +356,16 @@ async function start() {
   store.onKeeping = wake;
   const frameTimes = hook?.frameTimer();
   // One step of the game a display frame. An animation frame that finds the
-  // worker still on the last frame, posted less than WAIT_FOR_WORKER_MS
-  // ago, steps nothing and leaves the step to the worker's answer, which
-  // runs it at once and drawn; a frame the worker keeps longer, the game
-  // steps without drawing, so the game never waits long enough for its
-  // time to be cut short (a step covers at most 100 ms).
+  // worker not yet begun on the last frame steps nothing and leaves the
+  // step to the worker's answer, which runs it at once and drawn (the
+  // answer may only be waiting its turn on this thread: stepping undrawn
+  // meanwhile would be a second step for the same display frame). Only once
+  // the game has gone STEP_GAP_MS without a step does it step undrawn, so a
+  // slow worker never holds its time up for longer than a step may cover.
+  let steppedAt = -Infinity;
   const frame = (now) => {
     raf = 0;
-    if (painter.busy && !document.hidden && performance.now() - painter.postedAt < WAIT_FOR_WORKER_MS) {
+    if (painter.busy && !document.hidden && performance.now() - steppedAt < STEP_GAP_MS) {
       skipped = true;
       wake();
       return;
@@ -371,6 +374,7 @@ async function start() {
   };
   const step = (now) => {
     const began = performance.now();
+    steppedAt = began;
     handMoves();
     const mayDraw = !painter.busy;
     skipped = !mayDraw;

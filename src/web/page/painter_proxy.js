@@ -23,7 +23,6 @@ export class PainterProxy {
     this.nextId = 1;
     this.measure = new CanvasPainter(makeCanvas(8, 8));
     this.busy = false;
-    this.postedAt = 0;  // performance.now() when the last frame was posted
     this.onFree = null;
     this.onFirstFrame = null;
     this.onTexts = null;  // under test: the texts the worker drew on pictures
@@ -82,7 +81,6 @@ export class PainterProxy {
     this.dropped = [];
     this.transfer = [];
     this.busy = true;
-    this.postedAt = performance.now();
     this.counts.mostInFlight = Math.max(this.counts.mostInFlight, seq - this.counts.lastStarted);
     this.counts.mostWithWorker = Math.max(this.counts.mostWithWorker, seq - this.counts.lastDrawn);
   }
