@@ -375,6 +375,11 @@ async function start() {
   const step = (now) => {
     const began = performance.now();
     steppedAt = began;
+    // A step supersedes the timed one waited for (the worker's answer may
+    // step while an animation frame is still asked for, and either sets the
+    // next wait).
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
     handMoves();
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
@@ -396,10 +401,7 @@ async function start() {
   // (it finds the frame posted here with the worker, or draws the next).
   let skipped = false;
   painter.onFree = () => {
-    if (!skipped || document.hidden) return;
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
-    step(performance.now());
+    if (skipped && !document.hidden) step(performance.now());
   };
 
   // A new size or density, however it came (the window, the phone turned,
