@@ -11,13 +11,15 @@
 //   - a touch drag, once per run in a fresh context, medians of the runs:
 //     frames a second drawn, the page's main-thread time per frame (the
 //     frame callback, median and 95th percentile, and all its tasks a
-//     frame), long tasks during it;
+//     frame), its time on the processor a frame drawn and its share of
+//     the drag (/proc's schedstat), long tasks during it;
 //   - the main thread's share of one core at rest with the clock running;
 //   - the renderer's memory (resident size of the renderer process, the
 //     largest seen through the run, and the page's JavaScript heap);
 //   - the site's size, compressed as the server sends it.
 // Run after a web build (bash scripts/web.sh):
-//   node bench/web/bench.mjs [--runs N] [--rates 1,4,6] [--json FILE]
+//   node bench/web/bench.mjs [--runs N] [--rates 1,4,6] [--json FILE] [--drag-only]
+// (--drag-only: the drags alone, without the visits or the rest)
 // It prints one block per rate; docs/web.md keeps the figures.
 
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -37,6 +39,7 @@ const arg = (name, fallback) => {
 const runs = Number(arg('--runs', 5)) || 5;
 const rates = String(arg('--rates', '1,4,6')).split(',').map(Number);
 const jsonOut = arg('--json', null);
+const dragOnly = process.argv.includes('--drag-only');
 
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
@@ -105,6 +108,34 @@ function rendererBytes(browser) {
   }
   return largest;
 }
+
+// The page's main thread: the main thread of the renderer that runs the
+// drawing worker (the one game page open), as [pid, tid].
+function pageMainThread(browser) {
+  const root = browser.process()?.pid;
+  const children = (pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  };
+  for (const todo = root ? [root] : []; todo.length; ) {
+    const pid = todo.pop();
+    todo.push(...children(pid));
+    try {
+      for (const tid of readdirSync(`/proc/${pid}/task`))
+        if (readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').startsWith('DedicatedWorker')) return [pid, pid];
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return null;
+}
+
+// A thread's time on the processor so far, ms (waiting is not counted).
+const onProcessor = (thread) =>
+  thread ? Number(readFileSync(`/proc/${thread[0]}/task/${thread[1]}/schedstat`, 'utf8').split(' ')[0]) / 1e6 : NaN;
 
 function memoryWatch(browser) {
   let peak = rendererBytes(browser);
@@ -179,10 +210,13 @@ async function drag(browser, site, rate, { rest = true } = {}) {
   await page.evaluate(() => window.tallowby.frameTimes());
   await page.evaluate(() => (window.__longTasks = []));
   const before = await taskSeconds(client);
+  const mainThread = pageMainThread(browser);
+  const cpuBefore = onProcessor(mainThread);
   const d0 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
   const finger = await fingerDrag(page, client, from, 120, (i) => [from.x + 120 * Math.sin(i / 10), from.y + 2 * i]);
   const { seconds } = finger;
   const moved = await finger.moves();
+  const cpuAfter = onProcessor(mainThread);
   const during = await page.evaluate(() => window.tallowby.frameTimes());
   const after = await taskSeconds(client);
   const d1 = await page.evaluate(() => ({ ...window.tallowby.dump(), shown: window.tallowby.shown?.() }));
@@ -197,6 +231,10 @@ async function drag(browser, site, rate, { rest = true } = {}) {
     callbackMedian: median(during),
     callbackP95: pct(during, 0.95),
     tasksPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, frames),
+    // The main thread's time on the processor (slowed, it spins through
+    // the slowing too), a frame drawn and a second of the drag.
+    cpuPerFrame: (cpuAfter - cpuBefore) / Math.max(1, frames),
+    cpuShare: (cpuAfter - cpuBefore) / 10 / seconds,
     longTasks: longDuring.length,
     longest: Math.max(0, ...longDuring),
     moves: moved.events / seconds,
@@ -229,34 +267,36 @@ const browser = await launchBrowser();
 const results = {};
 try {
   for (const rate of rates) {
-    const { cold, warm } = await visits(browser, site, rate);
+    const { cold, warm } = dragOnly ? { cold: [], warm: [] } : await visits(browser, site, rate);
     // The drag in a fresh context each run, as many as the visits: one drag
     // moves with the machine by more than a fifth. The figures are the
     // runs' medians (the rest's and the renderer's from the first run).
     const drags = [];
-    for (let i = 0; i < runs; i++) drags.push(await drag(browser, site, rate, { rest: i === 0 }));
+    for (let i = 0; i < runs; i++) drags.push(await drag(browser, site, rate, { rest: i === 0 && !dragOnly }));
     const d = { ...drags[0] };
-    for (const k of ['fps', 'shownFps', 'callbackMedian', 'callbackP95', 'tasksPerFrame', 'longTasks', 'longest', 'moves', 'movesCoalesced'])
+    for (const k of ['fps', 'shownFps', 'callbackMedian', 'callbackP95', 'tasksPerFrame', 'cpuPerFrame', 'cpuShare', 'longTasks', 'longest', 'moves', 'movesCoalesced'])
       d[k] = median(drags.map((r) => r[k]));
     d.renderer = Math.max(...drags.map((r) => r.renderer));
     results[rate] = { cold, warm, drag: d, drags };
     console.log(`CPU slowed ${rate}× (medians of ${runs}); the drawing worker slowed in ${workerSlowing.accepted} pages` +
       (workerSlowing.refused.size ? ` (refused: ${[...workerSlowing.refused].join('; ')})` : ''));
-    for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
+    if (!dragOnly) for (const line of [...visitLines('cold', cold), ...visitLines('warm', warm)]) console.log(line);
     console.log(
       `  drag: ${d.fps.toFixed(1)} frames a second drawn by the module` +
         (Number.isFinite(d.shownFps) ? `, ${d.shownFps.toFixed(1)} on screen` : '') +
         `; frame callback median ${ms(d.callbackMedian)}, 95th percentile ${ms(d.callbackP95)};` +
-        ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; long tasks ${d.longTasks} (longest ${ms(d.longest)});` +
+        ` all main-thread tasks ${ms(d.tasksPerFrame)} a frame; main thread on the processor ${ms(d.cpuPerFrame)} a frame` +
+        ` (${d.cpuShare.toFixed(0)} % of the drag); long tasks ${d.longTasks} (longest ${ms(d.longest)});` +
         ` the finger's moves reached the page ${d.moves.toFixed(1)} times a second` +
         ` (${d.movesCoalesced.toFixed(1)} moves with those coalesced)`,
     );
     console.log(
       `  drag, each of ${runs} runs: frames a second ${list(drags.map((r) => r.fps), (v) => v.toFixed(1))};` +
         ` frame callback 95th percentile ${list(drags.map((r) => r.callbackP95), (v) => v.toFixed(1))} ms;` +
-        ` main-thread tasks a frame ${list(drags.map((r) => r.tasksPerFrame), (v) => v.toFixed(1))} ms`,
+        ` main-thread tasks a frame ${list(drags.map((r) => r.tasksPerFrame), (v) => v.toFixed(1))} ms;` +
+        ` on the processor a frame ${list(drags.map((r) => r.cpuPerFrame), (v) => v.toFixed(1))} ms`,
     );
-    console.log(
+    if (!dragOnly) console.log(
       `  at rest with the clock running (${d.clock}): ${(d.rest * 100).toFixed(2)} % of one core on the main thread;` +
         ` audio ${d.audio}; renderer at most ${mb(d.renderer)} resident, JavaScript heap ${mb(d.heap)}`,
     );

@@ -104,14 +104,11 @@ void visit(const Node& n, const Frame& parent, bool is_root, DrawList& out) {
 
 void build_draw_list(const Engine& engine, DrawList& out) {
     out.clear();
-    // The engine's walk yields every node; the roots are the ones without a
-    // parent, and the draw walk takes it from there so it can prune hidden
-    // subtrees and carry the frames down.
-    std::vector<const Node*> roots;
-    engine.walk([&](Node& n) {
-        if (!n.parent()) roots.push_back(&n);
-    });
-    for (const Node* root : roots) visit(*root, Frame{}, true, out);
+    // From the engine's roots (the scene's, then the one of the nodes kept
+    // across loads), in the order the engine walks them, so the draw walk
+    // can prune hidden subtrees and carry the frames down.
+    if (const Node* scene = engine.scene_root()) visit(*scene, Frame{}, true, out);
+    visit(engine.kept_root(), Frame{}, true, out);
 }
 
 DrawList build_draw_list(const Engine& engine) {

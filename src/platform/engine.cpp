@@ -52,13 +52,20 @@ void Engine::resize(Surface surface, Vec2 canvas_size) {
     }
 }
 
+namespace {
+
+// A node, then its subtree, children in order (a plain recursion: this runs
+// over every node every frame).
+void walk_from(Node& n, const std::function<void(Node&)>& visit) {
+    visit(n);
+    for (std::size_t i = 0; i < n.child_count(); ++i) walk_from(*n.child(i), visit);
+}
+
+}  // namespace
+
 void Engine::walk(const std::function<void(Node&)>& visit) const {
-    std::function<void(Node&)> rec = [&](Node& n) {
-        visit(n);
-        for (std::size_t i = 0; i < n.child_count(); ++i) rec(*n.child(i));
-    };
-    if (scene_root_) rec(*scene_root_);
-    rec(*kept_root_);
+    if (scene_root_) walk_from(*scene_root_, visit);
+    walk_from(*kept_root_, visit);
 }
 
 void Engine::refresh_event_roots() { events_.set_roots({scene_root_.get(), kept_root_.get()}); }

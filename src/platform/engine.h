@@ -97,6 +97,7 @@ public:
     const std::string& scene_name() const { return scene_name_; }
     // Keeps a node and its subtree alive across scene loads.
     Node& kept_root() { return *kept_root_; }
+    const Node& kept_root() const { return *kept_root_; }
     void keep_across_loads(Node& node);
     // The size of the drawing surface in layout units: as given at
     // construction, until the scene lays itself out for a surface.

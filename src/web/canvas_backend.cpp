@@ -55,7 +55,18 @@ void CanvasBackend::fill_rect(const front::PixelRect& rect, Color c) {
     op({kOpFill, rect.x, rect.y, rect.w, rect.h, c.r, c.g, c.b, c.a});
 }
 
-int CanvasBackend::text_width(const std::string& line, int px) { return twjs_text_width(line.c_str(), px); }
+int CanvasBackend::text_width(const std::string& line, int px) {
+    // Each text and size is measured by the page once; the clock's seconds
+    // add a text each, so the widths start again once there are many.
+    std::string key = std::to_string(px);
+    key.push_back('|');
+    key += line;
+    if (const auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (widths_.size() >= kMostWidths) widths_.clear();
+    const int w = twjs_text_width(line.c_str(), px);
+    widths_.emplace(std::move(key), w);
+    return w;
+}
 
 art::Mask CanvasBackend::glyph_mask(const std::string& text, int px) { return page_glyph_mask(text, px); }
 

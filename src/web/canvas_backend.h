@@ -1,7 +1,8 @@
 #pragma once
 // The drawing table (front/draw_backend.h) on the page's canvas, through the
 // page's functions of js_bridge.h: pictures kept on the page by id, texts
-// measured and drawn in the site's font, the sparks added by their colour.
+// measured (once per text and size, kept here) and drawn in the site's
+// font, the sparks added by their colour.
 // The canvas keeps its pixels between frames, so a frame draws only what
 // changed. A frame's drawing is written into one buffer of numbers (and one
 // of its texts) and handed to the page once, at its end (the layout is in
@@ -10,6 +11,7 @@
 // when first used.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "front/draw_backend.h"
@@ -39,6 +41,8 @@ public:
 private:
     void op(std::initializer_list<float> values) { ops_.insert(ops_.end(), values); }
     std::vector<float> ops_;
+    static constexpr std::size_t kMostWidths = 2000;
+    std::unordered_map<std::string, int> widths_;  // "px|text" -> its width, as the page measured it
     std::string texts_;  // the frame's texts, each ended by a zero byte
     int text_count_ = 0;
     bool named_pictures_ = false;  // the drawing worker draws the pictures

@@ -5,7 +5,8 @@ mergeInto(LibraryManager.library, {
   // the page may hand them on (to the drawing worker) as they are.
   twjs_frame: function (ops, count, texts, textBytes) {
     const numbers = HEAPF32.slice(ops >> 2, (ops >> 2) + count);
-    const words = textBytes ? new TextDecoder().decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
+    const decoder = Module.twjsDecoder || (Module.twjsDecoder = new TextDecoder());
+    const words = textBytes ? decoder.decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
     Module.page.frame(numbers, words);
   },
   twjs_image_make: function (w, h, ptr) {

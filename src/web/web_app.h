@@ -68,6 +68,8 @@ public:
     PreferenceStore& prefs() { return *prefs_; }
     const front::FrameLoop& loop() const { return loop_; }
     const front::Painter& painter() const { return painter_; }
+    // The page's time (ms) the last frame's step began at.
+    std::optional<double> last_frame_ms() const { return last_ms_; }
 
 private:
     front::FrameLoop::Outcome run_frame(double now_ms, bool may_draw, const std::function<bool()>& enough);

@@ -73,6 +73,9 @@ std::string dump(WebApp& app) {
     nlohmann::json d;
     d["frame"] = app.engine().frame();
     d["frames_drawn"] = app.loop().frames_drawn();
+    // The game's time (s) and the page's time (ms) its last step began at.
+    d["time"] = app.engine().time();
+    d["stepped_at"] = app.last_frame_ms().value_or(-1.0);
     d["pictures_made"] = app.painter().stats().sprites_made;
     d["art_ms"] = app.painter().stats().art_ms;
     d["at_rest"] = app.loop().at_rest();

@@ -16,6 +16,10 @@ const FIRST_STEPS = 2;
 // scene build, awake or start and goes on in the next task.
 const START_STEP_MS = 12;
 const LOOK_AGAIN_MS = 100;  // after a frame drawn at rest
+// The longest the game goes without a step while the drawing worker is
+// late: with the animation frame that comes after it, under the 100 ms a
+// step may cover.
+const STEP_GAP_MS = 60;
 const testing = new URLSearchParams(location.search).has('test');
 const canvas = document.getElementById('table');
 const notice = document.getElementById('notice');
@@ -351,12 +355,32 @@ async function start() {
   // The store's notice comes and goes with the next frame, at rest too.
   store.onKeeping = wake;
   const frameTimes = hook?.frameTimer();
+  // One step of the game a display frame. An animation frame that finds the
+  // worker not yet begun on the last frame steps nothing and leaves the
+  // step to the worker's answer, which runs it at once and drawn (the
+  // answer may only be waiting its turn on this thread: stepping undrawn
+  // meanwhile would be a second step for the same display frame). Only once
+  // the game has gone STEP_GAP_MS without a step does it step undrawn, so a
+  // slow worker never holds its time up for longer than a step may cover.
+  let steppedAt = -Infinity;
   const frame = (now) => {
     raf = 0;
+    if (painter.busy && !document.hidden && performance.now() - steppedAt < STEP_GAP_MS) {
+      skipped = true;
+      wake();
+      return;
+    }
+    step(now);
+  };
+  const step = (now) => {
     const began = performance.now();
+    steppedAt = began;
+    // A step supersedes the timed one waited for (the worker's answer may
+    // step while an animation frame is still asked for, and either sets the
+    // next wait).
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
     handMoves();
-    // While the worker draws the last frame the game steps without drawing;
-    // the worker's answer wakes the frames again.
     const mayDraw = !painter.busy;
     skipped = !mayDraw;
     drewFrame = false;
@@ -372,16 +396,12 @@ async function start() {
     timer = null;
     if (!raf && !document.hidden) frame(performance.now());
   };
-  // A frame skipped while the worker was busy is drawn as soon as it is
-  // free, not a display frame later; a worker that took the last frame
-  // posted while none was skipped leaves the frames as they are.
+  // A frame left to the worker's answer is stepped and drawn as soon as the
+  // worker is free; the animation frame asked for meanwhile stays asked for
+  // (it finds the frame posted here with the worker, or draws the next).
   let skipped = false;
   painter.onFree = () => {
-    if (!skipped || document.hidden) return;
-    if (raf) cancelAnimationFrame(raf);
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
-    frame(performance.now());
+    if (skipped && !document.hidden) step(performance.now());
   };
 
   // A new size or density, however it came (the window, the phone turned,
