@@ -65,6 +65,21 @@ const allDrawn = (page) => page.waitForFunction(() => {
   return f.posted > 0 && f.lastDrawn === f.posted;
 });
 
+// The worker's cache of pictures, and in it the list of the first frame's
+// pictures it keeps for each size of the canvas.
+const firstFrameLists = async (page, change) => page.evaluate(async (change) => {
+  const name = (await caches.keys()).find((n) => n.startsWith('tallowby-pictures-'));
+  const cache = await caches.open(name);
+  const lists = [];
+  for (const request of await cache.keys()) {
+    if (!new URL(request.url).pathname.startsWith('/first-frame/')) continue;
+    const specs = JSON.parse(await (await cache.match(request)).text());
+    lists.push(specs);
+    if (change) await cache.put(request, new Response(JSON.stringify(new Function('specs', change)(specs))));
+  }
+  return lists;
+}, change);
+
 test('a second visit reads the pictures the first one drew, at the same size, and draws none', async () => {
   const { context, page } = await openKnownDeal(env);
   await allDrawn(page);
@@ -79,6 +94,45 @@ test('a second visit reads the pictures the first one drew, at the same size, an
   const second = await page.evaluate(() => window.tallowby.pictures());
   assert.equal(second.drawn, 0, `the second visit draws none: ${JSON.stringify(second)}`);
   assert.ok(second.read >= first.drawn, `it reads them all: ${JSON.stringify(second)}`);
+  // Those of the first frame before the page names them (the first frame's
+  // list, kept by the first visit, is what the worker reads ahead).
+  const [list] = await firstFrameLists(page);
+  assert.ok(list.length > 10, JSON.stringify(list));
+  assert.equal(second.ahead, list.length, `the first frame's before the page names them: ${JSON.stringify(second)}`);
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('pictures read ahead from a list that does not match what the page names are not used; the list is kept anew', async () => {
+  const { context, page } = await openKnownDeal(env);
+  await allDrawn(page);
+  await page.waitForFunction(() => window.tallowby.pictures().writing === 0);
+  // [name, width, height, pixels a unit, pixel width, pixel height, sides]:
+  // the first under other sides (the same cache key), the second at another
+  // scale (nothing kept under it), and a picture no page names.
+  const lists = await firstFrameLists(page, `
+    specs[0] = [...specs[0].slice(0, 6), specs[0][6] + 3];
+    specs[1] = [specs[1][0], specs[1][1], specs[1][2], specs[1][3] * 2, ...specs[1].slice(4)];
+    return [...specs, ['no/such/picture', 1, 1, 1, 1, 1, 0]];`);
+  assert.equal(lists.length, 1, 'one list, for the one size of the canvas');
+  const named = lists[0].length;
+  assert.ok(named > 10 && lists[0].every((s) => typeof s[0] === 'string' && s.length === 7), JSON.stringify(lists[0]));
+
+  await openGame(page, env.site.url);
+  await settle(page);
+  await allDrawn(page);
+  const second = await page.evaluate(() => window.tallowby.pictures());
+  assert.equal(second.drawn, 0, `none drawn: ${JSON.stringify(second)}`);
+  assert.ok(second.read >= named, `all read: ${JSON.stringify(second)}`);
+  assert.equal(second.ahead, named - 2, `the two changed read when named: ${JSON.stringify(second)}`);
+  await page.waitForFunction(() => window.tallowby.pictures().writing === 0);
+  assert.equal((await firstFrameLists(page))[0].length, named, 'the list kept anew');
+
+  await openGame(page, env.site.url);
+  await settle(page);
+  await allDrawn(page);
+  const third = await page.evaluate(() => window.tallowby.pictures());
+  assert.deepEqual([third.drawn, third.ahead], [0, named], JSON.stringify(third));
   assert.deepEqual(page.problems, []);
   await context.close();
 });

@@ -155,6 +155,15 @@ export class CanvasPainter {
     return (pixels, y, rows) => ctx.putImageData(new ImageData(pixels, w, rows), 0, y);
   }
 
+  // Picture `from` kept as picture `to` from now on (whatever `to` was goes).
+  imageMove(from, to) {
+    const c = this.images.get(from);
+    if (!c) return;
+    if (this.images.has(to)) this.imageDrop(to);
+    this.images.delete(from);
+    this.images.set(to, c);
+  }
+
   // When picture `id` was last drawn (performance.now()), or undefined.
   imageLastDrawn(id) {
     return this.images.get(id)?.lastDrawn;

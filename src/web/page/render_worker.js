@@ -15,6 +15,13 @@
 // seconds after it last drew and made again when a new picture is wanted. A
 // large picture not drawn for a while (an advert's sheet once it closed)
 // goes too, and is read back from the cache when a frame draws it again.
+//
+// The cache also keeps, for each size of the canvas, the list of pictures
+// the last visit's first frame drew (its hint). Told the canvas's size, the
+// worker reads those back at once, while the page is still making its own
+// module, each under an id of its own until the page names a picture of the
+// same name, size and sides; those the page does not name go with the first
+// frame.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 
@@ -32,6 +39,7 @@ const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 // at a time between frames, for the cache.
 const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
 const keepLater = [];  // [spec, url] of those drawn before the first frame
+const HINT_PREFIX = 'first-frame/';  // + the canvas's width x height: the hint's key
 
 let painter = null;
 let drawnFirst = false;
@@ -46,8 +54,17 @@ let art = null;  // a promise of the art module, while it is kept
 let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
-// Under test: pictures drawn here, read from the cache, and being written to it.
-const pictureCounts = { drawn: 0, read: 0, writing: 0 };
+// Under test: pictures drawn here, read from the cache (`ahead`: of them,
+// those read before the page named them), and being written to it.
+const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0 };
+// The pictures read ahead from the hint, by their cache key: { id, spec, done }
+// (`done`: whether the whole picture was read) until the page names one.
+const early = new Map();
+let nextEarlyId = -1;  // the ids of pictures read ahead, apart from the page's
+let hinted = null;  // the hint read for the canvas's first size, as it was kept
+let hintKey = null;
+let hintRead = null;  // its reading (a picture named meanwhile waits for it)
+const firstSpecs = [];  // every picture made before the first frame, in order
 
 async function digest(...buffers) {
   const all = new Uint8Array(buffers.reduce((n, b) => n + b.byteLength, 0));
@@ -209,14 +226,35 @@ async function keepDrawnLater() {
   }
 }
 
-// Makes picture `id`: reads it from the cache, or draws it.
+// Takes the picture read ahead under `url` as picture `id`, when it is the
+// same picture, wholly read; false otherwise (then it is made as any other).
+async function takeEarly(id, spec, url) {
+  const e = early.get(url);
+  if (!e) return false;
+  early.delete(url);
+  const same = e.spec.length === spec.length && e.spec.every((v, i) => v === spec[i]);
+  if (!(await e.done) || !same) {
+    painter.imageDrop(e.id);
+    return false;
+  }
+  painter.imageMove(e.id, id);
+  pictureCounts.read++;
+  pictureCounts.ahead++;
+  return true;
+}
+
+// Makes picture `id`: takes it as read ahead, reads it from the cache, or draws it.
 async function makePicture(id) {
   const spec = named.get(id);
   const url = pictureUrl(spec);
-  const kept = await cache?.match(url).catch(() => null);
-  if (!named.has(id)) return;
-  if (kept && (await readKept(id, kept, spec[6]).catch(() => false))) pictureCounts.read++;
-  else await drawPicture(id, spec, url);
+  if (!drawnFirst) firstSpecs.push(spec);
+  await hintRead;
+  if (!(await takeEarly(id, spec, url))) {
+    const kept = await cache?.match(url).catch(() => null);
+    if (!named.has(id)) return;
+    if (kept && (await readKept(id, kept, spec[6]).catch(() => false))) pictureCounts.read++;
+    else await drawPicture(id, spec, url);
+  }
   // Dropped by the page while it was read or drawn: let it go again.
   if (!named.has(id)) {
     painter.imageDrop(id);
@@ -224,6 +262,54 @@ async function makePicture(id) {
   }
   named.delete(id);
   if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
+}
+
+// Reads back, under ids of their own, the pictures the hint for a canvas of
+// w × h names, each as soon as the cache answers for it. Without a hint
+// (a first visit, or a new size) the art module is made now, so the first
+// picture the page names does not wait for it.
+async function readAhead(w, h) {
+  hintKey = `${HINT_PREFIX}${w}x${h}`;
+  const hint = await cache?.match(hintKey).then((r) => r?.text()).catch(() => null);
+  let specs = null;
+  try {
+    specs = hint ? JSON.parse(hint) : null;
+  } catch {
+    specs = null;
+  }
+  if (!Array.isArray(specs) || drawnFirst) {
+    artModule().catch(() => {});
+    return;
+  }
+  hinted = hint;
+  for (const spec of specs) {
+    if (!Array.isArray(spec) || typeof spec[0] !== 'string') continue;
+    const url = pictureUrl(spec);
+    if (early.has(url)) continue;
+    const id = nextEarlyId--;
+    const done = cache.match(url)
+      .then((kept) => (kept ? readKept(id, kept, spec[6]) : false))
+      .catch(() => false);
+    early.set(url, { id, spec, done });
+  }
+}
+
+// After the first frame: the pictures read ahead that the page did not name
+// go, and the hint is kept anew when this visit's first pictures differ.
+function afterFirstFrame() {
+  for (const { id, done } of early.values()) done.then(() => painter.imageDrop(id));
+  early.clear();
+  if (!cache) return;
+  const key = `${HINT_PREFIX}${painter.canvas.width}x${painter.canvas.height}`;
+  const hint = JSON.stringify(firstSpecs);
+  if (key === hintKey && hint === hinted) return;
+  pictureCounts.writing++;
+  cache.put(key, new Response(hint))
+    .catch(() => {})
+    .finally(() => {
+      pictureCounts.writing--;
+      reportPictures();
+    });
 }
 
 // Picture `id` drawn or read once, however many ask for it meanwhile (named
@@ -311,6 +397,7 @@ async function run(message) {
     if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
+      afterFirstFrame();
       if (keepLater.length) keepDrawnLater();
     }
     // Only the tests count the frames drawn; a shipped page is not woken
@@ -333,6 +420,9 @@ async function run(message) {
     for (const [id] of message.named) picture(id).catch(() => {});
   } else if (message.type === 'resize') {
     painter.resize(message.width, message.height);
+    // The canvas's first size: the pictures its last first frame drew are
+    // read back now, not waited for.
+    if (!drawnFirst) hintRead ??= readAhead(message.width, message.height).catch(() => {});
   }
 }
 
