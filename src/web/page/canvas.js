@@ -42,6 +42,7 @@ export class CanvasPainter {
     this.tinted = new Map();
     this.texts = new Map();
     this.widths = new Map();  // "px|text" -> width: each measured once
+    this.textsAhead = 0;  // texts drawn that `textPrepare` had made before
     this.nextId = 1;
     this.frame = 0;
     this.clipped = false;
@@ -286,14 +287,34 @@ export class CanvasPainter {
     return { canvas: c, ctx: t, w, h };
   }
 
-  textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
-    if (!text || a <= 0) return;
+  // The text's picture as `textDraw` draws it, made now if it is not kept.
+  textEntry(text, px, r, g, b) {
     const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
     let entry = this.texts.get(key);
     if (!entry) {
       entry = this.renderText(text, px, rgba(r, g, b, 1));
+      entry.args = [text, px, r, g, b];
       this.texts.set(key, entry);
     }
+    return entry;
+  }
+
+  // Makes a text's picture ahead of the frame that draws it (kept, as every
+  // text drawn, until it has gone unused for a while).
+  textPrepare(text, px, r, g, b) {
+    const entry = this.textEntry(text, px, r, g, b);
+    if (entry.used === undefined) entry.ahead = true;
+  }
+
+  // The texts drawn so far, as `textPrepare` takes them.
+  textsDrawn() {
+    return [...this.texts.values()].filter((e) => e.used !== undefined).map((e) => e.args);
+  }
+
+  textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
+    if (!text || a <= 0) return;
+    const entry = this.textEntry(text, px, r, g, b);
+    if (entry.ahead && entry.used === undefined) this.textsAhead++;
     entry.used = this.frame;
     let x = cx, y = cy;
     const w = entry.w * squeeze, h = entry.h;

@@ -16,12 +16,12 @@
 // large picture not drawn for a while (an advert's sheet once it closed)
 // goes too, and is read back from the cache when a frame draws it again.
 //
-// The cache also keeps, for each size of the canvas, the list of pictures
+// The cache also keeps, for each size of the canvas, the pictures and texts
 // the last visit's first frame drew (its hint). Told the canvas's size, the
-// worker reads those back at once, while the page is still making its own
-// module, each under an id of its own until the page names a picture of the
-// same name, size and sides; those the page does not name go with the first
-// frame.
+// worker reads those pictures back at once, while the page is still making
+// its own module, each under an id of its own until the page names a
+// picture of the same name, size and sides (those the page does not name go
+// with the first frame), and makes those texts between the reads.
 
 import { CanvasPainter, FONT_FAMILY } from './canvas.js';
 
@@ -40,6 +40,7 @@ const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
 const keepLater = [];  // [spec, url] of those drawn before the first frame
 const HINT_PREFIX = 'first-frame/';  // + the canvas's width x height: the hint's key
+const TEXTS_A_TASK = 4;  // texts made ahead in one task
 
 let painter = null;
 let drawnFirst = false;
@@ -55,8 +56,9 @@ let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
 // Under test: pictures drawn here, read from the cache (`ahead`: of them,
-// those read before the page named them), and being written to it.
-const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0 };
+// those read before the page named them), and being written to it, and the
+// texts the first frame drew that were made ahead.
+const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0 };
 // The pictures read ahead from the hint, by their cache key: { id, spec, done }
 // (`done`: whether the whole picture was read) until the page names one.
 const early = new Map();
@@ -64,6 +66,7 @@ let nextEarlyId = -1;  // the ids of pictures read ahead, apart from the page's
 let hinted = null;  // the hint read for the canvas's first size, as it was kept
 let hintKey = null;
 let hintRead = null;  // its reading (a picture named meanwhile waits for it)
+let textsMade = null;  // the hint's texts being made
 const firstSpecs = [];  // every picture made before the first frame, in order
 
 async function digest(...buffers) {
@@ -264,19 +267,30 @@ async function makePicture(id) {
   if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
 }
 
+// Makes the texts `list` names ([text, px, r, g, b]), a few a task, so the
+// page's messages go on between them.
+async function prepareTexts(list) {
+  for (let i = 0; i < list.length; i++) {
+    const [text, px, r, g, b] = list[i];
+    if (typeof text === 'string' && text && [px, r, g, b].every(Number.isFinite)) painter.textPrepare(text, px, r, g, b);
+    if (i % TEXTS_A_TASK === TEXTS_A_TASK - 1) await nextTask();
+  }
+}
+
 // Reads back, under ids of their own, the pictures the hint for a canvas of
-// w × h names, each as soon as the cache answers for it. Without a hint
-// (a first visit, or a new size) the art module is made now, so the first
-// picture the page names does not wait for it.
+// w × h names, each as soon as the cache answers for it, and makes its
+// texts. Without a hint (a first visit, or a new size) the art module is
+// made now, so the first picture the page names does not wait for it.
 async function readAhead(w, h) {
   hintKey = `${HINT_PREFIX}${w}x${h}`;
   const hint = await cache?.match(hintKey).then((r) => r?.text()).catch(() => null);
-  let specs = null;
+  let ahead = null;
   try {
-    specs = hint ? JSON.parse(hint) : null;
+    ahead = hint ? JSON.parse(hint) : null;
   } catch {
-    specs = null;
+    ahead = null;
   }
+  const specs = ahead?.pictures, texts = ahead?.texts;
   if (!Array.isArray(specs) || drawnFirst) {
     artModule().catch(() => {});
     return;
@@ -292,6 +306,9 @@ async function readAhead(w, h) {
       .catch(() => false);
     early.set(url, { id, spec, done });
   }
+  // The texts once the pictures are read (the first frame waits for both).
+  if (Array.isArray(texts))
+    textsMade = Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)).catch(() => {});
 }
 
 // After the first frame: the pictures read ahead that the page did not name
@@ -301,7 +318,7 @@ function afterFirstFrame() {
   early.clear();
   if (!cache) return;
   const key = `${HINT_PREFIX}${painter.canvas.width}x${painter.canvas.height}`;
-  const hint = JSON.stringify(firstSpecs);
+  const hint = JSON.stringify({ pictures: firstSpecs, texts: painter.textsDrawn() });
   if (key === hintKey && hint === hinted) return;
   pictureCounts.writing++;
   cache.put(key, new Response(hint))
@@ -391,7 +408,11 @@ async function run(message) {
       made.delete(id);
     }
     await Promise.all(wanted(message.ops).map(picture));
+    // The first frame's texts, made ahead, would else be made by the frame.
+    if (!drawnFirst) await textsMade;
     const drawn = painter.drawFrame(message.ops, message.texts);
+    // Under test: those of the first frame drawn.
+    if (!drawnFirst) pictureCounts.textsAhead = painter.textsAhead;
     if (made.size) sweep ??= setTimeout(sweepPictures, UNUSED_MS);
     if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
     if (!drawnFirst && drawn) {
