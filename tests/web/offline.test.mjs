@@ -67,19 +67,21 @@ const allDrawn = (page) => page.waitForFunction(() => {
 
 // The worker's cache of pictures, and in it what it keeps for each size of
 // the canvas of the first frame: its pictures and texts. `change`, the body
-// of a function of `hint`, answers what is kept instead.
-const firstFrameHints = async (page, change) => page.evaluate(async (change) => {
+// of a function of `hint`, answers what is kept instead; with `forget` the
+// texts' pixels kept beside it go.
+const firstFrameHints = async (page, change, forget = false) => page.evaluate(async (change, forget) => {
   const name = (await caches.keys()).find((n) => n.startsWith('tallowby-pictures-'));
   const cache = await caches.open(name);
   const hints = [];
   for (const request of await cache.keys()) {
+    if (forget && new URL(request.url).pathname.startsWith('/first-frame-texts/')) await cache.delete(request);
     if (!new URL(request.url).pathname.startsWith('/first-frame/')) continue;
     const kept = await (await cache.match(request)).text();
     hints.push(JSON.parse(kept));
     if (change) await cache.put(request, new Response(JSON.stringify(new Function('hint', change)(JSON.parse(kept)))));
   }
   return hints;
-}, change);
+}, change, forget);
 
 test('a second visit reads the pictures the first one drew, at the same size, and draws none', async () => {
   const { context, page } = await openKnownDeal(env);
@@ -107,6 +109,7 @@ test('a second visit reads the pictures the first one drew, at the same size, an
   const both = now.texts.filter((t) => hint.texts.some((u) => JSON.stringify(u) === JSON.stringify(t)));
   assert.ok(both.length > 10, JSON.stringify([hint.texts, now.texts]));
   assert.equal(second.textsAhead, both.length, `texts: ${JSON.stringify([second, hint.texts, now.texts])}`);
+  assert.equal(second.textsRead, hint.texts.length, 'every text made from the pixels the first visit kept');
   assert.deepEqual(page.problems, []);
   await context.close();
 });
@@ -118,14 +121,14 @@ test('pictures read ahead from a list that does not match what the page names ar
   // [name, width, height, pixels a unit, pixel width, pixel height, sides]:
   // the first under other sides (the same cache key), the second at another
   // scale (nothing kept under it), and a picture no page names; a text that
-  // is not one.
+  // is not one, and the texts' pixels gone (so they are drawn).
   const hints = await firstFrameHints(page, `
     const p = hint.pictures;
     p[0] = [...p[0].slice(0, 6), p[0][6] + 3];
     p[1] = [p[1][0], p[1][1], p[1][2], p[1][3] * 2, ...p[1].slice(4)];
     p.push(['no/such/picture', 1, 1, 1, 1, 1, 0]);
-    hint.texts.push([null, 'px', 1, 1, 1]);
-    return hint;`);
+    hint.texts.push([null, 'px', 1, 1, 1, 1, 1]);
+    return hint;`, true);
   assert.equal(hints.length, 1, 'one, for the one size of the canvas');
   const named = hints[0].pictures.length;
   assert.ok(named > 10 && hints[0].pictures.every((s) => typeof s[0] === 'string' && s.length === 7), JSON.stringify(hints[0]));
@@ -145,6 +148,9 @@ test('pictures read ahead from a list that does not match what the page names ar
   await allDrawn(page);
   const third = await page.evaluate(() => window.tallowby.pictures());
   assert.deepEqual([third.drawn, third.ahead], [0, named], JSON.stringify(third));
+  // The texts drawn for the changed list, then read back from their pixels.
+  assert.ok(second.textsAhead > 10 && third.textsAhead > 10, JSON.stringify([second, third]));
+  assert.deepEqual([second.textsRead, third.textsRead > 10], [0, true], JSON.stringify([second, third]));
   assert.deepEqual(page.problems, []);
   await context.close();
 });

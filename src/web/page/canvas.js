@@ -300,15 +300,26 @@ export class CanvasPainter {
   }
 
   // Makes a text's picture ahead of the frame that draws it (kept, as every
-  // text drawn, until it has gone unused for a while).
-  textPrepare(text, px, r, g, b) {
+  // text drawn, until it has gone unused for a while): from `pixels`, the
+  // w × h straight-alpha pixels `textsDrawn` gave of it, or drawn now.
+  textPrepare(text, px, r, g, b, pixels = null, w = 0, h = 0) {
+    const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+    if (pixels && !this.texts.has(key)) {
+      const c = makeCanvas(w, h);
+      const t = c.getContext('2d');
+      t.putImageData(new ImageData(pixels, w, h), 0, 0);
+      this.texts.set(key, { canvas: c, ctx: t, w, h, args: [text, px, r, g, b] });
+    }
     const entry = this.textEntry(text, px, r, g, b);
     if (entry.used === undefined) entry.ahead = true;
   }
 
-  // The texts drawn so far, as `textPrepare` takes them.
+  // The texts drawn so far: [text, px, r, g, b] as `textPrepare` takes
+  // them, their pictures' sizes, and a function that reads their pixels.
   textsDrawn() {
-    return [...this.texts.values()].filter((e) => e.used !== undefined).map((e) => e.args);
+    return [...this.texts.values()].filter((e) => e.used !== undefined).map((e) => ({
+      args: e.args, w: e.w, h: e.h, pixels: () => e.ctx.getImageData(0, 0, e.w, e.h).data,
+    }));
   }
 
   textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {

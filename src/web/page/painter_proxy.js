@@ -31,9 +31,9 @@ export class PainterProxy {
     // begun, and the most ever with the worker (not drawn) at once.
     this.counts = { posted: 0, started: 0, drawn: 0, lastStarted: 0, lastDrawn: 0, mostInFlight: 0, mostWithWorker: 0 };
     // Under test: the worker's pictures, drawn, read from its cache (of them,
-    // read ahead of their naming), being written, and the texts it drew that
-    // it had made ahead.
-    this.pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0 };
+    // read ahead of their naming), being written, and its texts made ahead
+    // and read from its cache (render_worker.js).
+    this.pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0, textsRead: 0 };
     worker.onmessage = ({ data }) => this.answer(data);
   }
 

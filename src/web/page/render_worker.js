@@ -40,6 +40,7 @@ const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
 const keepLater = [];  // [spec, url] of those drawn before the first frame
 const HINT_PREFIX = 'first-frame/';  // + the canvas's width x height: the hint's key
+const TEXTS_PREFIX = 'first-frame-texts/';  // + the same: the pixels of the hint's texts
 const TEXTS_A_TASK = 4;  // texts made ahead in one task
 
 let painter = null;
@@ -56,9 +57,10 @@ let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
 // Under test: pictures drawn here, read from the cache (`ahead`: of them,
-// those read before the page named them), and being written to it, and the
-// texts the first frame drew that were made ahead.
-const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0 };
+// those read before the page named them), and being written to it; the
+// texts the first frame drew that were made ahead, and the texts made from
+// their kept pixels.
+const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0, textsRead: 0 };
 // The pictures read ahead from the hint, by their cache key: { id, spec, done }
 // (`done`: whether the whole picture was read) until the page names one.
 const early = new Map();
@@ -267,14 +269,32 @@ async function makePicture(id) {
   if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
 }
 
-// Makes the texts `list` names ([text, px, r, g, b]), a few a task, so the
-// page's messages go on between them.
+// Makes the texts `list` names ([text, px, r, g, b, w, h]), a few a task,
+// so the page's messages go on between them.
 async function prepareTexts(list) {
   for (let i = 0; i < list.length; i++) {
     const [text, px, r, g, b] = list[i];
     if (typeof text === 'string' && text && [px, r, g, b].every(Number.isFinite)) painter.textPrepare(text, px, r, g, b);
     if (i % TEXTS_A_TASK === TEXTS_A_TASK - 1) await nextTask();
   }
+}
+
+// Makes the texts `list` names from their kept pixels (`kept.bytes`, each
+// w × h × 4 in the list's order, kept with the list they were read for),
+// with no drawing of glyphs; false when they are not those of `list` (then
+// the texts are drawn).
+function adoptTexts(list, kept) {
+  const valid = (t) => typeof t[0] === 'string' && t[0] && t.slice(1).every(Number.isFinite) && t[5] > 0 && t[6] > 0;
+  const bytes = kept?.bytes;
+  if (!bytes || kept.list !== JSON.stringify(list) || !list.every(valid)) return false;
+  if (list.reduce((n, t) => n + t[5] * t[6] * 4, 0) !== bytes.byteLength) return false;
+  let at = 0;
+  for (const [text, px, r, g, b, w, h] of list) {
+    painter.textPrepare(text, px, r, g, b, new Uint8ClampedArray(bytes, at, w * h * 4), w, h);
+    at += w * h * 4;
+  }
+  pictureCounts.textsRead = list.length;
+  return true;
 }
 
 // Reads back, under ids of their own, the pictures the hint for a canvas of
@@ -306,9 +326,16 @@ async function readAhead(w, h) {
       .catch(() => false);
     early.set(url, { id, spec, done });
   }
-  // The texts once the pictures are read (the first frame waits for both).
-  if (Array.isArray(texts))
-    textsMade = Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)).catch(() => {});
+  // The texts from their kept pixels, or else drawn once the pictures are
+  // read (the first frame waits for both).
+  if (Array.isArray(texts)) {
+    const kept = cache.match(`${TEXTS_PREFIX}${w}x${h}`)
+      .then(async (r) => r && { list: decodeURIComponent(r.headers.get('x-texts') ?? ''), bytes: await r.arrayBuffer() })
+      .catch(() => null);
+    textsMade = kept
+      .then((k) => adoptTexts(texts, k) || Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)))
+      .catch(() => {});
+  }
 }
 
 // After the first frame: the pictures read ahead that the page did not name
@@ -317,11 +344,18 @@ function afterFirstFrame() {
   for (const { id, done } of early.values()) done.then(() => painter.imageDrop(id));
   early.clear();
   if (!cache) return;
-  const key = `${HINT_PREFIX}${painter.canvas.width}x${painter.canvas.height}`;
-  const hint = JSON.stringify({ pictures: firstSpecs, texts: painter.textsDrawn() });
+  const size = `${painter.canvas.width}x${painter.canvas.height}`;
+  const key = `${HINT_PREFIX}${size}`;
+  const texts = painter.textsDrawn();
+  const list = texts.map((t) => [...t.args, t.w, t.h]);
+  const hint = JSON.stringify({ pictures: firstSpecs, texts: list });
   if (key === hintKey && hint === hinted) return;
   pictureCounts.writing++;
-  cache.put(key, new Response(hint))
+  // The texts' pixels, with the list they are of (a hint and its pixels are
+  // two writes, either of which may fail).
+  const headers = { 'x-texts': encodeURIComponent(JSON.stringify(list)) };
+  cache.put(`${TEXTS_PREFIX}${size}`, new Response(new Blob(texts.map((t) => t.pixels())), { headers }))
+    .then(() => cache.put(key, new Response(hint)))
     .catch(() => {})
     .finally(() => {
       pictureCounts.writing--;
