@@ -170,11 +170,20 @@ export class CanvasPainter {
     return this.images.get(id)?.lastDrawn;
   }
 
-  // A picture no longer used: its canvas lets its pixels go now, not when
-  // its object is collected.
+  // A picture given whole as an ImageBitmap (kept narrow as `imageRows` keeps
+  // one with `sides`).
+  imageBitmap(id, bitmap, sides = 0) {
+    if (this.images.has(id)) this.imageDrop(id);
+    if (sides > 0 && 2 * sides < bitmap.width) bitmap.sides = sides;
+    this.images.set(id, bitmap);
+  }
+
+  // A picture no longer used: its canvas (or bitmap) lets its pixels go now,
+  // not when its object is collected.
   imageDrop(id) {
     const free = (c) => {
-      if (c) c.width = c.height = 0;
+      if (c?.close) c.close();
+      else if (c) c.width = c.height = 0;
     };
     free(this.images.get(id));
     this.images.delete(id);
@@ -300,16 +309,13 @@ export class CanvasPainter {
   }
 
   // Makes a text's picture ahead of the frame that draws it (kept, as every
-  // text drawn, until it has gone unused for a while): from `pixels`, the
-  // w × h straight-alpha pixels `textsDrawn` gave of it, or drawn now.
-  textPrepare(text, px, r, g, b, pixels = null, w = 0, h = 0) {
+  // text drawn, until it has gone unused for a while): from `bitmap`, made
+  // of `pixels`, the straight-alpha pixels `textsDrawn` gave of it, or drawn
+  // now.
+  textPrepare(text, px, r, g, b, bitmap = null, pixels = null) {
     const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
-    if (pixels && !this.texts.has(key)) {
-      const c = makeCanvas(w, h);
-      const t = c.getContext('2d');
-      t.putImageData(new ImageData(pixels, w, h), 0, 0);
-      this.texts.set(key, { canvas: c, ctx: t, w, h, args: [text, px, r, g, b] });
-    }
+    if (bitmap && !this.texts.has(key))
+      this.texts.set(key, { canvas: bitmap, pixels, w: bitmap.width, h: bitmap.height, args: [text, px, r, g, b] });
     const entry = this.textEntry(text, px, r, g, b);
     if (entry.used === undefined) entry.ahead = true;
   }
@@ -318,7 +324,7 @@ export class CanvasPainter {
   // them, their pictures' sizes, and a function that reads their pixels.
   textsDrawn() {
     return [...this.texts.values()].filter((e) => e.used !== undefined).map((e) => ({
-      args: e.args, w: e.w, h: e.h, pixels: () => e.ctx.getImageData(0, 0, e.w, e.h).data,
+      args: e.args, w: e.w, h: e.h, pixels: () => e.pixels ?? e.ctx.getImageData(0, 0, e.w, e.h).data,
     }));
   }
 

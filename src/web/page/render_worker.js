@@ -119,6 +119,14 @@ const bandRows = (w) => Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, w)));
 async function readKept(id, kept, sides) {
   const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
   if (!(w > 0 && h > 0) || !kept.body) return false;
+  // A picture of one band is made a bitmap of its bytes: a new canvas drawn
+  // in here waits for the page's thread.
+  if (h <= bandRows(w)) {
+    const bytes = new Uint8ClampedArray(await kept.arrayBuffer());
+    if (bytes.length !== w * h * 4) return false;
+    painter.imageBitmap(id, await createImageBitmap(new ImageData(bytes, w, h)), sides);
+    return true;
+  }
   const put = painter.imageRows(id, w, h, sides);
   const rowBytes = w * 4;
   let band = new Uint8ClampedArray(rowBytes * Math.min(bandRows(w), h));
@@ -281,18 +289,22 @@ async function prepareTexts(list) {
 
 // Makes the texts `list` names from their kept pixels (`kept.bytes`, each
 // w × h × 4 in the list's order, kept with the list they were read for),
-// with no drawing of glyphs; false when they are not those of `list` (then
-// the texts are drawn).
-function adoptTexts(list, kept) {
+// with no drawing of glyphs, as bitmaps (a new canvas drawn in here waits
+// for the page's thread); false when they are not those of `list` (then the
+// texts are drawn).
+async function adoptTexts(list, kept) {
   const valid = (t) => typeof t[0] === 'string' && t[0] && t.slice(1).every(Number.isFinite) && t[5] > 0 && t[6] > 0;
   const bytes = kept?.bytes;
   if (!bytes || kept.list !== JSON.stringify(list) || !list.every(valid)) return false;
   if (list.reduce((n, t) => n + t[5] * t[6] * 4, 0) !== bytes.byteLength) return false;
   let at = 0;
-  for (const [text, px, r, g, b, w, h] of list) {
-    painter.textPrepare(text, px, r, g, b, new Uint8ClampedArray(bytes, at, w * h * 4), w, h);
+  const made = list.map(([, , , , , w, h]) => {
+    const pixels = new Uint8ClampedArray(bytes, at, w * h * 4);
     at += w * h * 4;
-  }
+    return createImageBitmap(new ImageData(pixels, w, h)).then((bitmap) => [bitmap, pixels]);
+  });
+  const bitmaps = await Promise.all(made);
+  list.forEach(([text, px, r, g, b], i) => painter.textPrepare(text, px, r, g, b, ...bitmaps[i]));
   pictureCounts.textsRead = list.length;
   return true;
 }
@@ -333,7 +345,7 @@ async function readAhead(w, h) {
       .then(async (r) => r && { list: decodeURIComponent(r.headers.get('x-texts') ?? ''), bytes: await r.arrayBuffer() })
       .catch(() => null);
     textsMade = kept
-      .then((k) => adoptTexts(texts, k) || Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)))
+      .then(async (k) => (await adoptTexts(texts, k)) || Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)))
       .catch(() => {});
   }
 }
