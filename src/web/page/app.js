@@ -192,18 +192,16 @@ function makePainter() {
 
 async function start() {
   setState('starting');
-  // The drawing worker is begun before anything else, so that it starts,
-  // fetches its font and art module and reads back the pictures it kept
-  // while the page paints and makes its own module.
-  const { painter, inWorker } = makePainter();
   // The felt and "dealing…" are painted first; the start goes on in a task
   // of its own, not the one that ran the module's script and this one.
   await afterPaint();
   mark('script');
-  // Everything else the start waits for begins at once: the module's code,
-  // the store's claim, its database opened (read only once the store is
-  // this tab's), the font; the rest of the start runs in tasks of its own.
-  // The offline copy waits for the table.
+  // Everything the start waits for begins at once: the module's code, the
+  // store's claim, its database opened (read only once the store
+  // is this tab's), the font, the drawing worker (it fetches its font and art
+  // module while the page loads its own); the rest of the start runs in tasks
+  // of its own. The offline copy waits for the table.
+  const { painter, inWorker } = makePainter();
   const compiled = fetchModule();
   const claimed = claimStore();
   const database = openDatabase().catch((e) => {

@@ -454,8 +454,10 @@ async function run(message) {
       made.delete(id);
     }
     await Promise.all(wanted(message.ops).map(picture));
-    // The first frame's texts, made ahead, would else be made by the frame.
+    // The first frame's texts, made ahead, would else be made by the frame;
+    // the rest of its new texts are made before it is drawn.
     if (!drawnFirst) await textsMade;
+    await painter.prepareTexts(message.ops, message.texts);
     const drawn = painter.drawFrame(message.ops, message.texts);
     // Under test: those of the first frame drawn.
     if (!drawnFirst) pictureCounts.textsAhead = painter.textsAhead;
