@@ -20,6 +20,22 @@ const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
 const MOST_WIDTHS = 2000;  // widths kept before the list starts again (the clock's seconds add one each)
 const TEXT_SHEET = [1024, 256];  // the canvas the texts are drawn on before a frame (prepareTexts)
 
+// The operations of a frame but its damage: [code, the index of its first
+// argument] of each; an unknown code ends them (`drawFrame` reports it).
+export function* frameOps(ops) {
+  for (let i = 0; i < ops.length; ) {
+    const code = ops[i++];
+    if (code === OP_DAMAGE) {
+      i += 1 + 4 * ops[i];
+      continue;
+    }
+    const op = OPS[code];
+    if (!op) return;
+    yield [code, i];
+    i += op.count;
+  }
+}
+
 function rgba(r, g, b, a) {
   const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
   return `rgba(${c(r)},${c(g)},${c(b)},${Math.min(1, Math.max(0, a))})`;
@@ -315,20 +331,11 @@ export class CanvasPainter {
   // that canvas is left to the frame.
   async prepareTexts(ops, texts) {
     const todo = new Map();
-    for (let i = 0; i < ops.length; ) {
-      const code = ops[i++];
-      if (code === OP_DAMAGE) {
-        i += 1 + 4 * ops[i];
-        continue;
-      }
-      const op = OPS[code];
-      if (!op) return;  // the frame reports it
-      if (op.text) {
-        const text = texts[ops[i]], px = ops[i + 1], r = ops[i + 7], g = ops[i + 8], b = ops[i + 9], a = ops[i + 10];
-        const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
-        if (text && a > 0 && !this.texts.has(key)) todo.set(key, [text, px, r, g, b]);
-      }
-      i += op.count;
+    for (const [code, i] of frameOps(ops)) {
+      if (!OPS[code].text) continue;
+      const text = texts[ops[i]], px = ops[i + 1], r = ops[i + 7], g = ops[i + 8], b = ops[i + 9], a = ops[i + 10];
+      const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+      if (text && a > 0 && !this.texts.has(key)) todo.set(key, [text, px, r, g, b]);
     }
     if (!todo.size || typeof createImageBitmap === 'undefined') return;
     this.sheet ??= makeCanvas(TEXT_SHEET[0], TEXT_SHEET[1]).getContext('2d', { willReadFrequently: true });

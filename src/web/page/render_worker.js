@@ -23,11 +23,9 @@
 // picture of the same name, size and sides (those the page does not name go
 // with the first frame), and makes those texts between the reads.
 
-import { CanvasPainter, FONT_FAMILY } from './canvas.js';
+import { CanvasPainter, FONT_FAMILY, frameOps } from './canvas.js';
 
 const OP_PICTURE = 3;
-const OP_DAMAGE = 1;
-const OP_COUNTS = { 0: 8, 2: 8, 3: 11, 4: 11, 5: 7 };
 const ART_IDLE_MS = 3000;  // the art module goes after this long without drawing
 const CACHE_PREFIX = 'tallowby-pictures-';
 const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (1 MB of bytes)
@@ -412,15 +410,7 @@ function sweepPictures() {
 // The pictures a frame draws that are not made yet.
 function wanted(ops) {
   const ids = new Set();
-  for (let i = 0; i < ops.length; ) {
-    const code = ops[i++];
-    if (code === OP_DAMAGE) {
-      i += 1 + 4 * ops[i];
-      continue;
-    }
-    if (code === OP_PICTURE && named.has(ops[i])) ids.add(ops[i]);
-    i += OP_COUNTS[code] ?? ops.length;
-  }
+  for (const [code, i] of frameOps(ops)) if (code === OP_PICTURE && named.has(ops[i])) ids.add(ops[i]);
   return [...ids];
 }
 
