@@ -148,9 +148,10 @@ test('pictures read ahead from a list that does not match what the page names ar
   await allDrawn(page);
   const third = await page.evaluate(() => window.tallowby.pictures());
   assert.deepEqual([third.drawn, third.ahead], [0, named], JSON.stringify(third));
-  // The texts drawn for the changed list, then read back from their pixels.
-  assert.ok(second.textsAhead > 10 && third.textsAhead > 10, JSON.stringify([second, third]));
-  assert.deepEqual([second.textsRead, third.textsRead > 10], [0, true], JSON.stringify([second, third]));
+  // The texts drawn by the frame for the changed list, then made from their
+  // pixels kept anew.
+  assert.deepEqual([second.textsAhead, second.textsRead], [0, 0], JSON.stringify(second));
+  assert.ok(third.textsAhead > 10 && third.textsRead > 10, JSON.stringify(third));
   assert.deepEqual(page.problems, []);
   await context.close();
 });

@@ -59,7 +59,7 @@ export class CanvasPainter {
     this.tinted = new Map();
     this.texts = new Map();
     this.widths = new Map();  // "px|text" -> width: each measured once
-    this.textsAhead = 0;  // texts drawn that `textPrepare` had made before
+    this.textsAhead = 0;  // texts drawn that `textPrepare` was given before
     this.nextId = 1;
     this.frame = 0;
     this.clipped = false;
@@ -366,16 +366,13 @@ export class CanvasPainter {
     return entry;
   }
 
-  // Makes a text's picture ahead of the frame that draws it (kept, as every
-  // text drawn, until it has gone unused for a while): from `bitmap`, made
-  // of `pixels`, the straight-alpha pixels `textsDrawn` gave of it, or drawn
-  // now.
-  textPrepare(text, px, r, g, b, bitmap = null, pixels = null) {
+  // A text's picture made ahead of the frame that draws it (kept, as every
+  // text drawn, until it has gone unused for a while): `bitmap`, made of
+  // `pixels`, the straight-alpha pixels `textsDrawn` gave of it.
+  textPrepare(text, px, r, g, b, bitmap, pixels) {
     const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
-    if (bitmap && !this.texts.has(key))
-      this.texts.set(key, { canvas: bitmap, pixels, w: bitmap.width, h: bitmap.height, args: [text, px, r, g, b] });
-    const entry = this.textEntry(text, px, r, g, b);
-    if (entry.used === undefined) entry.ahead = true;
+    if (this.texts.has(key)) return;
+    this.texts.set(key, { canvas: bitmap, pixels, w: bitmap.width, h: bitmap.height, args: [text, px, r, g, b], ahead: true });
   }
 
   // The texts drawn so far: [text, px, r, g, b] as `textPrepare` takes

@@ -21,7 +21,7 @@
 // worker reads those pictures back at once, while the page is still making
 // its own module, each under an id of its own until the page names a
 // picture of the same name, size and sides (those the page does not name go
-// with the first frame), and makes those texts between the reads.
+// with the first frame), and makes those texts from their kept pixels.
 
 import { CanvasPainter, FONT_FAMILY, frameOps } from './canvas.js';
 
@@ -39,7 +39,6 @@ const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
 const keepLater = [];  // [spec, url] of those drawn before the first frame
 const HINT_PREFIX = 'first-frame/';  // + the canvas's width x height: the hint's key
 const TEXTS_PREFIX = 'first-frame-texts/';  // + the same: the pixels of the hint's texts
-const TEXTS_A_TASK = 4;  // texts made ahead in one task
 
 let painter = null;
 let drawnFirst = false;
@@ -275,26 +274,16 @@ async function makePicture(id) {
   if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
 }
 
-// Makes the texts `list` names ([text, px, r, g, b, w, h]), a few a task,
-// so the page's messages go on between them.
-async function prepareTexts(list) {
-  for (let i = 0; i < list.length; i++) {
-    const [text, px, r, g, b] = list[i];
-    if (typeof text === 'string' && text && [px, r, g, b].every(Number.isFinite)) painter.textPrepare(text, px, r, g, b);
-    if (i % TEXTS_A_TASK === TEXTS_A_TASK - 1) await nextTask();
-  }
-}
-
-// Makes the texts `list` names from their kept pixels (`kept.bytes`, each
-// w × h × 4 in the list's order, kept with the list they were read for),
-// with no drawing of glyphs, as bitmaps (a new canvas drawn in here waits
-// for the page's thread); false when they are not those of `list` (then the
-// texts are drawn).
+// Makes the texts `list` names ([text, px, r, g, b, w, h]) from their kept
+// pixels (`kept.bytes`, each w × h × 4 in the list's order, kept with the
+// list they were read for), with no drawing of glyphs, as bitmaps (a new
+// canvas drawn in here waits for the page's thread); nothing when they are
+// not those of `list` (then the frame draws its texts).
 async function adoptTexts(list, kept) {
   const valid = (t) => typeof t[0] === 'string' && t[0] && t.slice(1).every(Number.isFinite) && t[5] > 0 && t[6] > 0;
   const bytes = kept?.bytes;
-  if (!bytes || kept.list !== JSON.stringify(list) || !list.every(valid)) return false;
-  if (list.reduce((n, t) => n + t[5] * t[6] * 4, 0) !== bytes.byteLength) return false;
+  if (!bytes || kept.list !== JSON.stringify(list) || !list.every(valid)) return;
+  if (list.reduce((n, t) => n + t[5] * t[6] * 4, 0) !== bytes.byteLength) return;
   let at = 0;
   const made = list.map(([, , , , , w, h]) => {
     const pixels = new Uint8ClampedArray(bytes, at, w * h * 4);
@@ -304,12 +293,11 @@ async function adoptTexts(list, kept) {
   const bitmaps = await Promise.all(made);
   list.forEach(([text, px, r, g, b], i) => painter.textPrepare(text, px, r, g, b, ...bitmaps[i]));
   pictureCounts.textsRead = list.length;
-  return true;
 }
 
 // Reads back, under ids of their own, the pictures the hint for a canvas of
 // w × h names, each as soon as the cache answers for it, and makes its
-// texts. Without a hint (a first visit, or a new size) the art module is
+// texts from their pixels. Without a hint (a first visit, or a new size) the art module is
 // made now, so the first picture the page names does not wait for it.
 async function readAhead(w, h) {
   hintKey = `${HINT_PREFIX}${w}x${h}`;
@@ -336,14 +324,11 @@ async function readAhead(w, h) {
       .catch(() => false);
     early.set(url, { id, spec, done });
   }
-  // The texts from their kept pixels, or else drawn once the pictures are
-  // read (the first frame waits for both).
+  // The first frame waits for its texts as for its pictures.
   if (Array.isArray(texts)) {
-    const kept = cache.match(`${TEXTS_PREFIX}${w}x${h}`)
+    textsMade = cache.match(`${TEXTS_PREFIX}${w}x${h}`)
       .then(async (r) => r && { list: decodeURIComponent(r.headers.get('x-texts') ?? ''), bytes: await r.arrayBuffer() })
-      .catch(() => null);
-    textsMade = kept
-      .then(async (k) => (await adoptTexts(texts, k)) || Promise.all([...early.values()].map((e) => e.done)).then(() => prepareTexts(texts)))
+      .then((kept) => adoptTexts(texts, kept))
       .catch(() => {});
   }
 }
