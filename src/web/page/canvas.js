@@ -18,6 +18,23 @@ const OPS = {
 };
 const TEXT_UNUSED_FRAMES = 600;  // the clock's old seconds go
 const MOST_WIDTHS = 2000;  // widths kept before the list starts again (the clock's seconds add one each)
+const TEXT_SHEET = [1024, 256];  // the canvas the texts are drawn on before a frame (prepareTexts)
+
+// The operations of a frame but its damage: [code, the index of its first
+// argument] of each; an unknown code ends them (`drawFrame` reports it).
+export function* frameOps(ops) {
+  for (let i = 0; i < ops.length; ) {
+    const code = ops[i++];
+    if (code === OP_DAMAGE) {
+      i += 1 + 4 * ops[i];
+      continue;
+    }
+    const op = OPS[code];
+    if (!op) return;
+    yield [code, i];
+    i += op.count;
+  }
+}
 
 function rgba(r, g, b, a) {
   const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -42,6 +59,7 @@ export class CanvasPainter {
     this.tinted = new Map();
     this.texts = new Map();
     this.widths = new Map();  // "px|text" -> width: each measured once
+    this.textsAhead = 0;  // texts drawn that `textPrepare` was given before
     this.nextId = 1;
     this.frame = 0;
     this.clipped = false;
@@ -155,16 +173,34 @@ export class CanvasPainter {
     return (pixels, y, rows) => ctx.putImageData(new ImageData(pixels, w, rows), 0, y);
   }
 
+  // Picture `from` kept as picture `to` from now on (whatever `to` was goes).
+  imageMove(from, to) {
+    const c = this.images.get(from);
+    if (!c) return;
+    if (this.images.has(to)) this.imageDrop(to);
+    this.images.delete(from);
+    this.images.set(to, c);
+  }
+
   // When picture `id` was last drawn (performance.now()), or undefined.
   imageLastDrawn(id) {
     return this.images.get(id)?.lastDrawn;
   }
 
-  // A picture no longer used: its canvas lets its pixels go now, not when
-  // its object is collected.
+  // A picture given whole as an ImageBitmap (kept narrow as `imageRows` keeps
+  // one with `sides`).
+  imageBitmap(id, bitmap, sides = 0) {
+    if (this.images.has(id)) this.imageDrop(id);
+    if (sides > 0 && 2 * sides < bitmap.width) bitmap.sides = sides;
+    this.images.set(id, bitmap);
+  }
+
+  // A picture no longer used: its canvas (or bitmap) lets its pixels go now,
+  // not when its object is collected.
   imageDrop(id) {
     const free = (c) => {
-      if (c) c.width = c.height = 0;
+      if (c?.close) c.close();
+      else if (c) c.width = c.height = 0;
     };
     free(this.images.get(id));
     this.images.delete(id);
@@ -261,30 +297,96 @@ export class CanvasPainter {
     return w;
   }
 
-  // The text in white (or a colour) on a canvas of its own: lines broken at
-  // '\n', each centred, one line height apart.
-  renderText(text, px, colour) {
+  // A text's lines (broken at '\n'), their widths, the line metrics, and
+  // the size of its picture.
+  textLayout(text, px) {
     const lines = text.split('\n');
     const m = this.lineMetrics(px);
     const widths = lines.map((l) => this.textWidth(l, px));
-    const w = Math.max(1, ...widths), h = m.height * lines.length;
-    const c = makeCanvas(w, h);
-    const t = c.getContext('2d', { willReadFrequently: colour === null });
+    return { lines, widths, m, w: Math.max(1, ...widths), h: m.height * lines.length };
+  }
+
+  // The text laid out as `l` drawn on `t` from its top left corner in white
+  // (or a colour): each line centred, one line height apart.
+  fillTextLines(t, l, px, colour) {
     t.font = this.font(px);
     t.fillStyle = colour ?? '#fff';
     t.textBaseline = 'alphabetic';
-    lines.forEach((line, i) => t.fillText(line, (w - widths[i]) / 2, m.ascent + i * m.height));
-    return { canvas: c, ctx: t, w, h };
+    l.lines.forEach((line, i) => t.fillText(line, (l.w - l.widths[i]) / 2, l.m.ascent + i * l.m.height));
   }
 
-  textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
-    if (!text || a <= 0) return;
+  // The text on a canvas of its own.
+  renderText(text, px, colour) {
+    const l = this.textLayout(text, px);
+    const c = makeCanvas(l.w, l.h);
+    const t = c.getContext('2d', { willReadFrequently: colour === null });
+    this.fillTextLines(t, l, px, colour);
+    return { canvas: c, ctx: t, w: l.w, h: l.h };
+  }
+
+  // Makes the pictures of the texts a frame draws that are not kept yet, as
+  // bitmaps drawn one after another on one canvas kept for them (a canvas
+  // first drawn in a worker waits for the page's thread to finish its task,
+  // so a new canvas for each text would wait for each); a text larger than
+  // that canvas is left to the frame.
+  async prepareTexts(ops, texts) {
+    const todo = new Map();
+    for (const [code, i] of frameOps(ops)) {
+      if (!OPS[code].text) continue;
+      const text = texts[ops[i]], px = ops[i + 1], r = ops[i + 7], g = ops[i + 8], b = ops[i + 9], a = ops[i + 10];
+      const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+      if (text && a > 0 && !this.texts.has(key)) todo.set(key, [text, px, r, g, b]);
+    }
+    if (!todo.size || typeof createImageBitmap === 'undefined') return;
+    this.sheet ??= makeCanvas(TEXT_SHEET[0], TEXT_SHEET[1]).getContext('2d', { willReadFrequently: true });
+    const t = this.sheet;
+    const made = [];
+    for (const [key, [text, px, r, g, b]] of todo) {
+      const l = this.textLayout(text, px);
+      if (l.w > TEXT_SHEET[0] || l.h > TEXT_SHEET[1]) continue;
+      t.clearRect(0, 0, l.w, l.h);
+      this.fillTextLines(t, l, px, rgba(r, g, b, 1));
+      const pixels = t.getImageData(0, 0, l.w, l.h).data;
+      made.push(createImageBitmap(t.canvas, 0, 0, l.w, l.h).then((bitmap) => {
+        if (!this.texts.has(key)) this.texts.set(key, { canvas: bitmap, pixels, w: l.w, h: l.h, args: [text, px, r, g, b] });
+      }));
+    }
+    await Promise.all(made);
+  }
+
+  // The text's picture as `textDraw` draws it, made now if it is not kept.
+  textEntry(text, px, r, g, b) {
     const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
     let entry = this.texts.get(key);
     if (!entry) {
       entry = this.renderText(text, px, rgba(r, g, b, 1));
+      entry.args = [text, px, r, g, b];
       this.texts.set(key, entry);
     }
+    return entry;
+  }
+
+  // A text's picture made ahead of the frame that draws it (kept, as every
+  // text drawn, until it has gone unused for a while): `bitmap`, made of
+  // `pixels`, the straight-alpha pixels `textsDrawn` gave of it.
+  textPrepare(text, px, r, g, b, bitmap, pixels) {
+    const key = `${text}|${px}|${r.toFixed(3)},${g.toFixed(3)},${b.toFixed(3)}`;
+    if (this.texts.has(key)) return;
+    this.texts.set(key, { canvas: bitmap, pixels, w: bitmap.width, h: bitmap.height, args: [text, px, r, g, b], ahead: true });
+  }
+
+  // The texts drawn so far: [text, px, r, g, b] as `textPrepare` takes
+  // them, their pictures' sizes, and a function that reads their pixels.
+  textsDrawn() {
+    return [...this.texts.values()].filter((e) => e.used !== undefined).map((e) => ({
+      args: e.args, w: e.w, h: e.h, pixels: () => e.pixels ?? e.ctx.getImageData(0, 0, e.w, e.h).data,
+    }));
+  }
+
+  textDraw(text, px, cx, cy, squeeze, degrees, flip, r, g, b, a) {
+    if (!text || a <= 0) return;
+    const entry = this.textEntry(text, px, r, g, b);
+    if (entry.ahead && entry.used === undefined) this.textsAhead++;
     entry.used = this.frame;
     let x = cx, y = cy;
     const w = entry.w * squeeze, h = entry.h;

@@ -30,8 +30,10 @@ export class PainterProxy {
     // numbers of the latest begun and drawn, the most ever posted and not
     // begun, and the most ever with the worker (not drawn) at once.
     this.counts = { posted: 0, started: 0, drawn: 0, lastStarted: 0, lastDrawn: 0, mostInFlight: 0, mostWithWorker: 0 };
-    // Under test: the worker's pictures, drawn, read from its cache, being written.
-    this.pictureCounts = { drawn: 0, read: 0, writing: 0 };
+    // Under test: the worker's pictures, drawn, read from its cache (of them,
+    // read ahead of their naming), being written, and its texts made ahead
+    // and read from its cache (render_worker.js).
+    this.pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0, textsRead: 0 };
     worker.onmessage = ({ data }) => this.answer(data);
   }
 
@@ -88,8 +90,8 @@ export class PainterProxy {
     // Under test a frame's start carries the answer for the frame drawn before.
     if (data.drawn) this.answer(data.drawn);
     if (data.type === 'pictures') {
-      const { drawn, read, writing } = data;
-      this.pictureCounts = { drawn, read, writing };
+      const { type, ...counts } = data;
+      this.pictureCounts = counts;
     } else if (data.pictures) {
       this.pictureCounts = data.pictures;
     }

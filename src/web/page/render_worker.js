@@ -15,12 +15,17 @@
 // seconds after it last drew and made again when a new picture is wanted. A
 // large picture not drawn for a while (an advert's sheet once it closed)
 // goes too, and is read back from the cache when a frame draws it again.
+//
+// The cache also keeps, for each size of the canvas, the pictures and texts
+// the last visit's first frame drew (its hint). Told the canvas's size, the
+// worker reads those pictures back at once, while the page is still making
+// its own module, each under an id of its own until the page names a
+// picture of the same name, size and sides (those the page does not name go
+// with the first frame), and makes those texts from their kept pixels.
 
-import { CanvasPainter, FONT_FAMILY } from './canvas.js';
+import { CanvasPainter, FONT_FAMILY, frameOps } from './canvas.js';
 
 const OP_PICTURE = 3;
-const OP_DAMAGE = 1;
-const OP_COUNTS = { 0: 8, 2: 8, 3: 11, 4: 11, 5: 7 };
 const ART_IDLE_MS = 3000;  // the art module goes after this long without drawing
 const CACHE_PREFIX = 'tallowby-pictures-';
 const BAND_PIXELS = 1 << 18;  // a band of a picture: at most this many pixels (1 MB of bytes)
@@ -32,6 +37,8 @@ const UNUSED_MS = 10000;  // ...for this long (and the cache keeps it)
 // at a time between frames, for the cache.
 const KEPT_AFTER_FIRST_FRAME = new Set(['table/felt']);
 const keepLater = [];  // [spec, url] of those drawn before the first frame
+const HINT_PREFIX = 'first-frame/';  // + the canvas's width x height: the hint's key
+const TEXTS_PREFIX = 'first-frame-texts/';  // + the same: the pixels of the hint's texts
 
 let painter = null;
 let drawnFirst = false;
@@ -46,8 +53,20 @@ let art = null;  // a promise of the art module, while it is kept
 let artIdle = null;
 let cache = null;  // the kept pictures of this build, or null (no Cache Storage)
 let queue = Promise.resolve();
-// Under test: pictures drawn here, read from the cache, and being written to it.
-const pictureCounts = { drawn: 0, read: 0, writing: 0 };
+// Under test: pictures drawn here, read from the cache (`ahead`: of them,
+// those read before the page named them), and being written to it; the
+// texts the first frame drew that were made ahead, and the texts made from
+// their kept pixels.
+const pictureCounts = { drawn: 0, read: 0, ahead: 0, writing: 0, textsAhead: 0, textsRead: 0 };
+// The pictures read ahead from the hint, by their cache key: { id, spec, done }
+// (`done`: whether the whole picture was read) until the page names one.
+const early = new Map();
+let nextEarlyId = -1;  // the ids of pictures read ahead, apart from the page's
+let hinted = null;  // the hint read for the canvas's first size, as it was kept
+let hintKey = null;
+let hintRead = null;  // its reading (a picture named meanwhile waits for it)
+let textsMade = null;  // the hint's texts being made
+const firstSpecs = [];  // every picture made before the first frame, in order
 
 async function digest(...buffers) {
   const all = new Uint8Array(buffers.reduce((n, b) => n + b.byteLength, 0));
@@ -97,6 +116,14 @@ const bandRows = (w) => Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, w)));
 async function readKept(id, kept, sides) {
   const w = Number(kept.headers.get('x-width')), h = Number(kept.headers.get('x-height'));
   if (!(w > 0 && h > 0) || !kept.body) return false;
+  // A picture of one band is made a bitmap of its bytes: a new canvas drawn
+  // in here waits for the page's thread.
+  if (h <= bandRows(w)) {
+    const bytes = new Uint8ClampedArray(await kept.arrayBuffer());
+    if (bytes.length !== w * h * 4) return false;
+    painter.imageBitmap(id, await createImageBitmap(new ImageData(bytes, w, h)), sides);
+    return true;
+  }
   const put = painter.imageRows(id, w, h, sides);
   const rowBytes = w * 4;
   let band = new Uint8ClampedArray(rowBytes * Math.min(bandRows(w), h));
@@ -209,14 +236,35 @@ async function keepDrawnLater() {
   }
 }
 
-// Makes picture `id`: reads it from the cache, or draws it.
+// Takes the picture read ahead under `url` as picture `id`, when it is the
+// same picture, wholly read; false otherwise (then it is made as any other).
+async function takeEarly(id, spec, url) {
+  const e = early.get(url);
+  if (!e) return false;
+  early.delete(url);
+  const same = e.spec.length === spec.length && e.spec.every((v, i) => v === spec[i]);
+  if (!(await e.done) || !same) {
+    painter.imageDrop(e.id);
+    return false;
+  }
+  painter.imageMove(e.id, id);
+  pictureCounts.read++;
+  pictureCounts.ahead++;
+  return true;
+}
+
+// Makes picture `id`: takes it as read ahead, reads it from the cache, or draws it.
 async function makePicture(id) {
   const spec = named.get(id);
   const url = pictureUrl(spec);
-  const kept = await cache?.match(url).catch(() => null);
-  if (!named.has(id)) return;
-  if (kept && (await readKept(id, kept, spec[6]).catch(() => false))) pictureCounts.read++;
-  else await drawPicture(id, spec, url);
+  if (!drawnFirst) firstSpecs.push(spec);
+  await hintRead;
+  if (!(await takeEarly(id, spec, url))) {
+    const kept = await cache?.match(url).catch(() => null);
+    if (!named.has(id)) return;
+    if (kept && (await readKept(id, kept, spec[6]).catch(() => false))) pictureCounts.read++;
+    else await drawPicture(id, spec, url);
+  }
   // Dropped by the page while it was read or drawn: let it go again.
   if (!named.has(id)) {
     painter.imageDrop(id);
@@ -224,6 +272,90 @@ async function makePicture(id) {
   }
   named.delete(id);
   if (cache && spec[4] * spec[5] >= LARGE_PIXELS) made.set(id, spec);
+}
+
+// Makes the texts `list` names ([text, px, r, g, b, w, h]) from their kept
+// pixels (`kept.bytes`, each w × h × 4 in the list's order, kept with the
+// list they were read for), with no drawing of glyphs, as bitmaps (a new
+// canvas drawn in here waits for the page's thread); nothing when they are
+// not those of `list` (then the frame draws its texts).
+async function adoptTexts(list, kept) {
+  const valid = (t) => typeof t[0] === 'string' && t[0] && t.slice(1).every(Number.isFinite) && t[5] > 0 && t[6] > 0;
+  const bytes = kept?.bytes;
+  if (!bytes || kept.list !== JSON.stringify(list) || !list.every(valid)) return;
+  if (list.reduce((n, t) => n + t[5] * t[6] * 4, 0) !== bytes.byteLength) return;
+  let at = 0;
+  const made = list.map(([, , , , , w, h]) => {
+    const pixels = new Uint8ClampedArray(bytes, at, w * h * 4);
+    at += w * h * 4;
+    return createImageBitmap(new ImageData(pixels, w, h)).then((bitmap) => [bitmap, pixels]);
+  });
+  const bitmaps = await Promise.all(made);
+  list.forEach(([text, px, r, g, b], i) => painter.textPrepare(text, px, r, g, b, ...bitmaps[i]));
+  pictureCounts.textsRead = list.length;
+}
+
+// Reads back, under ids of their own, the pictures the hint for a canvas of
+// w × h names, each as soon as the cache answers for it, and makes its
+// texts from their pixels. Without a hint (a first visit, or a new size) the art module is
+// made now, so the first picture the page names does not wait for it.
+async function readAhead(w, h) {
+  hintKey = `${HINT_PREFIX}${w}x${h}`;
+  const hint = await cache?.match(hintKey).then((r) => r?.text()).catch(() => null);
+  let ahead = null;
+  try {
+    ahead = hint ? JSON.parse(hint) : null;
+  } catch {
+    ahead = null;
+  }
+  const specs = ahead?.pictures, texts = ahead?.texts;
+  if (!Array.isArray(specs) || drawnFirst) {
+    artModule().catch(() => {});
+    return;
+  }
+  hinted = hint;
+  for (const spec of specs) {
+    if (!Array.isArray(spec) || typeof spec[0] !== 'string') continue;
+    const url = pictureUrl(spec);
+    if (early.has(url)) continue;
+    const id = nextEarlyId--;
+    const done = cache.match(url)
+      .then((kept) => (kept ? readKept(id, kept, spec[6]) : false))
+      .catch(() => false);
+    early.set(url, { id, spec, done });
+  }
+  // The first frame waits for its texts as for its pictures.
+  if (Array.isArray(texts)) {
+    textsMade = cache.match(`${TEXTS_PREFIX}${w}x${h}`)
+      .then(async (r) => r && { list: decodeURIComponent(r.headers.get('x-texts') ?? ''), bytes: await r.arrayBuffer() })
+      .then((kept) => adoptTexts(texts, kept))
+      .catch(() => {});
+  }
+}
+
+// After the first frame: the pictures read ahead that the page did not name
+// go, and the hint is kept anew when this visit's first pictures differ.
+function afterFirstFrame() {
+  for (const { id, done } of early.values()) done.then(() => painter.imageDrop(id));
+  early.clear();
+  if (!cache) return;
+  const size = `${painter.canvas.width}x${painter.canvas.height}`;
+  const key = `${HINT_PREFIX}${size}`;
+  const texts = painter.textsDrawn();
+  const list = texts.map((t) => [...t.args, t.w, t.h]);
+  const hint = JSON.stringify({ pictures: firstSpecs, texts: list });
+  if (key === hintKey && hint === hinted) return;
+  pictureCounts.writing++;
+  // The texts' pixels, with the list they are of (a hint and its pixels are
+  // two writes, either of which may fail).
+  const headers = { 'x-texts': encodeURIComponent(JSON.stringify(list)) };
+  cache.put(`${TEXTS_PREFIX}${size}`, new Response(new Blob(texts.map((t) => t.pixels())), { headers }))
+    .then(() => cache.put(key, new Response(hint)))
+    .catch(() => {})
+    .finally(() => {
+      pictureCounts.writing--;
+      reportPictures();
+    });
 }
 
 // Picture `id` drawn or read once, however many ask for it meanwhile (named
@@ -263,15 +395,7 @@ function sweepPictures() {
 // The pictures a frame draws that are not made yet.
 function wanted(ops) {
   const ids = new Set();
-  for (let i = 0; i < ops.length; ) {
-    const code = ops[i++];
-    if (code === OP_DAMAGE) {
-      i += 1 + 4 * ops[i];
-      continue;
-    }
-    if (code === OP_PICTURE && named.has(ops[i])) ids.add(ops[i]);
-    i += OP_COUNTS[code] ?? ops.length;
-  }
+  for (const [code, i] of frameOps(ops)) if (code === OP_PICTURE && named.has(ops[i])) ids.add(ops[i]);
   return [...ids];
 }
 
@@ -305,12 +429,19 @@ async function run(message) {
       made.delete(id);
     }
     await Promise.all(wanted(message.ops).map(picture));
+    // The first frame's texts, made ahead, would else be made by the frame;
+    // the rest of its new texts are made before it is drawn.
+    if (!drawnFirst) await textsMade;
+    await painter.prepareTexts(message.ops, message.texts);
     const drawn = painter.drawFrame(message.ops, message.texts);
+    // Under test: those of the first frame drawn.
+    if (!drawnFirst) pictureCounts.textsAhead = painter.textsAhead;
     if (made.size) sweep ??= setTimeout(sweepPictures, UNUSED_MS);
     if (drawDelay > 0) for (const end = performance.now() + drawDelay; performance.now() < end; );
     if (!drawnFirst && drawn) {
       drawnFirst = true;
       self.postMessage({ type: 'first-frame' });
+      afterFirstFrame();
       if (keepLater.length) keepDrawnLater();
     }
     // Only the tests count the frames drawn; a shipped page is not woken
@@ -333,6 +464,9 @@ async function run(message) {
     for (const [id] of message.named) picture(id).catch(() => {});
   } else if (message.type === 'resize') {
     painter.resize(message.width, message.height);
+    // The canvas's first size: the pictures its last first frame drew are
+    // read back now, not waited for.
+    if (!drawnFirst) hintRead ??= readAhead(message.width, message.height).catch(() => {});
   }
 }
 
