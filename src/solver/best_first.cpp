@@ -97,13 +97,13 @@ bool BestFirst::OpenList::pop_from(int order, Waiting& w) {
 
 bool BestFirst::OpenList::pop(Waiting& w) {
     settle_pending();
-    const int first = next_;
-    if (both_) next_ ^= 1;
+    const int first = both_ && ++pops_ % every_ == 0 ? 1 : 0;
     return pop_from(first, w) || (both_ && pop_from(first ^ 1, w));
 }
 
-BestFirst::BestFirst(Shared& shared, std::uint64_t second_order_from)
-    : shared_(shared), packer_(shared.start.position), second_order_from_(second_order_from) {
+BestFirst::BestFirst(Shared& shared, std::uint64_t even_from)
+    : shared_(shared), packer_(shared.start.position), even_from_(even_from) {
+    open_.take_both(kSecondOrderEvery);
     // The root is recorded by whoever set up the shared set; it is expanded
     // here as well, which only costs the moves it has.
     add(shared.root, kNone, 0);
@@ -140,7 +140,7 @@ Outcome BestFirst::run(std::uint64_t quota) {
     const std::uint64_t stop = shared_.states + quota;
     Waiting w;
     while (shared_.states < stop) {
-        if (!open_.both() && shared_.states >= second_order_from_) open_.take_both();
+        if (open_.every() != 2 && shared_.states >= even_from_) open_.take_both(2);
         if (!open_.pop(w)) return Outcome::exhausted;
         const std::uint32_t id = w.node;
         Position p = packer_.unpack(w.position);

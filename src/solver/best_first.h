@@ -9,10 +9,10 @@
 // once expanded, only its parent and which of the parent's moves led to it
 // are kept (6 bytes), enough to play the line to it again.
 //
-// Once the search of a deal has run long, the waiting positions are taken
-// in two orders by turns, which differ in how they break ties among one
-// position's children (OpenList): the long searches are the ones where the
-// first order has gone astray, and the second often finds the win there.
+// The waiting positions are taken in two orders, which differ in how they
+// break ties among one position's children (OpenList): the first gives
+// most of them, the second more once the search of a deal has run long,
+// as the long searches are the ones where the first has gone astray.
 
 #include <algorithm>
 #include <cstdint>
@@ -25,10 +25,12 @@ namespace tallowby::solver {
 
 class BestFirst : public Holder {
 public:
-    // Positions recorded in the shared set (by both searches) before the
-    // second order joins in.
-    static constexpr std::uint64_t kSecondOrderFrom = 1'000'000;
-    explicit BestFirst(Shared& shared, std::uint64_t second_order_from = kSecondOrderFrom);
+    // The second order of the waiting positions (OpenList) gives one
+    // position in eight, and one in two once the shared set (both
+    // searches) holds this many.
+    static constexpr int kSecondOrderEvery = 8;
+    static constexpr std::uint64_t kEvenFrom = 1'000'000;
+    explicit BestFirst(Shared& shared, std::uint64_t even_from = kEvenFrom);
     // As DepthFirst::run.
     Outcome run(std::uint64_t quota);
     // The winning line, after run() returned won.
@@ -48,8 +50,9 @@ public:
     // most likely as the two searches then want the same positions, and a
     // position the best-first search has recorded and not yet expanded is
     // closed to the depth-first one). The second joins in once take_both()
-    // is called; from then on pop() takes from the two by turns. Each waiting position is kept once and named in both orders;
-    // the second to reach one that the other took drops it.
+    // is called; from then on one pop() in 'every' takes from it. Each
+    // waiting position is kept once and named in both orders; the second
+    // to reach one that the other took drops it.
     class OpenList {
     public:
         OpenList() = default;
@@ -60,8 +63,11 @@ public:
         void push(int priority, const Waiting& w);
         bool pop(Waiting& w);
         std::size_t bytes() const { return bytes_; }  // what the arrays hold, kept as they grow
-        bool both() const { return both_; }
-        void take_both() { both_ = true; }
+        void take_both(int every) {
+            both_ = true;
+            every_ = static_cast<unsigned>(every);
+        }
+        unsigned every() const { return every_; }
 
     private:
         static constexpr int kBuckets = 256;
@@ -89,7 +95,7 @@ public:
         };
         std::vector<Pending> pending_;
         bool both_ = false;
-        int next_ = 0;
+        unsigned every_ = 2, pops_ = 0;
         std::size_t bytes_ = 0;
     };
 private:
@@ -98,7 +104,7 @@ private:
 
     Shared& shared_;
     const Packer packer_;
-    const std::uint64_t second_order_from_;
+    const std::uint64_t even_from_;
     // For each node: its parent, and the index of the move that led there
     // among the parent's moves as generated.
     std::vector<std::uint32_t> parent_;

@@ -17,7 +17,7 @@ namespace {
 
 struct Searches {
     bool depth = false, best = false;
-    bool both_orders = false;  // the best-first search's second order from the start
+    bool even = false;  // the best-first search's two orders by turns from the start
 };
 
 // Runs the chosen searches in turns over one set until one wins or all run
@@ -31,7 +31,7 @@ Verdict run_searches(const Deal& deal, int draw, Searches which, std::string* so
     std::optional<DepthFirst> depth;
     std::optional<BestFirst> best;
     if (which.depth) shared.holders.push_back(&depth.emplace(shared));
-    if (which.best) shared.holders.push_back(&best.emplace(shared, which.both_orders ? 0 : BestFirst::kSecondOrderFrom));
+    if (which.best) shared.holders.push_back(&best.emplace(shared, which.even ? 0 : BestFirst::kEvenFrom));
     bool depth_open = which.depth, best_open = which.best;
     while ((depth_open || best_open) && shared.states < limit) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -53,8 +53,9 @@ Verdict run_searches(const Deal& deal, int draw, Searches which, std::string* so
 
 // The best-first search does not keep its line; the one it pieces together
 // from parents must be a real win. Alone, and sharing the set with the
-// depth-first search, in its first order or in both by turns, it must reach
-// the same verdicts as the depth-first search alone; and on a lost
+// depth-first search, its second order giving one position in eight or
+// one in two, it must reach the same verdicts as the depth-first search
+// alone; and on a lost
 // draw-one deal every order records the same positions (the set of
 // positions reachable is the same however it is walked), so a waiting
 // position dropped or expanded twice shows as a different count. (Not in
@@ -76,7 +77,7 @@ TEST(Searches, AgreeAloneAndTogetherAndTheirLinesWin) {
                 const Verdict v = run_searches(deal, draw, which, &won, 60'000, &states);
                 if (v == Verdict::undecided) continue;
                 const std::string name = "draw " + std::to_string(draw) + " seed " + std::to_string(seed) +
-                                         (which.depth ? " together" : " alone") + (which.both_orders ? ", both orders" : "");
+                                         (which.depth ? " together" : " alone") + (which.even ? ", orders by turns" : "");
                 EXPECT_EQ(v, depth) << name;
                 if (v == Verdict::winnable) {
                     const ReplayResult r = replay(deal, draw, won);
@@ -111,7 +112,7 @@ TEST(Searches, TheOpenListTakesEachWaitingPositionOnceInEitherOrder) {
     }
     {
         BestFirst::OpenList list;  // both by turns: the second takes the first child first
-        list.take_both();
+        list.take_both(2);
         for (std::uint32_t node : {1u, 2u, 3u}) list.push(10, Waiting{{}, node});
         EXPECT_EQ(popped(list, 2), (std::vector<std::uint32_t>{3, 1}));
         for (std::uint32_t node : {5u, 6u}) list.push(10, Waiting{{}, node});
@@ -123,7 +124,7 @@ TEST(Searches, TheOpenListTakesEachWaitingPositionOnceInEitherOrder) {
         // Many positions, pushed and taken in a random mix, each comes out
         // exactly once, and the slots of those taken are used again.
         BestFirst::OpenList list;
-        list.take_both();
+        list.take_both(2);
         std::vector<int> seen(20'000, 0);
         std::uint32_t next = 0, out = 0;
         std::uint64_t x = 12345;
