@@ -21,30 +21,89 @@ int priority(const Position& p) {
 
 }  // namespace
 
+template <class T>
+void BestFirst::OpenList::append(std::vector<T>& v, const T& x) {
+    const std::size_t before = v.capacity();
+    if (v.size() == before) v.reserve(2 * before + 16);
+    v.push_back(x);
+    bytes_ += (v.capacity() - before) * sizeof(T);
+}
+
 std::size_t BestFirst::OpenList::growth(int priority) const {
-    const std::vector<Waiting>& bucket = buckets_[bucket_of(priority)];
-    return bucket.size() < bucket.capacity() ? 0 : (2 * bucket.capacity() + 16) * sizeof(Waiting);
+    const std::size_t b = bucket_of(priority);
+    std::size_t n = doubling(orders_[0].buckets[b]);
+    if (free_.empty() && slots_.size() == slots_.capacity())
+        n += (2 * slots_.capacity() + 16) * (sizeof(Waiting) + sizeof(std::uint8_t) + sizeof(std::uint32_t));
+    if (both_) {
+        // The second order is pushed to when the expansion ends, all of its
+        // children at once.
+        const std::vector<std::uint32_t>& second = orders_[1].buckets[b];
+        if (second.size() + pending_.size() >= second.capacity()) n += (2 * second.capacity() + 16) * sizeof(std::uint32_t);
+        n += doubling(pending_);
+    }
+    return n;
 }
 
 void BestFirst::OpenList::push(int priority, const Waiting& w) {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+        slots_[slot] = w;
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        append(slots_, w);
+        append(state_, std::uint8_t{0});
+        // Room for every slot to come free, so that popping never grows it.
+        if (free_.capacity() < slots_.capacity()) {
+            bytes_ += (slots_.capacity() - free_.capacity()) * sizeof(std::uint32_t);
+            free_.reserve(slots_.capacity());
+        }
+    }
+    state_[slot] = both_ ? 2 : 1;
     const std::size_t b = bucket_of(priority);
-    std::vector<Waiting>& bucket = buckets_[b];
-    const std::size_t before = bucket.capacity();
-    if (bucket.size() == before) bucket.reserve(2 * before + 16);
-    bucket.push_back(w);
-    bytes_ += (bucket.capacity() - before) * sizeof(Waiting);
-    lowest_ = std::min(lowest_, b);
+    append(orders_[0].buckets[b], slot);
+    orders_[0].lowest = std::min(orders_[0].lowest, b);
+    if (both_) append(pending_, Pending{slot, static_cast<std::uint32_t>(b)});
+}
+
+// Pushed in reverse, so that the first of a position's children comes out
+// first in the second order.
+void BestFirst::OpenList::settle_pending() {
+    for (std::size_t i = pending_.size(); i-- > 0;) {
+        append(orders_[1].buckets[pending_[i].bucket], pending_[i].slot);
+        orders_[1].lowest = std::min<std::size_t>(orders_[1].lowest, pending_[i].bucket);
+    }
+    pending_.clear();
+}
+
+bool BestFirst::OpenList::pop_from(int order, Waiting& w) {
+    Order& o = orders_[order];
+    for (;;) {
+        while (o.lowest < kBuckets && o.buckets[o.lowest].empty()) ++o.lowest;
+        if (o.lowest == kBuckets) return false;
+        const std::uint32_t slot = o.buckets[o.lowest].back();
+        o.buckets[o.lowest].pop_back();
+        std::uint8_t& state = state_[slot];
+        const bool taken = state & 4;
+        state = static_cast<std::uint8_t>(((state & 3) - 1) | 4);
+        if ((state & 3) == 0) free_.push_back(slot);
+        if (!taken) {
+            w = slots_[slot];
+            return true;
+        }
+    }
 }
 
 bool BestFirst::OpenList::pop(Waiting& w) {
-    while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
-    if (lowest_ == buckets_.size()) return false;
-    w = buckets_[lowest_].back();
-    buckets_[lowest_].pop_back();
-    return true;
+    settle_pending();
+    const int first = both_ && ++pops_ % every_ == 0 ? 1 : 0;
+    return pop_from(first, w) || (both_ && pop_from(first ^ 1, w));
 }
 
-BestFirst::BestFirst(Shared& shared) : shared_(shared), packer_(shared.start.position) {
+BestFirst::BestFirst(Shared& shared, std::uint64_t even_from)
+    : shared_(shared), packer_(shared.start.position), even_from_(even_from) {
+    open_.take_both(kSecondOrderEvery);
     // The root is recorded by whoever set up the shared set; it is expanded
     // here as well, which only costs the moves it has.
     add(shared.root, kNone, 0);
@@ -81,6 +140,7 @@ Outcome BestFirst::run(std::uint64_t quota) {
     const std::uint64_t stop = shared_.states + quota;
     Waiting w;
     while (shared_.states < stop) {
+        if (open_.every() != 2 && shared_.states >= even_from_) open_.take_both(2);
         if (!open_.pop(w)) return Outcome::exhausted;
         const std::uint32_t id = w.node;
         Position p = packer_.unpack(w.position);
