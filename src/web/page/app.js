@@ -201,8 +201,12 @@ async function start() {
   // is this tab's), the font, the drawing worker (it fetches its font and art
   // module while the page loads its own); the rest of the start runs in tasks
   // of its own. The offline copy waits for the table.
+  // Each begins in a task of its own: on a slow phone's first visit the
+  // worker's making and the module's fetch are tens of milliseconds each.
   const { painter, inWorker } = makePainter();
+  await nextTask();
   const compiled = fetchModule();
+  await nextTask();
   const claimed = claimStore();
   const database = openDatabase().catch((e) => {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
@@ -334,6 +338,11 @@ async function start() {
   }
   painter.ahead = false;
   mark('posted');
+  // The table's texts measured in a task of their own, not in the first
+  // frame, which draws everything.
+  await nextTask();
+  module._tw_measure_ahead();
+  mark('measured');
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
@@ -486,6 +495,9 @@ async function start() {
     said: () => ({ now: said.textContent, all: [...spoken] }),
   });
   setState('playing');
+  // The page's style and layout brought up to date with that (and the
+  // fullscreen control shown) here, not in the first frame's task.
+  canvas.getBoundingClientRect();
   wake();
 }
 
