@@ -64,18 +64,43 @@ function whileIdle(step) {
 }
 
 // The module's code, compiled as it streams in (under test, the test
-// module's). The module fetches its data file itself as it is made.
+// module's), by a worker of its own (compile_worker.js) where the browser
+// can post a compiled module, else here. The module fetches its data file
+// itself as it is made.
 function fetchModule() {
   const name = testing ? 'test/tallowby-test' : 'tallowby';
-  const get = (url) => fetch(url, { credentials: 'same-origin' });
-  const bytes = (url) => get(url).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
+  const url = new URL(`${name}.wasm`, location.href).href;
+  const get = () => fetch(url, { credentials: 'same-origin' });
+  const bytes = () => get().then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
   // A server that sends the code under another type cannot stream it: then
   // it is compiled from its bytes.
-  const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get(`${name}.wasm`)) : Promise.reject();
-  const compiled = streamed.catch(() => bytes(`${name}.wasm`).then((b) => WebAssembly.compile(b)));
+  const here = () => {
+    const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get()) : Promise.reject();
+    return streamed.catch(() => bytes().then((b) => WebAssembly.compile(b)));
+  };
+  const compiled = compileInWorker(url).catch((e) => {
+    log(`web: the module's code compiled on the page (${e})`);
+    return here();
+  });
   // Whoever waits for it hears of a failure.
   compiled.catch(() => {});
   return compiled;
+}
+
+function compileInWorker(url) {
+  if (typeof Worker === 'undefined') return Promise.reject(new Error('no workers'));
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(new URL('./compile_worker.js', import.meta.url));
+    const done = (settle, value) => {
+      worker.terminate();
+      settle(value);
+    };
+    worker.onmessage = ({ data }) =>
+      data?.module instanceof WebAssembly.Module ? done(resolve, data.module) : done(reject, new Error(data?.error ?? 'no module'));
+    worker.onerror = (e) => done(reject, new Error(e.message || 'the worker failed'));
+    worker.onmessageerror = () => done(reject, new Error('the module could not be posted'));
+    worker.postMessage(url);
+  });
 }
 
 // Makes the module from the code `fetchModule` compiled.
