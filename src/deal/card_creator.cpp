@@ -85,39 +85,65 @@ bool CardCreator::load_replay_source() {
 }
 
 void CardCreator::start() {
-    GameManager& gm = *GameManager::instance;
-    auto& prefs = engine().prefs();
-    deck_card_size = {174, gm.prefHeight};
-    const bool mini = stored::mini_faces(engine());
-    four_colour = stored::four_colour_suits(engine());
-    general_solvable_setter();
-    assign_identities(mini);
+    while (!start_piece()) {
+    }
+}
 
+bool CardCreator::start_piece() {
+    bool done = false;
+    switch (start_pieces_done_++) {
+        case 0:
+            deck_card_size = {174, GameManager::instance->prefHeight};
+            start_mini_ = stored::mini_faces(engine());
+            four_colour = stored::four_colour_suits(engine());
+            general_solvable_setter();
+            break;
+        case 1: assign_identities(start_mini_); break;
+        case 2: start_stored_ = take_stored_game(); break;
+        case 3: done = start_stored_ != StoredGame::none && begin_stored_game(); break;
+        case 4:
+            if (auto* analytics = engine().services().analytics) analytics->progression("start", "1");
+            break;
+        default:
+            start_sequence(card_distribute(), "deal");
+            done = true;
+    }
+    // A start called again later begins again.
+    if (done) start_pieces_done_ = 0;
+    return done;
+}
+
+CardCreator::StoredGame CardCreator::take_stored_game() {
+    auto& prefs = engine().prefs();
     const bool saved = prefs.get_int(keys::isSaved, 0) == 1;
     const bool replay = prefs.get_int(keys::try_again, 0) == 1;
     if ((saved || replay) && load_replay_source()) {
-        assign_identities(mini);
-        if (saved) {
-            if (gm.load_game()) {
-                gm.save_date();
-                gm.save_game();
-                return;
-            }
-            // A snapshot that does not describe a table is dealt again from
-            // its start, as a replay.
-        }
-        start_sequence(card_distribute(), "deal");
-        return;
+        assign_identities(start_mini_);
+        return saved ? StoredGame::resume : StoredGame::replay;
     }
     if (saved || replay) {
         // The stored replay source names no deal: deal a new game instead.
         prefs.set_int(keys::isSaved, 0);
         prefs.set_int(keys::try_again, 0);
         general_solvable_setter();
-        assign_identities(mini);
+        assign_identities(start_mini_);
     }
-    if (auto* analytics = engine().services().analytics) analytics->progression("start", "1");
+    return StoredGame::none;
+}
+
+bool CardCreator::begin_stored_game() {
+    GameManager& gm = *GameManager::instance;
+    if (start_stored_ == StoredGame::resume) {
+        if (gm.load_game()) {
+            gm.save_date();
+            gm.save_game();
+            return true;
+        }
+        // A snapshot that does not describe a table is dealt again from
+        // its start, as a replay.
+    }
     start_sequence(card_distribute(), "deal");
+    return true;
 }
 
 Sequence CardCreator::card_distribute() {

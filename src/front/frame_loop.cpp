@@ -70,6 +70,10 @@ FrameLoop::Outcome FrameLoop::frame(double elapsed, bool may_draw, const std::fu
     return out;
 }
 
+void FrameLoop::measure_ahead() {
+    if (frames_drawn_ == 0) painter_.measure_texts(list_);
+}
+
 void FrameLoop::draw_still(int effect_steps) {
     build_draw_list(game_.engine(), list_);
     painter_.advance_effects(list_, 0);

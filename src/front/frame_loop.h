@@ -79,6 +79,10 @@ public:
 
     bool at_rest() const { return pacer_.at_rest(); }
     int frames_drawn() const { return frames_drawn_; }
+    // Before the first frame is drawn: measures the texts of the table as
+    // the last frame stepped left it (Painter::measure_texts), so that the
+    // first frame, drawing everything, measures only what changed since.
+    void measure_ahead();
 
 private:
     Game& game_;

@@ -72,9 +72,13 @@ void Painter::draw_picture(const DrawItem& item) {
                           e.opaque && item.color.a >= 1 && plain);
 }
 
-void Painter::draw_text(const DrawItem& item) {
-    const int px = draw_rules::fitted_text_pixels(
+int Painter::fitted_pixels(const DrawItem& item) {
+    return draw_rules::fitted_text_pixels(
         item, view_.scale, [this](const std::string& line, int size) { return backend_.text_width(line, size); });
+}
+
+void Painter::draw_text(const DrawItem& item) {
+    const int px = fitted_pixels(item);
     const float squeeze = item.scale.y > 0 ? item.scale.x / item.scale.y : 1;
     backend_.draw_text(item.name, px, view_.to_pixels(item.centre), squeeze, item.rotation, flips(item), item.color);
 }
@@ -107,6 +111,11 @@ void Painter::draw_item(const DrawItem& item) {
 void Painter::name_pictures(const DrawList& list) {
     for (const DrawItem& item : list)
         if (item.kind == DrawItem::Kind::picture && !item.name.empty()) name_picture(item.name, item.layout_size);
+}
+
+void Painter::measure_texts(const DrawList& list) {
+    for (const DrawItem& item : list)
+        if (item.kind == DrawItem::Kind::text) (void)fitted_pixels(item);
 }
 
 void Painter::name_picture(const std::string& name, Vec2 layout_size) {

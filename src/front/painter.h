@@ -52,6 +52,10 @@ public:
     void name_pictures(const DrawList& list);
     // The same for one picture, by its name and layout size.
     void name_picture(const std::string& name, Vec2 layout_size);
+    // Fits the list's texts to their nodes as drawing them would, measuring
+    // them on the backend ahead of the first frame (a backend that keeps its
+    // widths then has them: the first frame measures only what changed).
+    void measure_texts(const DrawList& list);
 
     // True when this frame drew a picture stretched from another size of it
     // (its node's size is changing); the next frame makes it at its own size
@@ -75,6 +79,8 @@ private:
     void draw_item(const DrawItem& item);
     void draw_picture(const DrawItem& item);
     void draw_text(const DrawItem& item);
+    // The pixel size a text item is drawn at, fitted to its node.
+    int fitted_pixels(const DrawItem& item);
     void draw_fireworks();
     PixelRect pixel_rect(Vec2 centre, float w, float h) const;
 

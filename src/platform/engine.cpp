@@ -88,6 +88,7 @@ void Engine::component_destroyed(Component& c) {
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(awaiting_awake_.begin(), awaiting_awake_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(waking_.begin(), waking_.end(), &c, static_cast<Component*>(nullptr));
+    if (starting_ == &c) starting_ = nullptr;
     cleanup_needed_ = true;
 }
 
@@ -128,9 +129,20 @@ bool Engine::start_new_components(const std::function<bool()>& enough) {
     // Components made by a start are started in the same pass, as before.
     for (; next_start_ < components_.size(); ++next_start_) {
         Component* c = components_[next_start_];
-        if (!c || c->started_ || !c->awoken_ || !c->live()) continue;
-        c->started_ = true;
-        c->start();
+        if (!c) continue;
+        // A start stopped between its pieces goes on, whatever became of
+        // the component's node meanwhile, as a start in one call would.
+        if (c != starting_) {
+            if (c->started_ || !c->awoken_ || !c->live()) continue;
+            c->started_ = true;
+        }
+        starting_ = nullptr;
+        while (!c->start_piece()) {
+            if (enough && enough()) {
+                starting_ = c;
+                return false;
+            }
+        }
         if (enough && enough()) {
             ++next_start_;
             return false;

@@ -14,9 +14,9 @@
 //
 // step_part(dt, enough) runs the same frame in several calls: a front end
 // that must not hold its thread long (the browser's start) lets the engine
-// stop after any one stage of a scene's build, awake or start once `enough`
-// says so, and
-// goes on with the next call. The work, its order, dt, frame() and time()
+// stop after any one stage of a scene's build, awake, start or piece of a
+// start (Component::start_piece) once `enough` says so, and goes on with the
+// next call. The work, its order, dt, frame() and time()
 // are those of step(dt).
 
 #include <cstdint>
@@ -114,7 +114,7 @@ public:
     void step(double dt);
     // One part of a frame: begins a frame (dt as in step) unless one is under
     // way, then works through it, asking `enough` after each scene build,
-    // awake and start; true once the frame is done. A null `enough` never
+    // awake, start and piece of a start; true once the frame is done. A null `enough` never
     // stops early.
     bool step_part(double dt, const std::function<bool()>& enough);
     // A frame begun by step_part and not yet done.
@@ -187,6 +187,7 @@ private:
     enum class Phase { idle, starting, loading, building, waking } phase_ = Phase::idle;
     double part_dt_ = 0;
     std::size_t next_start_ = 0;
+    Component* starting_ = nullptr;  // the component at next_start_, its start stopped between pieces
     std::vector<SceneBuilder> stages_;  // the scene under construction's
     std::size_t next_stage_ = 0;
     std::vector<Component*> waking_;  // a built scene's components, awaiting awake

@@ -37,6 +37,17 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
+    // A start long enough to matter to a frame stepped in parts may be done
+    // in pieces: the engine calls start_piece until it returns true, and
+    // may stop the frame between two pieces and go on with the next in its
+    // next part (Engine::step_part); nothing else of the frame runs in
+    // between. A piece that returns false must leave its component alive.
+    // The pieces together are the component's start; the default is start()
+    // in one piece.
+    virtual bool start_piece() {
+        start();
+        return true;
+    }
     virtual void update(float /*dt*/) {}
     virtual void on_shown() {}
     virtual void on_hidden() {}

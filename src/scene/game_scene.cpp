@@ -360,12 +360,15 @@ void build_panels(Node& root, TableBuild& b) {
     build_menus(root, *b.menus, *b.rate);
 }
 
+void build_statistics_and_help(Node& root) {
+    build_statistics_panel(root);
+    build_help_panels(root);
+}
+
 void build_the_rest(Node& root, TableBuild& b, const DealLibrary& deals) {
     GameManager& gm = *b.gm;
     CardCreator& deck = *b.deck;
     TableArranger& arranger = *b.arranger;
-    build_statistics_panel(root);
-    build_help_panels(root);
     note_panels(arranger);
     note_help_panels(arranger);
 
@@ -408,6 +411,7 @@ std::vector<SceneBuilder> game_scene_stages(std::function<const DealLibrary&()> 
         [b](Engine&, Node& root) { build_cards(root, *b); },
         [b](Engine&, Node& root) { build_controls_and_effects(root, *b); },
         [b](Engine&, Node& root) { build_panels(root, *b); },
+        [](Engine&, Node& root) { build_statistics_and_help(root); },
         [b, deals = std::move(deals)](Engine&, Node& root) { build_the_rest(root, *b, deals()); },
     };
 }

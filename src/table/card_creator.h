@@ -60,7 +60,11 @@ public:
     static std::vector<std::int32_t> ordered_deck();
 
     void awake() override;  // creation
-    void start() override;  // scene start
+    // Scene start, in pieces: the player's settings and the deal chosen, the
+    // cards given their identities, the stored game (resumed, replayed or
+    // put aside), the game's start recorded, the deal begun.
+    bool start_piece() override;
+    void start() override;  // every piece at once
 
     // deal sources
     void general_solvable_setter();
@@ -90,6 +94,17 @@ private:
     };
     DailyDay daily_deal_day();
     DailyDay daily_day_{};
+    // Where start_piece stands, and what its earlier pieces found: the
+    // faces, and the stored game taken up.
+    enum class StoredGame { none, resume, replay };
+    int start_pieces_done_ = 0;
+    bool start_mini_ = false;
+    StoredGame start_stored_ = StoredGame::none;
+    // The stored game's deal given to the cards (or, when it names none,
+    // the store's game put aside and a new deal chosen).
+    StoredGame take_stored_game();
+    // The stored game resumed, or its deal dealt again.
+    bool begin_stored_game();
 };
 
 }  // namespace tallowby

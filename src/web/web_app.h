@@ -58,6 +58,9 @@ public:
     // Reads a part of the game's data ahead of the first frame; true while
     // parts remain (the page calls it once a task before that frame).
     bool prepare() { return table_->prepare_step(); }
+    // The texts of the table the start's steps made, measured ahead of the
+    // first frame (in a task of their own).
+    void measure_ahead() { loop_.measure_ahead(); }
 
     // Makes one more of the sound clips (the page asks while it is idle
     // after the first frame); false once all are made.

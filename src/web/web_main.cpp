@@ -55,6 +55,10 @@ EMSCRIPTEN_KEEPALIVE void tw_focus(int focused) {
 
 EMSCRIPTEN_KEEPALIVE int tw_prepare() { return app() && app()->prepare() ? 1 : 0; }
 
+EMSCRIPTEN_KEEPALIVE void tw_measure_ahead() {
+    if (app()) app()->measure_ahead();
+}
+
 EMSCRIPTEN_KEEPALIVE int tw_make_sound() { return app() && app()->make_sound() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int tw_back() { return app() && app()->back() ? 1 : 0; }

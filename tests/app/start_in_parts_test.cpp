@@ -43,10 +43,15 @@ struct GameRun {
     int first_frame_pieces = 0, second_frame_pieces = 0;
 };
 
-GameRun run_game(bool in_parts) {
+GameRun run_game(bool in_parts, bool resumed = false) {
     GameRun r;
     sim::SimSession session(sim::SessionOptions{std::nullopt, TALLOWBY_TEST_DATA, true});
     session.set_surface({1170, 2532, 3});
+    if (resumed) {
+        // A game under way left, to be taken up again by the launch below.
+        for (const char* line : {"launch", "settle", "tap stock", "settle", "quit"})
+            EXPECT_FALSE(session.run_line(line).has_value()) << line;
+    }
     int pieces = 0;
     const std::function<bool()> enough = [&pieces] {
         ++pieces;
@@ -72,6 +77,22 @@ TEST(StartInPartsTest, TheTableStartedAPieceAtATimeIsTheTableStartedWhole) {
     // The scene has many components: each woke and started in a call of its own.
     EXPECT_GT(parts.first_frame_pieces, 20);
     EXPECT_GT(parts.second_frame_pieces, 20);
+    {
+        SCOPED_TRACE("the first two frames");
+        expect_same(parts.first, whole.first);
+    }
+    SCOPED_TRACE("after a move");
+    expect_same(parts.after_move, whole.after_move);
+}
+
+TEST(StartInPartsTest, AGameResumedAPieceAtATimeIsTheGameResumedWhole) {
+    const GameRun whole = run_game(false, true);
+    const GameRun parts = run_game(true, true);
+    EXPECT_GT(parts.first_frame_pieces, 20);
+    // The stock (three cards a turn) was turned once before the game was left,
+    // and again since.
+    EXPECT_EQ(whole.first.dump["waste"].size(), 3u) << whole.first.dump["waste"];
+    EXPECT_EQ(whole.after_move.dump["waste"].size(), 6u);
     {
         SCOPED_TRACE("the first two frames");
         expect_same(parts.first, whole.first);

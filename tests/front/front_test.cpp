@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front/frame_loop.h"
@@ -48,7 +49,10 @@ public:
         calls.push_back("picture " + rect(r) + (opaque ? " opaque" : ""));
     }
     void fill_rect(const PixelRect& r, Color) override { calls.push_back("fill " + rect(r)); }
-    int text_width(const std::string& line, int px) override { return static_cast<int>(line.size()) * px / 2; }
+    int text_width(const std::string& line, int px) override {
+        measured.push_back(line + " " + std::to_string(px));
+        return static_cast<int>(line.size()) * px / 2;
+    }
     art::Mask glyph_mask(const std::string&, int) override { return {}; }
     void draw_text(const std::string& text, int px, Vec2 c, float, float, int, Color) override {
         calls.push_back("text " + text + " " + std::to_string(px) + " at " + std::to_string(std::lround(c.x)) + "," +
@@ -66,6 +70,7 @@ public:
     std::vector<std::string> named;  // pictures handed over by name
     std::vector<PixelRect> damage;  // of the last frame
     std::vector<std::string> calls;  // of the last frame
+    std::vector<std::string> measured;  // every text measured, with its pixel size
     int frames = 0, sparks = 0;
     Picture made = 0;
     int images = 0, dropped = 0;
@@ -287,6 +292,33 @@ TEST_F(FrontOnAKeptSurfaceTest, FramesThatMayNotDrawStepTheGameAndTheNextDrawnOn
     EXPECT_TRUE(covers(200, 50));
     EXPECT_FALSE(covers(300, 200));
     EXPECT_EQ(backend.calls.back(), "fill 180,40 40x20");
+}
+
+TEST_F(FrontTest, TheTextsMeasuredAheadOfTheFirstFrameAreTheOnesItMeasures) {
+    loop.resize({800, 600, 2});
+    loop.frame(1.0 / 60, false);  // the scene made
+    // A text that fits its node, and one too long for it (shrunk to fit).
+    for (const auto& [name, text] : {std::pair{"score", "SCORE"}, std::pair{"long", "A TEXT FAR TOO LONG FOR ITS NODE"}}) {
+        Node& n = engine.scene_root()->add_child(name);
+        n.set_size({120, 30});
+        auto& label = n.add_component<TextLabel>();
+        label.set_text(text);
+        label.set_font_size(24);
+    }
+    loop.frame(1.0 / 60, false);  // a start's step, drawing nothing
+    backend.measured.clear();
+    loop.measure_ahead();
+    const std::vector<std::string> ahead = std::exchange(backend.measured, {});
+    EXPECT_EQ(backend.frames, 0);
+    ASSERT_GE(ahead.size(), 2u);
+    EXPECT_EQ(ahead.front(), "SCORE 48");
+    loop.frame(1.0 / 60);
+    ASSERT_EQ(backend.frames, 1);
+    EXPECT_EQ(backend.measured, ahead);
+    // Once a frame is drawn there is nothing to measure ahead of.
+    backend.measured.clear();
+    loop.measure_ahead();
+    EXPECT_TRUE(backend.measured.empty());
 }
 
 TEST_F(FrontTest, ANewScaleLetsThePicturesGoAndAStillDrawsWithoutAStep) {

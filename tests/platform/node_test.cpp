@@ -324,6 +324,19 @@ struct Stamped : Component {
     std::function<void(Stamped&)> on_awake, on_start;
 };
 
+// Starts in `pieces` pieces, the second making a component on its node
+// (started in the same pass, after this one's last piece).
+struct Pieced : Stamped {
+    Pieced(Lines& l, std::string n, int p) : Stamped(l, std::move(n)), pieces(p) {}
+    bool start_piece() override {
+        ++done;
+        note(("start " + std::to_string(done) + "/" + std::to_string(pieces)).c_str());
+        if (done == 2) node().add_component<Stamped>(log, name + "+");
+        return done == pieces;
+    }
+    int pieces, done = 0;
+};
+
 // Runs three frames of the scene above, each through step_part with
 // `enough`; returns the calls seen, the scene's children and the number of
 // times a frame stopped part way.
@@ -354,6 +367,8 @@ PartsRun run_in_parts(const std::function<bool()>& enough) {
         Stamped& e = scene.add_child("e").add_component<Stamped>(log, "e");
         d.on_awake = [&e](Stamped&) { e.remove(); };
         scene.add_child("f").add_component<Stamped>(log, "f");
+        scene.add_child("g").add_component<Pieced>(log, "g", 3);
+        scene.add_child("h").add_component<Stamped>(log, "h");
     };
     engine.register_scene("table", std::vector<SceneBuilder>{first_stage, second_stage});
     engine.load_scene("table");
@@ -379,6 +394,14 @@ TEST(EngineInPartsTest, AFrameSteppedInPartsMakesTheCallsOfAWholeOneInItsOrder) 
     ASSERT_GE(whole.log.size(), 2u);
     EXPECT_EQ(whole.log[0], "second stage");
     EXPECT_EQ(whole.log[1], "a awake @1");
+    // A start in pieces is one start: its pieces run one after the other
+    // (a component one makes wakes at once, as ever), before the next
+    // component's start, once.
+    const auto g = std::find(whole.log.begin(), whole.log.end(), "g start 1/3 @2");
+    ASSERT_LE(g + 5, whole.log.end());
+    EXPECT_EQ(Lines(g, g + 5), (Lines{"g start 1/3 @2", "g start 2/3 @2", "g+ awake @2", "g start 3/3 @2", "h start @2"}));
+    EXPECT_NE(std::find(g, whole.log.end(), "g+ start @2"), whole.log.end());
+    EXPECT_EQ(std::count_if(whole.log.begin(), whole.log.end(), [](const std::string& l) { return l.starts_with("g start"); }), 3);
     int calls = 0;
     const struct {
         const char* name;
@@ -420,6 +443,42 @@ TEST(EngineInPartsTest, InputQueuedBetweenPartsWaitsForTheNextFrameAndAStepFinis
     EXPECT_EQ(take(log), (Lines{"a start @2", "b start @2", "c start @2", "a update @2", "b update @2", "c update @2"}));
     EXPECT_TRUE(engine.has_pending_work());  // the press, for frame 3
     EXPECT_EQ(engine.scene_name(), "table");
+}
+
+TEST(EngineInPartsTest, AStartStoppedBetweenItsPiecesEndsInTheNextPartWhateverBecameOfItsNode) {
+    // Between two parts the page may change the table (a new size lays it
+    // out again): a start under way still ends as a start in one call would
+    // have, before the change.
+    const struct {
+        const char* name;
+        std::function<void(Node&)> between;
+        Lines after;
+    } cases[] = {
+        {"nothing", [](Node&) {}, {"g start 2/3 @2", "g+ awake @2", "g start 3/3 @2", "h start @2", "g+ start @2"}},
+        {"its node hidden", [](Node& g) { g.set_shown(false); }, {"g start 2/3 @2", "g+ awake @2", "g start 3/3 @2", "h start @2"}},
+        {"its node destroyed",
+         [](Node& g) { g.destroy(); },
+         {"g start 2/3 @2", "g+ awake @2", "g start 3/3 @2", "h start @2", "g destroy @2", "g+ destroy @2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines log;  // outlives the engine, whose teardown reports into it
+        Engine engine{Services{}, {1320, 2346}};
+        engine.register_scene("table", [&log](Engine&, Node& scene) {
+            scene.add_child("g").add_component<Pieced>(log, "g", 3);
+            scene.add_child("h").add_component<Stamped>(log, "h");
+        });
+        engine.load_scene("table");
+        engine.step(1.0 / 60);
+        EXPECT_EQ(take(log), (Lines{"g awake @1", "h awake @1"}));
+        ASSERT_FALSE(engine.step_part(1.0 / 60, [] { return true; }));
+        EXPECT_EQ(take(log), Lines{"g start 1/3 @2"});
+        c.between(*engine.scene_root()->find("g"));
+        engine.step(1.0 / 60);  // the rest of frame 2
+        EXPECT_EQ(engine.frame(), 2u);
+        std::erase_if(log, [](const std::string& l) { return l.find(" update ") != std::string::npos; });
+        EXPECT_EQ(log, c.after);
+    }
 }
 
 // Removes a later component in its second update, then itself in its third.

@@ -68,18 +68,43 @@ function whileIdle(step) {
 }
 
 // The module's code, compiled as it streams in (under test, the test
-// module's). The module fetches its data file itself as it is made.
+// module's), by a worker of its own (compile_worker.js) where the browser
+// can post a compiled module, else here. The module fetches its data file
+// itself as it is made.
 function fetchModule() {
   const name = testing ? 'test/tallowby-test' : 'tallowby';
-  const get = (url) => fetch(url, { credentials: 'same-origin' });
-  const bytes = (url) => get(url).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
+  const url = new URL(`${name}.wasm`, location.href).href;
+  const get = () => fetch(url, { credentials: 'same-origin' });
+  const bytes = () => get().then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))));
   // A server that sends the code under another type cannot stream it: then
   // it is compiled from its bytes.
-  const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get(`${name}.wasm`)) : Promise.reject();
-  const compiled = streamed.catch(() => bytes(`${name}.wasm`).then((b) => WebAssembly.compile(b)));
+  const here = () => {
+    const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(get()) : Promise.reject();
+    return streamed.catch(() => bytes().then((b) => WebAssembly.compile(b)));
+  };
+  const compiled = compileInWorker(url).catch((e) => {
+    log(`web: the module's code compiled on the page (${e})`);
+    return here();
+  });
   // Whoever waits for it hears of a failure.
   compiled.catch(() => {});
   return compiled;
+}
+
+function compileInWorker(url) {
+  if (typeof Worker === 'undefined') return Promise.reject(new Error('no workers'));
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(new URL('./compile_worker.js', import.meta.url));
+    const done = (settle, value) => {
+      worker.terminate();
+      settle(value);
+    };
+    worker.onmessage = ({ data }) =>
+      data?.module instanceof WebAssembly.Module ? done(resolve, data.module) : done(reject, new Error(data?.error ?? 'no module'));
+    worker.onerror = (e) => done(reject, new Error(e.message || 'the worker failed'));
+    worker.onmessageerror = () => done(reject, new Error('the module could not be posted'));
+    worker.postMessage(url);
+  });
 }
 
 // Makes the module from the code `fetchModule` compiled.
@@ -205,8 +230,12 @@ async function start() {
   // is this tab's), the font, the drawing worker (it fetches its font and art
   // module while the page loads its own); the rest of the start runs in tasks
   // of its own. The offline copy waits for the table.
+  // Each begins in a task of its own: on a slow phone's first visit the
+  // worker's making and the module's fetch are tens of milliseconds each.
   const { painter, inWorker } = makePainter();
+  await nextTask();
   const compiled = fetchModule();
+  await nextTask();
   const claimed = claimStore();
   const database = openDatabase().catch((e) => {
     log(`web: the browser's storage cannot be opened (${e}); this game is kept only while the tab is open`);
@@ -338,6 +367,11 @@ async function start() {
   }
   painter.ahead = false;
   mark('posted');
+  // The table's texts measured in a task of their own, not in the first
+  // frame, which draws everything.
+  await nextTask();
+  module._tw_measure_ahead();
+  mark('measured');
   await nextTask();
 
   // Frames: every animation frame while the table moves, at rest only when
@@ -506,6 +540,9 @@ async function start() {
     said: () => ({ now: said.textContent, all: [...spoken] }),
   });
   setState('playing');
+  // The page's style and layout brought up to date with that (and the
+  // fullscreen control shown) here, not in the first frame's task.
+  canvas.getBoundingClientRect();
   wake();
 }
 

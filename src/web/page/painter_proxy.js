@@ -21,7 +21,7 @@ export class PainterProxy {
     this.dropped = [];
     this.transfer = [];
     this.nextId = 1;
-    this.measure = new CanvasPainter(makeCanvas(8, 8));
+    this.measurer = null;  // made when first asked, in the module's start rather than the page's
     this.busy = false;
     this.onFree = null;
     this.onFirstFrame = null;
@@ -109,6 +109,11 @@ export class PainterProxy {
       this.counts.drawn++;
       this.counts.lastDrawn = data.seq;
     }
+  }
+
+  get measure() {
+    this.measurer ??= new CanvasPainter(makeCanvas(8, 8));
+    return this.measurer;
   }
 
   textWidth(text, px) {
