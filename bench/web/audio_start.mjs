@@ -10,11 +10,8 @@
 //   in the page (the wait: from play() to its end).
 
 import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
+import { arg } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const rate = Number(arg('--rate', 4));
 const runs = Number(arg('--runs', 2));
 const named = process.argv.slice(2).filter((a, i, all) => !a.startsWith('--') && !all[i - 1]?.startsWith('--'));

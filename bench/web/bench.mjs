@@ -31,18 +31,13 @@ import {
 } from '../../tests/web/harness.mjs';
 import { fingerDrag } from './finger.mjs';
 import { slowDown } from './slow.mjs';
+import { arg, median, pct } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const runs = Number(arg('--runs', 5)) || 5;
 const rates = String(arg('--rates', '1,4,6')).split(',').map(Number);
 const jsonOut = arg('--json', null);
 const dragOnly = process.argv.includes('--drag-only');
 
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
-const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'none');
 const kb = (v) => `${(v / 1024).toFixed(0)} KB`;
 const mb = (v) => `${(v / 1024 / 1024).toFixed(0)} MB`;

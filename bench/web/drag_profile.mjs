@@ -11,18 +11,12 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle,
 } from '../../tests/web/harness.mjs';
 import { fingerDrag } from './finger.mjs';
+import { arg, median, pct, f1 } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const rate = Number(arg('--rate', 6));
 const runs = Number(arg('--runs', 1));
 const top = Number(arg('--top', 30));
 const saveFile = arg('--save', null);
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
-const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
-const f1 = (v) => (Number.isFinite(v) ? v.toFixed(1) : '-');
 
 // Own time (ms) of each function of a profile, and the time under it.
 function selfTimes(profile) {

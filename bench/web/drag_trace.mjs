@@ -17,11 +17,8 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle,
 } from '../../tests/web/harness.mjs';
 import { fingerDrag } from './finger.mjs';
+import { arg, median, pct, f1 } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const rate = Number(arg('--rate', 6));
 const runs = Number(arg('--runs', 1));
 const over = Number(arg('--over', 16));
@@ -34,9 +31,6 @@ const CATEGORIES = [
 
 const STALL_US = 16000;
 const sum = (xs) => xs.reduce((s, x) => s + x, 0);
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
-const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
-const f1 = (v) => (Number.isFinite(v) ? v.toFixed(1) : '-');
 
 function analyse(events, span) {
   const names = new Map();

@@ -8,38 +8,16 @@
 //   node bench/web/long_tasks.mjs [--rate 4] [--runs 5] [--sites DIR,DIR...]
 // (--sites: built sites to compare; by default the build's own)
 
-import { spawn } from 'node:child_process';
 import { loadavg } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchBrowser, phonePage, siteDir } from '../../tests/web/harness.mjs';
+import { launchBrowser, phonePage, serveSite, siteDir } from '../../tests/web/harness.mjs';
 import { slowDown } from './slow.mjs';
+import { arg, median } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const rate = Number(arg('--rate', 4));
 const runs = Number(arg('--runs', 5));
 const sites = String(arg('--sites', siteDir)).split(',');
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pause = (t) => new Promise((r) => setTimeout(r, t));
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
-
-function serve(dir) {
-  const child = spawn(process.execPath, [path.join(root, 'src/web/serve.mjs'), dir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/serving (http:\/\/\S+)/);
-      if (m) resolve({ url: m[1], close: () => child.kill() });
-    });
-    child.on('exit', (code) => reject(new Error(`the site server ended (${code})`)));
-  });
-}
 
 const WATCH = () => {
   window.__long = [];
@@ -68,7 +46,7 @@ const line = (v) =>
   ` over 50: ${v.tasks.filter((t) => t.duration > 50).length}; ` +
   v.tasks.map((t) => `${t.at}@${t.start.toFixed(0)} ${t.duration.toFixed(0)}`).join(', ');
 
-const served = await Promise.all(sites.map(serve));
+const served = await Promise.all(sites.map((dir) => serveSite({ dir })));
 const browser = await launchBrowser();
 const results = sites.map(() => ({ cold: [], warm: [] }));
 try {

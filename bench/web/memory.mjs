@@ -20,17 +20,13 @@
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
 import { wholeGame } from './whole_game.mjs';
+import { arg, median } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const runs = Number(arg('--runs', 3)) || 3;
 const rate = Number(arg('--rate', 4)) || 4;
 const gpu = !process.argv.includes('--no-gpu');
 const jsonOut = arg('--json', null);
 const pause = (t) => new Promise((r) => setTimeout(r, t));
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const MB = 1024 * 1024;
 
 // The parent of a process (0 once it has gone).

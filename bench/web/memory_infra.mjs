@@ -11,11 +11,8 @@
 
 import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
 import { wholeGame } from './whole_game.mjs';
+import { arg } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 
 const pause = (t) => new Promise((r) => setTimeout(r, t));
 const MB = 1024 * 1024;

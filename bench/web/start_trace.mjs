@@ -14,11 +14,8 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { launchBrowser, phonePage, serveSite } from '../../tests/web/harness.mjs';
 import { slowDown } from './slow.mjs';
+import { arg } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const rate = Number(arg('--rate', 4));
 const over = Number(arg('--over', 30));
 const saveDir = arg('--save', null);

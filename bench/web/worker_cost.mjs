@@ -16,14 +16,9 @@ import {
   KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle,
 } from '../../tests/web/harness.mjs';
 import { fingerDrag } from './finger.mjs';
+import { arg, median, f1 } from './stats.mjs';
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const runs = Number(arg('--runs', 5)) || 5;
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
-const f1 = (v) => (Number.isFinite(v) ? v.toFixed(1) : '-');
 const pause = (t) => new Promise((r) => setTimeout(r, t));
 const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 

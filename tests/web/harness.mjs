@@ -33,10 +33,11 @@ function chromiumPath() {
   }
 }
 
-// The site's server; with `log`, `sent` lists every answer it gave
-// ({ bytes, status, path }, bytes as they went on the wire).
-export async function serveSite({ log = false } = {}) {
-  const args = [path.join(root, 'src/web/serve.mjs'), siteDir, '--port', '0', ...(log ? ['--log'] : [])];
+// The site's server (of `dir`, by default the build's site); with `log`,
+// `sent` lists every answer it gave ({ bytes, status, path }, bytes as they
+// went on the wire).
+export async function serveSite({ log = false, dir = siteDir } = {}) {
+  const args = [path.join(root, 'src/web/serve.mjs'), dir, '--port', '0', ...(log ? ['--log'] : [])];
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const sent = [];
   const url = await new Promise((resolve, reject) => {

@@ -7,41 +7,17 @@
 // Prints each category's score (the median of the runs) and every audit
 // that did not pass in any run.
 
-import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
+import { serveSite } from '../../../tests/web/harness.mjs';
+import { arg, median } from '../stats.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
-const siteDir = process.env.TALLOWBY_SITE ?? path.join(root, 'build/web/site');
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
 const runs = Number(arg('--runs', 3)) || 3;
 const jsonOut = arg('--json', null);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-function serve() {
-  const child = spawn(process.execPath, [path.join(root, 'src/web/serve.mjs'), siteDir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/serving (http:\/\/\S+)/);
-      if (m) resolve({ url: m[1], close: () => child.kill() });
-    });
-    child.on('exit', (code) => reject(new Error(`the site server ended (${code})`)));
-  });
-}
-
-const site = await serve();
+const site = await serveSite();
 const scores = Object.fromEntries(CATEGORIES.map((c) => [c, []]));
 const metrics = {};
 const failing = new Map();
