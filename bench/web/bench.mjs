@@ -26,10 +26,9 @@ import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
-  KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle, siteDir,
-  touchTap,
+  launchBrowser, locate, phonePage, serveSite, settle, siteDir, touchTap,
 } from '../../tests/web/harness.mjs';
-import { fingerDrag } from './finger.mjs';
+import { fingerDrag, knownDealAtRest } from './finger.mjs';
 import { slowDown } from './slow.mjs';
 import { arg, median, pct } from './stats.mjs';
 
@@ -198,10 +197,7 @@ async function drag(browser, site, rate, { rest = true } = {}) {
   const page = await phonePage(context);
   const client = await throttled(page, rate);
   const memory = memoryWatch(browser);
-  await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-  await openGame(page, site.url);
-  await settle(page, 60000);
-  const from = await locate(page, 110);
+  const from = await knownDealAtRest(page, site.url);
   await page.evaluate(() => window.tallowby.frameTimes());
   await page.evaluate(() => (window.__longTasks = []));
   const before = await taskSeconds(client);

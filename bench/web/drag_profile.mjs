@@ -8,9 +8,9 @@
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import {
-  KNOWN_DEAL, launchBrowser, locate, openGame, phonePage, replayRecords, seedStore, serveSite, settle,
+  launchBrowser, phonePage, serveSite, settle,
 } from '../../tests/web/harness.mjs';
-import { fingerDrag } from './finger.mjs';
+import { fingerDrag, knownDealAtRest } from './finger.mjs';
 import { arg, median, pct, f1 } from './stats.mjs';
 
 const rate = Number(arg('--rate', 6));
@@ -42,10 +42,7 @@ try {
     const page = await phonePage(context);
     const client = await page.createCDPSession();
     await client.send('Emulation.setCPUThrottlingRate', { rate });
-    await seedStore(page, site.url, replayRecords(KNOWN_DEAL));
-    await openGame(page, site.url);
-    await settle(page, 60000);
-    const from = await locate(page, 110);
+    const from = await knownDealAtRest(page, site.url);
     await client.send('Profiler.enable');
     await client.send('Profiler.setSamplingInterval', { interval: Number(arg("--interval", 100)) });
     await page.evaluate(() => window.tallowby.frameTimes());

@@ -1,5 +1,7 @@
 // A touch drag as a phone's screen sends it, through the DevTools protocol.
 
+import { KNOWN_DEAL, locate, openGame, replayRecords, seedStore, settle } from '../../tests/web/harness.mjs';
+
 const pause = (t) => new Promise((r) => setTimeout(r, t));
 
 // A finger's moves as a phone's screen reports them: one every display frame
@@ -29,4 +31,13 @@ export async function fingerDrag(page, client, from, moves, at) {
   }
   await Promise.all(sent);
   return { seconds: (performance.now() - t0) / 1000, end: () => touch('touchEnd'), moves: () => page.evaluate(() => window.__moves) };
+}
+
+// Opens the known deal on `page` and waits until it is at rest; answers the
+// place of card 110, the top of its third column, the card the drags take.
+export async function knownDealAtRest(page, siteUrl) {
+  await seedStore(page, siteUrl, replayRecords(KNOWN_DEAL));
+  await openGame(page, siteUrl);
+  await settle(page, 60000);
+  return locate(page, 110);
 }
